@@ -34,6 +34,8 @@ apt_packages=(
     libxss-dev libxtst-dev libxinerama-dev libdbus-1-dev libgl-dev libegl-dev
     # libraries compiled into the program
     libglm-dev nlohmann-json3-dev libstb-dev
+    # zlib: Debian's assimp CMake package links libz.so but its -dev package does not pull it in
+    zlib1g-dev
     # QR codes of the game's address, for phones
     libqrencode-dev
     # model import: the Open Asset Import Library, and its sample models for the import tests
