@@ -16,8 +16,6 @@
 #include <system_error>
 #include <vector>
 
-#include <SDL3/SDL_filesystem.h>
-
 #include "editor/viewport.h"
 #include "io/export_options.h"
 #include "io/file_utils.h"
@@ -85,7 +83,7 @@ void Editor::requestQuit() { askFor(PendingAction::Quit); }
 
 namespace {
 
-using Filters = std::vector<FileDialogService::Filter>;
+using Filters = std::vector<FileDialogs::Filter>;
 
 struct DialogKind {
     Filters filters;
@@ -94,10 +92,10 @@ struct DialogKind {
 
 DialogKind dialogKind(Editor::DialogTag tag) {
     using Tag = Editor::DialogTag;
-    const FileDialogService::Filter scene{"ORVA Project (*.orva)", "orva"};
-    const FileDialogService::Filter obj{"Wavefront OBJ (*.obj)", "obj"};
-    const FileDialogService::Filter glb{"glTF Binary (*.glb)", "glb"};
-    const FileDialogService::Filter models{"All 3D models (*.fbx, *.obj)", "fbx;obj"};
+    const FileDialogs::Filter scene{"ORVA Project (*.orva)", "orva"};
+    const FileDialogs::Filter obj{"Wavefront OBJ (*.obj)", "obj"};
+    const FileDialogs::Filter glb{"glTF Binary (*.glb)", "glb"};
+    const FileDialogs::Filter models{"All 3D models (*.fbx, *.obj)", "fbx;obj"};
     switch (tag) {
     case Tag::OpenScene:
     case Tag::SaveSceneAs:
@@ -138,17 +136,6 @@ std::string weaklyCanonical(const std::string& path) {
 
 std::string firstWarning(const std::vector<std::string>& warnings) {
     return warnings.empty() ? std::string() : " (" + warnings.front() + ")";
-}
-
-std::string sdlFolder(SDL_Folder folder) {
-    const char* path = SDL_GetUserFolder(folder);
-    if (!path || !*path)
-        return {};
-    std::string text = path;
-    // SDL ends the folder with a separator; the dialogs and the prompt show it without.
-    while (text.size() > 1 && (text.back() == '/' || text.back() == '\\'))
-        text.pop_back();
-    return text;
 }
 
 } // namespace
@@ -273,16 +260,18 @@ void Editor::commandImport(const std::string& path) {
     status(text);
 }
 
-bool Editor::dialogIdle() const { return !fileDialogs.pending(); }
+bool Editor::dialogIdle() const { return !services.fileDialogs || !services.fileDialogs->pending(); }
 
 std::string Editor::defaultDirectory() const {
     if (project.isOpen())
         return project.root;
     if (!document.path.empty())
         return io::pathToUtf8(io::pathFromUtf8(document.path).parent_path());
-    std::string folder = sdlFolder(SDL_FOLDER_DOCUMENTS);
+    if (!services.userFolder)
+        return {};
+    std::string folder = services.userFolder(UserFolder::Documents);
     if (folder.empty())
-        folder = sdlFolder(SDL_FOLDER_HOME);
+        folder = services.userFolder(UserFolder::Home);
     return folder;
 }
 
@@ -295,13 +284,22 @@ void Editor::showFileDialog(bool save, DialogTag tag) {
     }
     typedPath = location;
     lastDialogSave = save;
-    fileDialogs.show(save ? FileDialogService::Kind::Save : FileDialogService::Kind::Open, int(tag), kind.filters,
-                     location);
+    if (!services.fileDialogs) {
+        // No dialog at all: the typed-path prompt stands in at once, as it does for a failed one.
+        failedDialogTag = tag;
+        dialogError = "no file dialog on this system";
+        openPathPrompt = true;
+        return;
+    }
+    services.fileDialogs->show(save ? FileDialogs::Kind::Save : FileDialogs::Kind::Open, int(tag), kind.filters,
+                               location);
 }
 
 void Editor::processDialogResults() {
-    FileDialogService::Result result;
-    while (fileDialogs.poll(result)) {
+    if (!services.fileDialogs)
+        return;
+    FileDialogs::Result result;
+    while (services.fileDialogs->poll(result)) {
         const DialogTag tag = DialogTag(result.tag);
         if (result.failed) {
             failedDialogTag = tag;

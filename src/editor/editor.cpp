@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -50,7 +51,7 @@ constexpr PanelFlag kPanelFlags[] = {
 // [SECTION] Life
 //-----------------------------------------------------------------------------
 
-Editor::Editor(SDL_Window* w) : window(w) {}
+Editor::Editor(AppServices appServices) : services(std::move(appServices)) {}
 
 Editor::~Editor() { shutdown(); }
 
@@ -59,9 +60,8 @@ bool Editor::initialize(std::string* error) {
     if (!renderer.initialize(error))
         return false;
     // No splash without its artwork.
-    if (!branding.load())
+    if (!services.loadBranding || !services.loadBranding(branding))
         splashDone = true;
-    fileDialogs.window = window;
 
     viewport = std::make_unique<Viewport>(document, renderer, settings);
     outliner = std::make_unique<Outliner>(document);
@@ -97,7 +97,8 @@ void Editor::shutdown() {
     outliner.reset();
     inspector.reset();
     uvEditor.reset();
-    branding.unload();
+    if (services.releaseBranding)
+        services.releaseBranding(branding);
     renderer.shutdown();
 }
 

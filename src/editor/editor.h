@@ -4,17 +4,15 @@
 #include <memory>
 #include <string>
 
-#include "app/branding.h"
-#include "app/file_dialogs.h"
-#include "app/qr_code.h"
 #include "document/document.h"
+#include "editor/app_services.h"
+#include "editor/brand_images.h"
 #include "editor/dock_layout.h"
 #include "editor/editor_settings.h"
+#include "editor/qr_code_view.h"
 #include "game/local_web_server.h"
 #include "io/project.h"
 #include "render/renderer.h"
-
-struct SDL_Window;
 
 namespace orva {
 
@@ -23,7 +21,7 @@ class Outliner;
 class UvEditor;
 class Viewport;
 
-// The whole user interface. The Application constructs one on its window, calls `initialize`,
+// The whole user interface. The Application constructs one with its services, calls `initialize`,
 // then `frame` once per ImGui frame, reads `windowTitle` and `shouldQuit` after every frame,
 // forwards dropped files and quit requests, and finally calls `shutdown`.
 //
@@ -68,7 +66,9 @@ public:
         MaterialTexture = 9,
     };
 
-    explicit Editor(SDL_Window* window);
+    // `services` is what the editor may ask of the application (dialogs, browser, images); any part
+    // may be empty.
+    explicit Editor(AppServices services = {});
     ~Editor();
     Editor(const Editor&) = delete;
     Editor& operator=(const Editor&) = delete;
@@ -179,7 +179,7 @@ public:
 
     // [SECTION] State
 
-    SDL_Window* window = nullptr; // not owned
+    AppServices services;
     Document document;
     io::Project project; // open when its root is not empty
     EditorSettings settings;
@@ -189,19 +189,15 @@ public:
     bool showUvEditor = true;
     bool showExplorer = true;
     Renderer renderer;                      // the viewport renderer, shared by the panels that draw the scene
-    Branding branding;                      // icon, wordmark and splash textures; empty when they did not load
+    BrandImages branding;                   // icon, wordmark and splash textures; empty when they did not load
     double splashStart = -1.0;              // ImGui time of the first splash frame; negative before it
     bool splashDone = false;                // the splash has ended or is skipped (screenshot runs set it)
-    FileDialogService fileDialogs{nullptr}; // its parent window is set in initialize
     game::LocalWebServer webServer;
     bool allowLan = false;    // serve web builds to phones on the local network too
     std::string lastWebBuild; // UTF-8 folder of the last successful web build
     bool showPhoneWindow = false;
     QrCode lanQr;           // the code of lanQrUrl
     std::string lanQrUrl;
-    // Opens a web address in the default browser, true when it was handed over; SDL_OpenURL
-    // unless replaced (tests replace it so that no browser starts).
-    std::function<bool(const std::string& url)> openUrl;
     // The panels, made by initialize and destroyed by shutdown; they hold references to the document
     // and the renderer.
     std::unique_ptr<Viewport> viewport;

@@ -116,7 +116,7 @@ void Editor::drawProjectFolderModal() {
     ImGui::Spacing();
     if (ImGui::Button("Browse...")) {
         std::string folder;
-        if (fileDialogs.chooseDirectory(folder))
+        if (services.fileDialogs && services.fileDialogs->chooseDirectory(folder))
             typedPath = folder;
     }
     ImGui::SameLine();

@@ -7,12 +7,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include <SDL3/SDL.h>
 #include <imgui.h>
 
 #include "game/web_build.h"
 #include "io/file_utils.h"
-#include "version.h"
 
 namespace orva {
 
@@ -21,8 +19,8 @@ namespace {
 constexpr int kFirstWebPort = 8080;
 
 // True when the browser was handed `url`.
-bool launchBrowser(const std::function<bool(const std::string&)>& openUrl, const std::string& url) {
-    return openUrl ? openUrl(url) : SDL_OpenURL(url.c_str());
+bool launchBrowser(const AppServices& services, const std::string& url) {
+    return services.openUrl && services.openUrl(url);
 }
 
 std::string openItYourself(const std::string& url) { return "Open " + url + " in your web browser to play"; }
@@ -37,11 +35,7 @@ std::string Editor::webBuildDirectory() const {
     if (!document.path.empty())
         return io::pathToUtf8(io::pathFromUtf8(document.path).parent_path() / io::pathFromUtf8(folderName));
     // The preference path ends with a separator; without one the build goes below the working folder.
-    std::string base;
-    if (char* pref = SDL_GetPrefPath("ORVA", kAppName)) {
-        base = pref;
-        SDL_free(pref);
-    }
+    const std::string base = services.preferenceFolder ? services.preferenceFolder() : std::string();
     return base + "WebBuild/Untitled_web";
 }
 
@@ -71,7 +65,7 @@ void Editor::commandBuildWeb(bool run) {
     }
     // When no browser could be opened, the status line says where to go instead.
     const std::string url = webServer.localUrl();
-    if (launchBrowser(openUrl, url))
+    if (launchBrowser(services, url))
         status("Game running at " + url + suffix);
     else
         status(openItYourself(url) + suffix);
@@ -82,14 +76,14 @@ void Editor::commandOpenGameInBrowser() {
     const std::string url = webServer.localUrl();
     if (url.empty())
         return;
-    if (!launchBrowser(openUrl, url))
+    if (!launchBrowser(services, url))
         status(openItYourself(url));
 }
 
 const QrCode& Editor::lanQrCode() {
     const std::string url = webServer.lanUrl();
     if (url != lanQrUrl) {
-        lanQr = encodeQrCode(url);
+        lanQr = services.encodeQrCode ? services.encodeQrCode(url) : QrCode();
         lanQrUrl = url;
     }
     return lanQr;

@@ -45,7 +45,7 @@ bool bright(const ImVec4& c) { return c.x > 0.8f; }
 
 class EditorShell : public test::TempDirTest {
 protected:
-    Editor editor{nullptr};
+    Editor editor;
 };
 
 TEST_F(EditorShell, WindowTitleNamesTheDocumentAndMarksUnsavedChanges) {
@@ -125,7 +125,7 @@ TEST_F(EditorShell, QuitIsImmediateOnlyWithoutUnsavedChanges) {
     EXPECT_TRUE(editor.shouldQuit);
     EXPECT_FALSE(editor.openUnsavedPrompt);
 
-    Editor changed{nullptr};
+    Editor changed;
     changed.document.addPrimitive(PrimitiveType::Cone);
     changed.requestQuit();
     EXPECT_FALSE(changed.shouldQuit);

@@ -29,7 +29,7 @@ protected:
         TempDirTest::SetUp();
         ASSERT_TRUE(h.ok()) << h.error();
         // No real browser starts from a test; each test says whether opening one works.
-        h.editor().openUrl = [this](const std::string& url) {
+        h.openUrl = [this](const std::string& url) {
             openedUrls.push_back(url);
             return browserWorks;
         };
