@@ -125,7 +125,7 @@ int Application::run(const LaunchOptions& options) {
         return 1;
     }
     if (!options.screenshotPath.empty())
-        editor->splashDone = true;
+        editor->skipSplash();
     if (!options.path.empty())
         editor->handleDroppedFile(options.path);
 

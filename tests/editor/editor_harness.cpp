@@ -130,7 +130,7 @@ void EditorHarness::setUp(const HarnessOptions& options) {
     if (!editor_->initialize(&error_))
         return;
     if (options.skipSplash)
-        editor_->splashDone = true;
+        editor_->skipSplash();
     ok_ = true;
 }
 

@@ -82,7 +82,7 @@ public:
     bool ok() const { return ok_; }
     const std::string& error() const { return error_; }
     Editor& editor() { return *editor_; }
-    Document& document() { return editor_->document; }
+    Document& document() { return editor_->document(); }
 
     // [SECTION] Frames
     // Runs `count` whole frames: backends, ImGui::NewFrame, the gizmo frame, Editor::frame, the
