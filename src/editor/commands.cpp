@@ -287,7 +287,7 @@ void Editor::showFileDialog(bool save, DialogTag tag) {
         return;
     }
     services_.fileDialogs->show(save ? FileDialogs::Kind::Save : FileDialogs::Kind::Open, int(tag), kind.filters,
-                               location);
+                                location);
 }
 
 void Editor::processDialogResults() {

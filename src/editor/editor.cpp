@@ -209,8 +209,8 @@ void Editor::drawDockedPanels() {
     if (panels_.tools) {
         ImGuiWindowFlags f = 0;
         if (dock_.placeWindow(ui::kToolsWindow, &f)) {
-            ToolsPanelParts parts{document_, settings_, commands_, web_, statusLine_,
-                                  [this](bool run) { commandBuildWeb(run); }};
+            ToolsPanelParts parts{document_, settings_,   commands_,
+                                  web_,      statusLine_, [this](bool run) { commandBuildWeb(run); }};
             drawToolsPanel(&panels_.tools, f, parts);
         }
     }

@@ -36,11 +36,11 @@ struct PanelVisibility {
 
 // The dock layout's state between frames beyond the split tree itself.
 struct LayoutState {
-    bool reset = false;           // rebuild the dock layout next frame
-    bool initDone = false;        // the restored layout was inspected on the first frame
-    bool uvLayout = false;        // the UV Editing layout is in use
+    bool reset = false;            // rebuild the dock layout next frame
+    bool initDone = false;         // the restored layout was inspected on the first frame
+    bool uvLayout = false;         // the UV Editing layout is in use
     bool uvLayoutDetected = false; // a restored layout was checked for a separate UV Editor node
-    int focusOutlinerFrames = 3;  // frames in which the Outliner still gets focus before it is drawn
+    int focusOutlinerFrames = 3;   // frames in which the Outliner still gets focus before it is drawn
 };
 
 // The whole user interface. The Application constructs one with its services, calls `initialize`,

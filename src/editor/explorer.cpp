@@ -96,10 +96,10 @@ struct ExplorerFrame {
     StatusLine& status;
     const std::function<void(const std::string&)>& switchScene;
     fs::path root;
-    std::string openScene;      // canonical path of the document's file; empty when untitled
-    ImGuiStorage* storage;      // the panel window's, where the rename focus request waits
-    ImGuiID focusRenameId;      // the rename field takes the keyboard once, in the frame after it opens
-    fs::path listAfter;         // a folder to list once the table is done
+    std::string openScene; // canonical path of the document's file; empty when untitled
+    ImGuiStorage* storage; // the panel window's, where the rename focus request waits
+    ImGuiID focusRenameId; // the rename field takes the keyboard once, in the frame after it opens
+    fs::path listAfter;    // a folder to list once the table is done
 
     void openRename(const fs::path& path) {
         state.selection = io::pathToUtf8(path);
@@ -168,9 +168,7 @@ void drawRenameField(ExplorerFrame& f, const std::string& path) {
 // The name cell of an entry: a selectable row; a double-click opens a folder or switches to
 // another scene, and a scene's context menu offers Rename.
 void drawEntryName(ExplorerFrame& f, const Entry& entry, EntryKind kind, const std::string& path, bool selected) {
-    const char* prefix = kind == EntryKind::Folder  ? "[Folder] "
-                         : kind == EntryKind::Scene ? "[Scene] "
-                                                    : "[File] ";
+    const char* prefix = kind == EntryKind::Folder ? "[Folder] " : kind == EntryKind::Scene ? "[Scene] " : "[File] ";
     const std::string label = prefix + io::pathToUtf8(entry.path.filename());
     if (ImGui::Selectable(label.c_str(), selected,
                           ImGuiSelectableFlags_SpanAllColumns | ImGuiSelectableFlags_AllowDoubleClick)) {
@@ -193,7 +191,7 @@ void drawEntryName(ExplorerFrame& f, const Entry& entry, EntryKind kind, const s
 // One table row: the name (or the rename field) and the kind.
 void drawEntryRow(ExplorerFrame& f, const Entry& entry) {
     const std::string path = io::pathToUtf8(entry.path);
-    const EntryKind kind = entry.folder                          ? EntryKind::Folder
+    const EntryKind kind = entry.folder                             ? EntryKind::Folder
                            : isScene(f.project, f.root, entry.path) ? EntryKind::Scene
                                                                     : EntryKind::File;
     const bool selected = path == f.state.selection;

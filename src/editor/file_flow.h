@@ -46,7 +46,7 @@ struct FileFlowState {
     bool openUnsavedPrompt = false;
     bool openPathPrompt = false; // the typed-path prompt opens next frame
     ProjectPrompt projectPrompt = ProjectPrompt::None;
-    bool openProjectPrompt = false;           // the project folder prompt opens next frame
+    bool openProjectPrompt = false;              // the project folder prompt opens next frame
     DialogTag failedDialogTag = DialogTag::None; // the dialog the typed-path prompt stands in for
     bool lastDialogSave = false;                 // that dialog chose a file to write
     std::string typedPath;                       // the prompts' text, prefilled with the dialog's default

@@ -1,4 +1,8 @@
 // The Help menu's windows: "Keyboard & Mouse Controls" and the About box.
+//
+// Index of this file:
+// [SECTION] Tables
+// [SECTION] Windows
 
 #include "editor/help_windows.h"
 
@@ -12,6 +16,10 @@
 #include "version.h"
 
 namespace orva {
+
+//-----------------------------------------------------------------------------
+// [SECTION] Tables
+//-----------------------------------------------------------------------------
 
 namespace {
 
@@ -39,6 +47,10 @@ constexpr Component kComponents[] = {
 };
 
 } // namespace
+
+//-----------------------------------------------------------------------------
+// [SECTION] Windows
+//-----------------------------------------------------------------------------
 
 void drawHelpWindows(HelpWindowsState& state, const BrandImages& branding) {
     if (state.showControls) {

@@ -173,7 +173,8 @@ void Editor::drawEditMenu() {
 
 void Editor::drawEditModeToggleItem() {
     const bool edit = editMode(document_);
-    if (ImGui::MenuItem(edit ? "Exit Edit Mode" : "Enter Edit Mode", "Tab", false, edit || document_.canEnterEditMode()))
+    if (ImGui::MenuItem(edit ? "Exit Edit Mode" : "Enter Edit Mode", "Tab", false,
+                        edit || document_.canEnterEditMode()))
         commandToggleEditMode();
 }
 
@@ -397,17 +398,17 @@ void Editor::drawViewMenu() {
 void Editor::drawToolsMenu() {
     if (!ImGui::BeginMenu("Tools"))
         return;
-    if (ImGui::MenuItem("Move", "G", settings_.gizmoOperation == kGizmoMove))
-        settings_.gizmoOperation = kGizmoMove;
-    if (ImGui::MenuItem("Rotate", "R", settings_.gizmoOperation == kGizmoRotate))
-        settings_.gizmoOperation = kGizmoRotate;
-    if (ImGui::MenuItem("Scale", "S", settings_.gizmoOperation == kGizmoScale))
-        settings_.gizmoOperation = kGizmoScale;
+    if (ImGui::MenuItem("Move", "G", settings_.gizmoOperation == GizmoOperation::Move))
+        settings_.gizmoOperation = GizmoOperation::Move;
+    if (ImGui::MenuItem("Rotate", "R", settings_.gizmoOperation == GizmoOperation::Rotate))
+        settings_.gizmoOperation = GizmoOperation::Rotate;
+    if (ImGui::MenuItem("Scale", "S", settings_.gizmoOperation == GizmoOperation::Scale))
+        settings_.gizmoOperation = GizmoOperation::Scale;
     ImGui::Separator();
-    if (ImGui::MenuItem("Global Orientation", nullptr, settings_.gizmoOrientation == kGizmoWorld))
-        settings_.gizmoOrientation = kGizmoWorld;
-    if (ImGui::MenuItem("Local Orientation", nullptr, settings_.gizmoOrientation == kGizmoLocal))
-        settings_.gizmoOrientation = kGizmoLocal;
+    if (ImGui::MenuItem("Global Orientation", nullptr, settings_.gizmoOrientation == GizmoOrientation::World))
+        settings_.gizmoOrientation = GizmoOrientation::World;
+    if (ImGui::MenuItem("Local Orientation", nullptr, settings_.gizmoOrientation == GizmoOrientation::Local))
+        settings_.gizmoOrientation = GizmoOrientation::Local;
     ImGui::MenuItem("Snap", nullptr, &settings_.snap);
     ImGui::Separator();
     ImGui::MenuItem("Tool Settings Panel", nullptr, &panels_.tools);

@@ -2,6 +2,12 @@
 // actions that would discard changes), "Enter File Path" (when no native file dialog can be shown),
 // "Project Folder" (where a project is created or opened) and "Error##modal" (failed commands; the
 // StatusLine draws it).
+//
+// Index of this file:
+// [SECTION] Order
+// [SECTION] Unsaved changes
+// [SECTION] Typed path
+// [SECTION] Project folder
 
 #include "editor/editor.h"
 
@@ -19,6 +25,10 @@ bool escapePressed() { return ImGui::IsKeyPressed(ImGuiKey_Escape, false); }
 
 } // namespace
 
+//-----------------------------------------------------------------------------
+// [SECTION] Order
+//-----------------------------------------------------------------------------
+
 void Editor::drawModals() {
     drawUnsavedChangesModal();
     drawPathPromptModal();
@@ -30,6 +40,10 @@ void Editor::drawModals() {
     drawProjectFolderModal();
     statusLine_.drawErrorModal();
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Unsaved changes
+//-----------------------------------------------------------------------------
 
 void Editor::drawUnsavedChangesModal() {
     if (flow_.openUnsavedPrompt) {
@@ -64,6 +78,10 @@ void Editor::drawUnsavedChangesModal() {
     ImGui::EndPopup();
 }
 
+//-----------------------------------------------------------------------------
+// [SECTION] Typed path
+//-----------------------------------------------------------------------------
+
 // Stands in for a native file dialog that could not be shown: its button does what the dialog's
 // answer would have done.
 void Editor::drawPathPromptModal() {
@@ -74,7 +92,8 @@ void Editor::drawPathPromptModal() {
     ImGui::SetNextWindowSize(ImVec2(kPromptWidth, 0.0f), ImGuiCond_Appearing);
     if (!ImGui::BeginPopupModal("Enter File Path", nullptr, ImGuiWindowFlags_NoSavedSettings))
         return;
-    ImGui::TextWrapped("A native file dialog is not available (%s). Type the full path instead:", flow_.dialogError.c_str());
+    ImGui::TextWrapped("A native file dialog is not available (%s). Type the full path instead:",
+                       flow_.dialogError.c_str());
     if (ImGui::IsWindowAppearing())
         ImGui::SetKeyboardFocusHere();
     ImGui::SetNextItemWidth(-1.0f);
@@ -99,6 +118,10 @@ void Editor::drawPathPromptModal() {
     }
     ImGui::EndPopup();
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Project folder
+//-----------------------------------------------------------------------------
 
 void Editor::drawProjectFolderModal() {
     ImGui::SetNextWindowSize(ImVec2(kPromptWidth, 0.0f), ImGuiCond_Appearing);

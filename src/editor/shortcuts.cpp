@@ -52,11 +52,11 @@ void Editor::handleShortcuts() {
     if (pressed(ImGuiKey_Tab))
         commandToggleEditMode();
     if (pressed(ImGuiKey_G))
-        settings_.gizmoOperation = kGizmoMove;
+        settings_.gizmoOperation = GizmoOperation::Move;
     if (pressed(ImGuiKey_R))
-        settings_.gizmoOperation = kGizmoRotate;
+        settings_.gizmoOperation = GizmoOperation::Rotate;
     if (pressed(ImGuiKey_S))
-        settings_.gizmoOperation = kGizmoScale;
+        settings_.gizmoOperation = GizmoOperation::Scale;
     if (pressed(ImGuiKey_X) || pressed(ImGuiKey_Delete))
         commandDelete();
     if (pressed(ImGuiKey_A))

@@ -57,6 +57,12 @@ void tooltip(const char* text) {
 
 bool sectionHeader(const char* title) { return ImGui::CollapsingHeader(title, ImGuiTreeNodeFlags_DefaultOpen); }
 
+// A radio button that sets `value` to `choice` when clicked.
+template <typename Enum> void radioChoice(const char* label, Enum& value, Enum choice) {
+    if (ImGui::RadioButton(label, value == choice))
+        value = choice;
+}
+
 //-----------------------------------------------------------------------------
 // [SECTION] Add Object
 //-----------------------------------------------------------------------------
@@ -139,14 +145,14 @@ void drawGameSection(WebGameController& web, StatusLine& status, const std::func
 //-----------------------------------------------------------------------------
 
 void drawTransformSection(EditorSettings& settings) {
-    ImGui::RadioButton("Move", &settings.gizmoOperation, kGizmoMove);
+    radioChoice("Move", settings.gizmoOperation, GizmoOperation::Move);
     ImGui::SameLine();
-    ImGui::RadioButton("Rotate", &settings.gizmoOperation, kGizmoRotate);
+    radioChoice("Rotate", settings.gizmoOperation, GizmoOperation::Rotate);
     ImGui::SameLine();
-    ImGui::RadioButton("Scale", &settings.gizmoOperation, kGizmoScale);
-    ImGui::RadioButton("Global", &settings.gizmoOrientation, kGizmoWorld);
+    radioChoice("Scale", settings.gizmoOperation, GizmoOperation::Scale);
+    radioChoice("Global", settings.gizmoOrientation, GizmoOrientation::World);
     ImGui::SameLine();
-    ImGui::RadioButton("Local", &settings.gizmoOrientation, kGizmoLocal);
+    radioChoice("Local", settings.gizmoOrientation, GizmoOrientation::Local);
     ImGui::Checkbox("Snap", &settings.snap);
     // The steps keep their values while snapping is off; they are only greyed out.
     ImGui::BeginDisabled(!settings.snap);

@@ -14,10 +14,10 @@ struct EditorSettings;
 
 // What the Tools panel draws and may change.
 struct ToolsPanelParts {
-    Document& document;          // objects are added to it; its mode decides what the mesh tools do
-    EditorSettings& settings;    // gizmo, snap and tool parameters, edited in place
-    DocumentCommands& commands;  // the mesh, UV and Edit Mode commands the menus share
-    WebGameController& web;      // the server's state, its phone code, Open and Stop
+    Document& document;         // objects are added to it; its mode decides what the mesh tools do
+    EditorSettings& settings;   // gizmo, snap and tool parameters, edited in place
+    DocumentCommands& commands; // the mesh, UV and Edit Mode commands the menus share
+    WebGameController& web;     // the server's state, its phone code, Open and Stop
     StatusLine& status;
     std::function<void(bool run)> buildWeb; // builds the scene as a web game (and with `run` serves it)
 };

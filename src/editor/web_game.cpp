@@ -1,6 +1,11 @@
 // The web game commands: build the scene into a folder, serve it with the built-in server and open
 // the browser. When phones are allowed, a window shows the network address as a QR code for the
 // phone's camera.
+//
+// Index of this file:
+// [SECTION] Build folder
+// [SECTION] Build and serve
+// [SECTION] Phone window
 
 #include "editor/web_game.h"
 
@@ -26,6 +31,10 @@ std::string openItYourself(const std::string& url) { return "Open " + url + " in
 
 } // namespace
 
+//-----------------------------------------------------------------------------
+// [SECTION] Build folder
+//-----------------------------------------------------------------------------
+
 std::string webBuildDirectory(const Document& document, const io::Project& project,
                               const std::string& preferenceFolder) {
     const std::string folderName =
@@ -40,6 +49,10 @@ std::string webBuildDirectory(const Document& document, const io::Project& proje
 WebGameController::WebGameController(std::function<bool(const std::string& url)> openUrl,
                                      std::function<QrCode(std::string_view text)> encodeQrCode)
     : openUrl_(std::move(openUrl)), encodeQrCode_(std::move(encodeQrCode)) {}
+
+//-----------------------------------------------------------------------------
+// [SECTION] Build and serve
+//-----------------------------------------------------------------------------
 
 void WebGameController::build(const Document& document, const std::string& folder, bool run, StatusLine& status) {
     game::WebBuildOptions options;
@@ -86,6 +99,10 @@ void WebGameController::stopServer(StatusLine& status) {
     status.set("Game server stopped");
 }
 
+//-----------------------------------------------------------------------------
+// [SECTION] Phone window
+//-----------------------------------------------------------------------------
+
 const QrCode& WebGameController::lanQrCode() {
     const std::string url = server_.lanUrl();
     if (url != lanQrUrl_) {
@@ -103,9 +120,9 @@ void WebGameController::drawPhoneWindow() {
         return;
     const float font = ImGui::GetFontSize();
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
-    ImGui::SetNextWindowPos(ImVec2(viewport->WorkPos.x + viewport->WorkSize.x * 0.5f,
-                                   viewport->WorkPos.y + viewport->WorkSize.y * 0.5f),
-                            ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
+    ImGui::SetNextWindowPos(
+        ImVec2(viewport->WorkPos.x + viewport->WorkSize.x * 0.5f, viewport->WorkPos.y + viewport->WorkSize.y * 0.5f),
+        ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
     ImGui::SetNextWindowSize(ImVec2(20.0f * font, 0.0f), ImGuiCond_Appearing);
     if (ImGui::Begin("Play on Your Phone", &showPhoneWindow_, ImGuiWindowFlags_NoCollapse)) {
         const QrCode& code = lanQrCode();

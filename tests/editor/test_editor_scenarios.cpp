@@ -195,11 +195,11 @@ TEST_F(EditorScenario, ViewportKeysActOnlyOverTheViewport) {
 
     // G / R / S pick the gizmo operation, Z and Alt+Z the display switches.
     h.press(ImGuiKey_R);
-    EXPECT_EQ(h.editor().settings().gizmoOperation, kGizmoRotate);
+    EXPECT_EQ(h.editor().settings().gizmoOperation, GizmoOperation::Rotate);
     h.press(ImGuiKey_S);
-    EXPECT_EQ(h.editor().settings().gizmoOperation, kGizmoScale);
+    EXPECT_EQ(h.editor().settings().gizmoOperation, GizmoOperation::Scale);
     h.press(ImGuiKey_G);
-    EXPECT_EQ(h.editor().settings().gizmoOperation, kGizmoMove);
+    EXPECT_EQ(h.editor().settings().gizmoOperation, GizmoOperation::Move);
     h.press(ImGuiKey_Z);
     EXPECT_TRUE(h.editor().settings().showWireframe);
     h.press(ImGuiMod_Alt | ImGuiKey_Z);
@@ -367,7 +367,7 @@ TEST_F(EditorScenario, ClearTransformIsOneUndoStep) {
 
 TEST_F(EditorScenario, ToolsAndViewMenusReflectTheSettings) {
     ASSERT_TRUE(h.clickMenu({"Tools", "Rotate"}));
-    EXPECT_EQ(h.editor().settings().gizmoOperation, kGizmoRotate);
+    EXPECT_EQ(h.editor().settings().gizmoOperation, GizmoOperation::Rotate);
     ASSERT_TRUE(h.openMenu({"Tools"}));
     EXPECT_TRUE(h.find("Rotate")->checked);
     EXPECT_FALSE(h.find("Move")->checked);
@@ -383,7 +383,8 @@ TEST_F(EditorScenario, TabEntersEditModeWhereAAndAltASelectComponents) {
     h.moveMouse(h.windowCentre(ui::kViewportWindow));
     h.press(ImGuiKey_Tab);
     ASSERT_EQ(h.document().state.mode, InteractionMode::Edit);
-    EXPECT_EQ(h.editor().statusLine().message(), "Edit Mode: click vertices to select them, drag the gizmo to move them");
+    EXPECT_EQ(h.editor().statusLine().message(),
+              "Edit Mode: click vertices to select them, drag the gizmo to move them");
     EXPECT_EQ(h.document().selectedVertexCount(), 0u);
 
     h.press(ImGuiKey_A);

@@ -107,9 +107,10 @@ TEST_F(EditorTools, WithoutABrowserTheStatusLineSaysWhereToGo) {
     h.press(ImGuiKey_F5);
     ASSERT_TRUE(h.editor().web().server().running()) << h.editor().statusLine().message();
     const std::string url = h.editor().web().server().localUrl();
-    EXPECT_EQ(h.editor().statusLine().message(), "Open " + url +
-                                            " in your web browser to play (no Spawn Point in the scene: using a "
-                                            "default start position)");
+    EXPECT_EQ(h.editor().statusLine().message(),
+              "Open " + url +
+                  " in your web browser to play (no Spawn Point in the scene: using a "
+                  "default start position)");
     EXPECT_FALSE(h.isPopupOpen("Error##modal")) << "a missing browser is no error";
 }
 
@@ -209,9 +210,9 @@ TEST_F(EditorTools, SnapStepsAreGreyedOutWhileSnapIsOffAndKeepTheirValues) {
     EXPECT_EQ(h.editor().settings().snapMove, 0.5f);
 
     ASSERT_TRUE(h.clickItem("Rotate"));
-    EXPECT_EQ(h.editor().settings().gizmoOperation, kGizmoRotate);
+    EXPECT_EQ(h.editor().settings().gizmoOperation, GizmoOperation::Rotate);
     ASSERT_TRUE(h.clickItem("Local"));
-    EXPECT_EQ(h.editor().settings().gizmoOrientation, kGizmoLocal);
+    EXPECT_EQ(h.editor().settings().gizmoOrientation, GizmoOrientation::Local);
 }
 
 TEST_F(EditorTools, ToolsGameSectionRunsAndStopsTheServer) {
