@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <string>
 
-#include <SDL3/SDL_hints.h>
 #include <imgui.h>
 
 #include "editor/editor_harness.h"
@@ -24,9 +23,6 @@ class EditorCommands : public TempDirTest {
 protected:
     void SetUp() override {
         TempDirTest::SetUp();
-        // No dialog backend by that name: SDL answers every dialog with a failure, as it does on a
-        // machine without a portal or zenity.
-        SDL_SetHint(SDL_HINT_FILE_DIALOG_DRIVER, "unavailable");
         ASSERT_TRUE(h.ok()) << h.error();
         h.frame(2);
         // Canonical, so paths compare with what the editor stores.
