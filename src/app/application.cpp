@@ -9,6 +9,8 @@
 #include <imgui.h>
 
 #include "app/branding.h"
+#include "app/file_dialogs.h"
+#include "app/platform_services.h"
 #include "app/theme.h"
 #include "editor/editor.h"
 #include "editor/transform_gizmo.h"
@@ -105,7 +107,8 @@ bool Application::initialize(std::string* error) {
         SDL_DestroySurface(icon);
     }
 
-    editor = std::make_unique<Editor>(window);
+    fileDialogs = std::make_unique<FileDialogService>(window);
+    editor = std::make_unique<Editor>(platformServices(fileDialogs.get()));
     if (!editor->initialize(error))
         return false;
 
@@ -122,7 +125,7 @@ int Application::run(const LaunchOptions& options) {
         return 1;
     }
     if (!options.screenshotPath.empty())
-        editor->splashDone = true;
+        editor->skipSplash();
     if (!options.path.empty())
         editor->handleDroppedFile(options.path);
 

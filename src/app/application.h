@@ -11,9 +11,10 @@ struct SDL_GLContextState;
 namespace orva {
 
 class Editor;
+class FileDialogService;
 
 // Owns the window, the OpenGL 3.3 core context, the ImGui context with its SDL3 and OpenGL3
-// backends, and the Editor; runs the frame loop on the main thread.
+// backends, the native file dialogs and the Editor; runs the frame loop on the main thread.
 class Application {
 public:
     Application();
@@ -36,6 +37,7 @@ public:
 
     SDL_Window* window = nullptr;
     SDL_GLContextState* glContext = nullptr;
+    std::unique_ptr<FileDialogService> fileDialogs; // the editor's; outlives it
     std::unique_ptr<Editor> editor;
     std::string iniPath; // ImGui keeps a pointer to these characters
     bool imguiInitialized = false;

@@ -1,6 +1,5 @@
 #include "app/branding.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include <SDL3/SDL.h>
@@ -61,11 +60,18 @@ void release(BrandImage& image) {
 
 } // namespace
 
-ImVec2 BrandImage::fit(float maxWidth, float maxHeight) const {
-    if (width <= 0 || height <= 0)
-        return ImVec2(0.0f, 0.0f);
-    const float s = std::max(0.0f, std::min(maxWidth / float(width), maxHeight / float(height)));
-    return ImVec2(float(width) * s, float(height) * s);
+bool loadBrandImages(BrandImages& images) {
+    releaseBrandImages(images);
+    images.icon = uploadImage("icon_256.png");
+    images.wordmark = uploadImage("wordmark.png");
+    images.splash = uploadImage("logo_with_text.png");
+    return images.icon.texture != 0 && images.wordmark.texture != 0 && images.splash.texture != 0;
+}
+
+void releaseBrandImages(BrandImages& images) {
+    release(images.icon);
+    release(images.wordmark);
+    release(images.splash);
 }
 
 Branding::~Branding() { unload(); }
@@ -85,18 +91,8 @@ SDL_Surface* Branding::loadSurface(std::string_view name) {
     return surface;
 }
 
-bool Branding::load() {
-    unload();
-    icon = uploadImage("icon_256.png");
-    wordmark = uploadImage("wordmark.png");
-    splash = uploadImage("logo_with_text.png");
-    return icon.texture != 0 && wordmark.texture != 0 && splash.texture != 0;
-}
+bool Branding::load() { return loadBrandImages(*this); }
 
-void Branding::unload() {
-    release(icon);
-    release(wordmark);
-    release(splash);
-}
+void Branding::unload() { releaseBrandImages(*this); }
 
 } // namespace orva

@@ -2,29 +2,24 @@
 
 #include <string_view>
 
-#include <imgui.h>
-
 #include "app/branding_files.h"
+#include "editor/brand_images.h"
 
 struct SDL_Surface;
 
 namespace orva {
 
-// One branding image as a GL texture, uploaded top row first (draw it with V = 0 at the top, which
-// is ImGui's default).
-struct BrandImage {
-    unsigned int texture = 0; // GL texture name; 0 when the image is not loaded
-    int width = 0;            // pixel size of the image
-    int height = 0;
+// Uploads the three branding images with mipmaps into `images`; true only when all three textures
+// exist. Needs a current GL context and the loaded GL function table. Textures already in `images`
+// are released first.
+bool loadBrandImages(BrandImages& images);
+// Deletes the textures (only while the GL function table is loaded) and empties all three images.
+// Call while the GL context is current; safe to call again.
+void releaseBrandImages(BrandImages& images);
 
-    // The largest size with the image's aspect ratio that fits a maxWidth x maxHeight box; it may be
-    // larger than the image. (0, 0) when the image has no size or the box is empty.
-    ImVec2 fit(float maxWidth, float maxHeight) const;
-};
-
-// The application icon, the wordmark and the splash artwork as GL textures, owned by the editor.
+// The application icon, the wordmark and the splash artwork as GL textures that release themselves.
 // Missing or undecodable images are silent: their BrandImage stays empty and callers skip them.
-class Branding {
+class Branding : public BrandImages {
 public:
     Branding() = default;
     ~Branding();
@@ -42,10 +37,6 @@ public:
     // Deletes the textures (only while the GL function table is loaded) and empties all three images.
     // Call while the GL context is current; safe to call again.
     void unload();
-
-    BrandImage icon;     // "icon_256.png"
-    BrandImage wordmark; // "wordmark.png"
-    BrandImage splash;   // "logo_with_text.png"
 };
 
 } // namespace orva

@@ -1,11 +1,10 @@
-// The editor's commands: what the menus, the shortcuts, the panels and the Application (dropped
-// files, quit requests) ask for. Outcomes go to the status line; failures of file commands to the
-// error modal; mesh operations report on the status line only.
+// The editor's file, project and dialog commands: what the menus, the shortcuts, the panels and the
+// Application (dropped files, quit requests) ask for. Outcomes go to the status line; failures of
+// file commands to the error modal. The editing commands are in document_commands.cpp.
 //
 // Index of this file:
 // [SECTION] Pending action
 // [SECTION] Files, projects and dialogs
-// [SECTION] Editing
 // [SECTION] Web game
 
 #include "editor/editor.h"
@@ -15,8 +14,6 @@
 #include <filesystem>
 #include <system_error>
 #include <vector>
-
-#include <SDL3/SDL_filesystem.h>
 
 #include "editor/viewport.h"
 #include "io/export_options.h"
@@ -43,16 +40,16 @@ std::string lowerExtension(const std::string& path) {
 //-----------------------------------------------------------------------------
 
 void Editor::askFor(PendingAction action) {
-    pendingAction = action;
-    if (document.dirty)
-        openUnsavedPrompt = true;
+    flow_.pendingAction = action;
+    if (document_.dirty)
+        flow_.openUnsavedPrompt = true;
     else
         continuePendingAction();
 }
 
 void Editor::continuePendingAction() {
-    const PendingAction action = pendingAction;
-    pendingAction = PendingAction::None;
+    const PendingAction action = flow_.pendingAction;
+    flow_.pendingAction = PendingAction::None;
     switch (action) {
     case PendingAction::None:
         break;
@@ -61,18 +58,18 @@ void Editor::continuePendingAction() {
         break;
     case PendingAction::NewProject:
     case PendingAction::OpenProject:
-        projectPromptMode = action == PendingAction::NewProject ? 1 : 2;
-        typedPath.clear();
-        openProjectPrompt = true;
+        flow_.projectPrompt = action == PendingAction::NewProject ? ProjectPrompt::Create : ProjectPrompt::Open;
+        flow_.typedPath.clear();
+        flow_.openProjectPrompt = true;
         break;
     case PendingAction::NewScene:
         addSceneToProject();
         break;
     case PendingAction::OpenFile:
-        openProject(pendingPath);
+        openSceneFile(flow_.pendingPath);
         break;
     case PendingAction::SwitchScene:
-        openScene(pendingPath);
+        openScene(flow_.pendingPath);
         break;
     }
 }
@@ -85,7 +82,7 @@ void Editor::requestQuit() { askFor(PendingAction::Quit); }
 
 namespace {
 
-using Filters = std::vector<FileDialogService::Filter>;
+using Filters = std::vector<FileDialogs::Filter>;
 
 struct DialogKind {
     Filters filters;
@@ -94,10 +91,10 @@ struct DialogKind {
 
 DialogKind dialogKind(Editor::DialogTag tag) {
     using Tag = Editor::DialogTag;
-    const FileDialogService::Filter scene{"ORVA Project (*.orva)", "orva"};
-    const FileDialogService::Filter obj{"Wavefront OBJ (*.obj)", "obj"};
-    const FileDialogService::Filter glb{"glTF Binary (*.glb)", "glb"};
-    const FileDialogService::Filter models{"All 3D models (*.fbx, *.obj)", "fbx;obj"};
+    const FileDialogs::Filter scene{"ORVA Project (*.orva)", "orva"};
+    const FileDialogs::Filter obj{"Wavefront OBJ (*.obj)", "obj"};
+    const FileDialogs::Filter glb{"glTF Binary (*.glb)", "glb"};
+    const FileDialogs::Filter models{"All 3D models (*.fbx, *.obj)", "fbx;obj"};
     switch (tag) {
     case Tag::OpenScene:
     case Tag::SaveSceneAs:
@@ -140,24 +137,9 @@ std::string firstWarning(const std::vector<std::string>& warnings) {
     return warnings.empty() ? std::string() : " (" + warnings.front() + ")";
 }
 
-std::string sdlFolder(SDL_Folder folder) {
-    const char* path = SDL_GetUserFolder(folder);
-    if (!path || !*path)
-        return {};
-    std::string text = path;
-    // SDL ends the folder with a separator; the dialogs and the prompt show it without.
-    while (text.size() > 1 && (text.back() == '/' || text.back() == '\\'))
-        text.pop_back();
-    return text;
-}
-
 } // namespace
 
-void Editor::commandNew() { commandNewProject(); }
-
 void Editor::commandNewProject() { askFor(PendingAction::NewProject); }
-
-void Editor::commandOpen() { commandOpenProject(); }
 
 void Editor::commandOpenProject() {
     if (dialogIdle())
@@ -166,17 +148,17 @@ void Editor::commandOpenProject() {
 
 void Editor::createProject(const std::string& folder) {
     std::string message;
-    if (!project.create(folder, &message)) {
+    if (!project_.create(folder, &message)) {
         error("Could not create project", message);
         return;
     }
-    const std::string scenePath = joinPath(project.root, project.activeScene);
-    document.newScene();
-    if (!document.save(scenePath, &message)) {
+    const std::string scenePath = joinPath(project_.root, project_.activeScene);
+    document_.newScene();
+    if (!document_.save(scenePath, &message)) {
         error("Could not create initial scene", message);
         return;
     }
-    status("Created project " + project.root);
+    status("Created project " + project_.root);
 }
 
 void Editor::openProjectFolder(const std::string& folder) {
@@ -186,15 +168,15 @@ void Editor::openProjectFolder(const std::string& folder) {
         error("Could not open project", message);
         return;
     }
-    project = opened;
-    if (openScene(joinPath(project.root, project.activeScene)))
-        status("Opened project " + project.root);
+    project_ = opened;
+    if (openScene(joinPath(project_.root, project_.activeScene)))
+        status("Opened project " + project_.root);
     else
-        project = io::Project();
+        project_ = io::Project();
 }
 
 void Editor::commandNewScene() {
-    if (!project.isOpen()) {
+    if (!project_.isOpen()) {
         error("No project is open", "Create or open a ORVA project before adding a scene.");
         return;
     }
@@ -202,17 +184,17 @@ void Editor::commandNewScene() {
 }
 
 void Editor::addSceneToProject() {
-    if (!project.isOpen())
+    if (!project_.isOpen())
         return;
     std::string message;
     std::string scenePath;
-    const std::string name = "Scene " + std::to_string(project.scenes.size() + 1);
-    if (!project.addScene(name, scenePath, &message)) {
+    const std::string name = "Scene " + std::to_string(project_.scenes.size() + 1);
+    if (!project_.addScene(name, scenePath, &message)) {
         error("Could not create scene", message);
         return;
     }
-    document.newScene();
-    if (!document.save(scenePath, &message)) {
+    document_.newScene();
+    if (!document_.save(scenePath, &message)) {
         error("Could not save scene", message);
         return;
     }
@@ -220,16 +202,16 @@ void Editor::addSceneToProject() {
 }
 
 bool Editor::commandSave() {
-    std::string path = document.path;
+    std::string path = document_.path;
     if (path.empty()) {
-        if (!project.isOpen()) {
+        if (!project_.isOpen()) {
             commandSaveAs(PendingAction::None);
             return false;
         }
-        path = joinPath(project.root, project.activeScene);
+        path = joinPath(project_.root, project_.activeScene);
     }
     std::string message;
-    if (!document.save(path, &message)) {
+    if (!document_.save(path, &message)) {
         error("Save failed", message);
         return false;
     }
@@ -238,13 +220,13 @@ bool Editor::commandSave() {
 }
 
 void Editor::commandSaveAs(PendingAction then) {
-    if (project.isOpen()) {
+    if (project_.isOpen()) {
         error("Save Scene As unavailable", "Use Scene > New Scene to add another scene to this project.");
         return;
     }
     if (!dialogIdle())
         return;
-    pendingAction = then;
+    flow_.pendingAction = then;
     showFileDialog(true, DialogTag::SaveSceneAs);
 }
 
@@ -257,12 +239,12 @@ void Editor::commandExport(DialogTag tag) {
 void Editor::commandImport(const std::string& path) {
     io::ImportResult result;
     std::string message;
-    if (!document.importModel(path, &result, &message)) {
+    if (!document_.importModel(path, &result, &message)) {
         error("Import failed", message);
         return;
     }
-    if (viewport)
-        viewport->frameSelected();
+    if (viewport_)
+        viewport_->frameSelected();
     std::string text = "Imported " + io::fileName(path) + ": " + std::to_string(result.meshObjectCount) +
                        " mesh object(s), " + std::to_string(result.vertexCount) + " vertices, " +
                        std::to_string(result.faceCount) + " faces";
@@ -273,16 +255,18 @@ void Editor::commandImport(const std::string& path) {
     status(text);
 }
 
-bool Editor::dialogIdle() const { return !fileDialogs.pending(); }
+bool Editor::dialogIdle() const { return !services_.fileDialogs || !services_.fileDialogs->pending(); }
 
 std::string Editor::defaultDirectory() const {
-    if (project.isOpen())
-        return project.root;
-    if (!document.path.empty())
-        return io::pathToUtf8(io::pathFromUtf8(document.path).parent_path());
-    std::string folder = sdlFolder(SDL_FOLDER_DOCUMENTS);
+    if (project_.isOpen())
+        return project_.root;
+    if (!document_.path.empty())
+        return io::pathToUtf8(io::pathFromUtf8(document_.path).parent_path());
+    if (!services_.userFolder)
+        return {};
+    std::string folder = services_.userFolder(UserFolder::Documents);
     if (folder.empty())
-        folder = sdlFolder(SDL_FOLDER_HOME);
+        folder = services_.userFolder(UserFolder::Home);
     return folder;
 }
 
@@ -290,27 +274,36 @@ void Editor::showFileDialog(bool save, DialogTag tag) {
     const DialogKind kind = dialogKind(tag);
     std::string location = defaultDirectory();
     if (save) {
-        const std::string stem = document.path.empty() ? std::string("Untitled") : io::fileStem(document.path);
+        const std::string stem = document_.path.empty() ? std::string("Untitled") : io::fileStem(document_.path);
         location = joinPath(location, stem + kind.extension);
     }
-    typedPath = location;
-    lastDialogSave = save;
-    fileDialogs.show(save ? FileDialogService::Kind::Save : FileDialogService::Kind::Open, int(tag), kind.filters,
-                     location);
+    flow_.typedPath = location;
+    flow_.lastDialogSave = save;
+    if (!services_.fileDialogs) {
+        // No dialog at all: the typed-path prompt stands in at once, as it does for a failed one.
+        flow_.failedDialogTag = tag;
+        flow_.dialogError = "no file dialog on this system";
+        flow_.openPathPrompt = true;
+        return;
+    }
+    services_.fileDialogs->show(save ? FileDialogs::Kind::Save : FileDialogs::Kind::Open, int(tag), kind.filters,
+                                location);
 }
 
 void Editor::processDialogResults() {
-    FileDialogService::Result result;
-    while (fileDialogs.poll(result)) {
+    if (!services_.fileDialogs)
+        return;
+    FileDialogs::Result result;
+    while (services_.fileDialogs->poll(result)) {
         const DialogTag tag = DialogTag(result.tag);
         if (result.failed) {
-            failedDialogTag = tag;
-            dialogError = result.error.empty() ? std::string("unknown error") : result.error;
-            openPathPrompt = true;
+            flow_.failedDialogTag = tag;
+            flow_.dialogError = result.error.empty() ? std::string("unknown error") : result.error;
+            flow_.openPathPrompt = true;
         } else if (result.accepted) {
             handleDialogPath(tag, result.path);
         } else if (tag == DialogTag::SaveSceneAs) {
-            pendingAction = PendingAction::None;
+            flow_.pendingAction = PendingAction::None;
         }
     }
 }
@@ -319,15 +312,15 @@ void Editor::handleDialogPath(DialogTag tag, const std::string& chosen) {
     std::string message;
     switch (tag) {
     case DialogTag::OpenScene:
-        openProject(chosen);
+        openSceneFile(chosen);
         break;
     case DialogTag::SaveSceneAs: {
         const std::string path = io::ensureExtension(chosen, ".orva");
-        if (document.save(path, &message)) {
+        if (document_.save(path, &message)) {
             status("Saved " + path);
             continuePendingAction();
         } else {
-            pendingAction = PendingAction::None;
+            flow_.pendingAction = PendingAction::None;
             error("Save failed", message);
         }
         break;
@@ -337,9 +330,9 @@ void Editor::handleDialogPath(DialogTag tag, const std::string& chosen) {
         const std::string path = io::ensureExtension(chosen, ".obj");
         io::ExportOptions options;
         options.selectedOnly = tag == DialogTag::ExportObjSelected;
-        options.selectedIds = document.state.selection.ids;
+        options.selectedIds = document_.state.selection.ids;
         int32_t count = 0;
-        if (io::exportObj(document.state.scene, path, options, &message, &count))
+        if (io::exportObj(document_.state.scene, path, options, &message, &count))
             status("Exported " + std::to_string(count) + " object(s) to " + path);
         else
             error("OBJ export failed", message);
@@ -350,8 +343,8 @@ void Editor::handleDialogPath(DialogTag tag, const std::string& chosen) {
         const std::string path = io::ensureExtension(chosen, ".glb");
         io::ExportOptions options;
         options.selectedOnly = tag == DialogTag::ExportGlbSelected;
-        options.selectedIds = document.state.selection.ids;
-        if (io::exportGlb(document.state.scene, path, options, &message))
+        options.selectedIds = document_.state.selection.ids;
+        if (io::exportGlb(document_.state.scene, path, options, &message))
             status("Exported " + path);
         else
             error("GLB export failed", message);
@@ -362,7 +355,7 @@ void Editor::handleDialogPath(DialogTag tag, const std::string& chosen) {
         commandImport(chosen);
         break;
     case DialogTag::MaterialTexture:
-        applyTextureFile(pendingTextureIndex, chosen);
+        applyTextureFile(flow_.pendingTextureIndex, chosen);
         break;
     case DialogTag::None:
         break;
@@ -373,11 +366,11 @@ bool Editor::openScene(const std::string& path) {
     const std::string canonical = weaklyCanonical(path);
     std::string message;
     std::vector<std::string> warnings;
-    if (!document.open(canonical, &message, &warnings)) {
+    if (!document_.open(canonical, &message, &warnings)) {
         error("Could not open scene", message);
         return false;
     }
-    if (project.isOpen() && !project.setActiveScene(canonical, &message)) {
+    if (project_.isOpen() && !project_.setActiveScene(canonical, &message)) {
         error("Could not activate scene", message);
         return false;
     }
@@ -385,7 +378,7 @@ bool Editor::openScene(const std::string& path) {
     return true;
 }
 
-bool Editor::openProject(const std::string& path) {
+bool Editor::openSceneFile(const std::string& path) {
     std::string message;
     const std::filesystem::path folder = io::pathFromUtf8(weaklyCanonical(path)).parent_path().parent_path();
     std::error_code ec;
@@ -397,21 +390,21 @@ bool Editor::openProject(const std::string& path) {
         }
         // The old project stays when the scene does not open, so a later Save cannot write the
         // document into the other project's active scene.
-        const io::Project previous = project;
-        const std::string previousPath = document.path;
-        project = opened;
+        const io::Project previous = project_;
+        const std::string previousPath = document_.path;
+        project_ = opened;
         if (openScene(path))
             return true;
-        if (document.path == previousPath)
-            project = previous;
+        if (document_.path == previousPath)
+            project_ = previous;
         return false;
     }
     std::vector<std::string> warnings;
-    if (!document.open(path, &message, &warnings)) {
+    if (!document_.open(path, &message, &warnings)) {
         error("Could not open project", message);
         return false;
     }
-    project = io::Project();
+    project_ = io::Project();
     status("Opened scene " + path + firstWarning(warnings));
     return true;
 }
@@ -420,7 +413,7 @@ void Editor::handleDroppedFile(const std::string& path) {
     const std::string name = io::fileName(path);
     const std::string ext = lowerExtension(path);
     if (io::isImageFile(path)) {
-        const int index = document.activeMaterialIndex(true);
+        const int index = document_.activeMaterialIndex(true);
         if (index < 0)
             status("Select a mesh object, then drop the image to use it as its texture");
         else
@@ -428,7 +421,7 @@ void Editor::handleDroppedFile(const std::string& path) {
     } else if (io::isImportableModel(path)) {
         commandImport(path);
     } else if (ext == ".orva") {
-        pendingPath = path;
+        flow_.pendingPath = path;
         askFor(PendingAction::OpenFile);
     } else {
         status("Cannot open " + name + ": drop a .fbx, .obj or .orva file");
@@ -443,48 +436,22 @@ void Editor::applyTextureFile(int materialIndex, const std::string& path) {
         return;
     }
     const std::string name = io::fileName(path);
-    if (!document.setMaterialTexture(materialIndex, texture, name))
+    if (!document_.setMaterialTexture(materialIndex, texture, name))
         return;
-    const Material& material = document.state.scene.materials[size_t(materialIndex)];
+    const Material& material = document_.state.scene.materials[size_t(materialIndex)];
     status("Texture " + name + " (" + std::to_string(texture->width) + "x" + std::to_string(texture->height) +
            ") applied to material \"" + material.name + "\"");
-}
-
-//-----------------------------------------------------------------------------
-// [SECTION] Editing
-//-----------------------------------------------------------------------------
-
-void Editor::commandDelete() {
-    if (document.state.mode == InteractionMode::Edit) {
-        std::string message;
-        runMeshOp(document.deleteComponents(&message), message, "Deleted");
-        return;
-    }
-    const uint32_t count = document.deleteSelectedObjects();
-    if (count > 0)
-        status("Deleted " + std::to_string(count) + " object(s)");
-}
-
-void Editor::commandToggleEditMode() {
-    if (document.state.mode == InteractionMode::Edit) {
-        document.exitEditMode();
-        status("Object Mode");
-        return;
-    }
-    if (document.enterEditMode())
-        status("Edit Mode: click vertices to select them, drag the gizmo to move them");
-    else
-        status("Select a mesh object to enter Edit Mode");
-}
-
-void Editor::runMeshOp(bool ok, const std::string& errorText, const std::string& successMessage) {
-    status(ok ? successMessage : errorText);
 }
 
 //-----------------------------------------------------------------------------
 // [SECTION] Web game
 //-----------------------------------------------------------------------------
 
-// commandBuildWeb and commandOpenGameInBrowser are in web_commands.cpp.
+std::string Editor::webBuildDirectory() const {
+    return orva::webBuildDirectory(document_, project_,
+                                   services_.preferenceFolder ? services_.preferenceFolder() : std::string());
+}
+
+void Editor::commandBuildWeb(bool run) { web_.build(document_, webBuildDirectory(), run, statusLine_); }
 
 } // namespace orva

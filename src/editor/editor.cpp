@@ -1,9 +1,9 @@
-// The editor shell: construction, the order of work in a frame, status and error reporting, the
-// window title, the status bar and the dock layout.
+// The editor shell: construction, the order of work in a frame, the window title, the status bar
+// and the dock layout.
 //
 // Index of this file:
 // [SECTION] Life
-// [SECTION] Status, error, title
+// [SECTION] Title, shortcuts, layout toggle
 // [SECTION] Frame
 // [SECTION] Dock layout
 // [SECTION] Panels
@@ -13,12 +13,15 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include <imgui.h>
 #include <imgui_internal.h>
 
 #include "editor/inspector.h"
 #include "editor/outliner.h"
+#include "editor/shortcut_label.h"
+#include "editor/tools_panel.h"
 #include "editor/uv_editor.h"
 #include "editor/viewport.h"
 #include "io/file_utils.h"
@@ -28,20 +31,15 @@ namespace orva {
 
 namespace {
 
-double imguiTime() { return ImGui::GetCurrentContext() ? ImGui::GetTime() : 0.0; }
-
-// How long a status message stays bright.
-constexpr double kStatusFreshSeconds = 8.0;
-
 // The dockable panels with their open flags, in drawing order.
 struct PanelFlag {
     const char* name;
-    bool Editor::*open;
+    bool PanelVisibility::*open;
 };
 constexpr PanelFlag kPanelFlags[] = {
-    {ui::kOutlinerWindow, &Editor::showOutliner}, {ui::kPropertiesWindow, &Editor::showProperties},
-    {ui::kToolsWindow, &Editor::showTools},       {ui::kExplorerWindow, &Editor::showExplorer},
-    {ui::kUvEditorWindow, &Editor::showUvEditor},
+    {ui::kOutlinerWindow, &PanelVisibility::outliner}, {ui::kPropertiesWindow, &PanelVisibility::properties},
+    {ui::kToolsWindow, &PanelVisibility::tools},       {ui::kExplorerWindow, &PanelVisibility::explorer},
+    {ui::kUvEditorWindow, &PanelVisibility::uvEditor},
 };
 
 } // namespace
@@ -50,104 +48,81 @@ constexpr PanelFlag kPanelFlags[] = {
 // [SECTION] Life
 //-----------------------------------------------------------------------------
 
-Editor::Editor(SDL_Window* w) : window(w) {}
+Editor::Editor(AppServices services)
+    : services_(std::move(services)), web_(services_.openUrl, services_.encodeQrCode) {}
 
 Editor::~Editor() { shutdown(); }
 
 bool Editor::initialize(std::string* error) {
-    shutDown = false;
-    if (!renderer.initialize(error))
+    gpuResourcesReleased_ = false;
+    if (!renderer_.initialize(error))
         return false;
     // No splash without its artwork.
-    if (!branding.load())
-        splashDone = true;
-    fileDialogs.window = window;
+    if (!services_.loadBranding || !services_.loadBranding(branding_))
+        splash_.done = true;
 
-    viewport = std::make_unique<Viewport>(document, renderer, settings);
-    outliner = std::make_unique<Outliner>(document);
-    inspector = std::make_unique<Inspector>(document, renderer);
-    uvEditor = std::make_unique<UvEditor>(document, renderer);
-    uvEditor->statusCallback = [this](const std::string& message) { status(message); };
-    uvEditor->layoutCallback = [this] { toggleUvLayout(); };
-    inspector->requestTexture = [this](int materialIndex) {
-        pendingTextureIndex = materialIndex;
+    viewport_ = std::make_unique<Viewport>(document_, renderer_, settings_);
+    outliner_ = std::make_unique<Outliner>(document_);
+    inspector_ = std::make_unique<Inspector>(document_, renderer_);
+    uvEditor_ = std::make_unique<UvEditor>(document_, renderer_);
+    uvEditor_->statusCallback = [this](const std::string& message) { status(message); };
+    uvEditor_->layoutCallback = [this] { toggleUvLayout(); };
+    inspector_->requestTexture = [this](int materialIndex) {
+        flow_.pendingTextureIndex = materialIndex;
         showFileDialog(false, DialogTag::MaterialTexture);
     };
 
     // Every panel window is declared before the first ImGui frame reads "layout.ini": a saved
     // layout is only taken when it holds exactly these windows.
-    dock.bindWindow(ui::kViewportWindow, nullptr);
+    dock_.bindWindow(ui::kViewportWindow, nullptr);
     for (const PanelFlag& p : kPanelFlags)
-        dock.bindWindow(p.name, &(this->*p.open));
+        dock_.bindWindow(p.name, &(panels_.*p.open));
     if (ImGuiContext* context = ImGui::GetCurrentContext())
-        dock.registerSettingsHandler(context);
+        dock_.registerSettingsHandler(context);
 
-    statusMessage = std::string("Welcome to ") + kAppName + " " + kAppVersion;
-    statusTime = imguiTime();
+    status(std::string("Welcome to ") + kAppName + " " + kAppVersion);
     return true;
 }
 
 void Editor::shutdown() {
-    if (shutDown)
+    if (gpuResourcesReleased_)
         return;
-    shutDown = true;
+    gpuResourcesReleased_ = true;
     // Order: the panels (Viewport, Outliner, Inspector, UV Editor), which hold references to the
     // renderer, then the branding textures, then the renderer, all while the GL context is current.
-    viewport.reset();
-    outliner.reset();
-    inspector.reset();
-    uvEditor.reset();
-    branding.unload();
-    renderer.shutdown();
+    viewport_.reset();
+    outliner_.reset();
+    inspector_.reset();
+    uvEditor_.reset();
+    if (services_.releaseBranding)
+        services_.releaseBranding(branding_);
+    renderer_.shutdown();
 }
 
 //-----------------------------------------------------------------------------
-// [SECTION] Status, error, title
+// [SECTION] Title, shortcuts, layout toggle
 //-----------------------------------------------------------------------------
 
 std::string Editor::windowTitle() const {
     std::string title = kAppName;
-    if (project.isOpen()) {
+    if (project_.isOpen()) {
         title += " - ";
-        title += io::fileName(project.root);
+        title += io::fileName(project_.root);
     }
     title += " - ";
-    title += document.displayName();
-    if (document.dirty)
+    title += document_.displayName();
+    if (document_.dirty)
         title += " *";
     return title;
 }
 
-void Editor::status(const std::string& message) {
-    statusMessage = message;
-    statusTime = imguiTime();
-}
-
-void Editor::error(const std::string& title, const std::string& detail) {
-    errorTitle = title;
-    errorDetail = detail;
-    openErrorModal = true;
-    status(title + ": " + detail);
-}
-
-std::string Editor::shortcut(const char* key) const {
-#ifdef __APPLE__
-    return std::string("Cmd+") + key;
-#else
-    return std::string("Ctrl+") + key;
-#endif
-}
+std::string Editor::shortcut(const char* key) const { return shortcutLabel(key); }
 
 void Editor::toggleUvLayout() {
-    const bool wasOn = uvLayout;
-    uvLayout = !uvLayout;
-    resetLayout = true;
+    const bool wasOn = layout_.uvLayout;
+    layout_.uvLayout = !layout_.uvLayout;
+    layout_.reset = true;
     status(wasOn ? "Default layout" : "UV Editing layout: View > Reset Layout (or Small View) goes back");
-}
-
-ImVec4 Editor::statusColor() const {
-    const bool fresh = imguiTime() - statusTime < kStatusFreshSeconds;
-    return fresh ? ImVec4(0.9f, 0.9f, 0.9f, 1.0f) : ImVec4(0.55f, 0.55f, 0.57f, 1.0f);
 }
 
 //-----------------------------------------------------------------------------
@@ -163,64 +138,30 @@ void Editor::frame() {
     // The layout: the default one on a first start (or when the saved one was not usable), again
     // after View > Reset Layout and the UV Editing toggle.
     bool build = false;
-    if (!layoutInitDone) {
-        layoutInitDone = true;
-        build = !dock.hasWindow(ui::kUvEditorWindow) || !dock.hasWindow(ui::kExplorerWindow);
+    if (!layout_.initDone) {
+        layout_.initDone = true;
+        build = !dock_.hasWindow(ui::kUvEditorWindow) || !dock_.hasWindow(ui::kExplorerWindow);
     }
-    if (build || resetLayout || dock.empty())
+    if (build || layout_.reset || dock_.empty())
         setupDockLayout();
     // The panels share what the menu bar and the status bar leave of the window, this frame.
     const ImRect area = static_cast<ImGuiViewportP*>(ImGui::GetMainViewport())->GetBuildWorkRect();
-    dock.beginFrame(area.Min, area.GetSize());
+    dock_.beginFrame(area.Min, area.GetSize());
 
     drawViewportPanel();
-
-    if (showOutliner) {
-        ImGuiWindowFlags f = 0;
-        if (dock.placeWindow(ui::kOutlinerWindow, &f)) {
-            if (focusOutlinerFrames > 0) {
-                ImGui::SetNextWindowFocus();
-                --focusOutlinerFrames;
-            }
-            if (outliner)
-                outliner->draw(&showOutliner, f);
-        }
-    }
-    if (showProperties) {
-        ImGuiWindowFlags f = 0;
-        if (dock.placeWindow(ui::kPropertiesWindow, &f))
-            if (inspector)
-                inspector->draw(&showProperties, f);
-    }
-    if (showTools) {
-        ImGuiWindowFlags f = 0;
-        if (dock.placeWindow(ui::kToolsWindow, &f))
-            drawToolsPanel(&showTools, f);
-    }
-    if (showExplorer) {
-        ImGuiWindowFlags f = 0;
-        if (dock.placeWindow(ui::kExplorerWindow, &f))
-            drawExplorer(&showExplorer, f);
-    }
-    if (showUvEditor) {
-        ImGuiWindowFlags f = 0;
-        if (dock.placeWindow(ui::kUvEditorWindow, &f) && uvEditor) {
-            uvEditor->separateDock = uvLayout;
-            uvEditor->draw(&showUvEditor, f);
-        }
-    }
+    drawDockedPanels();
 
     // A restored layout in which the UV Editor has its own node is the UV Editing layout.
-    if (!uvLayoutDetected && dock.hasWindow(ui::kUvEditorWindow) && dock.hasWindow(ui::kOutlinerWindow)) {
-        uvLayout = dock.isSeparateUvNode();
-        uvLayoutDetected = true;
+    if (!layout_.uvLayoutDetected && dock_.hasWindow(ui::kUvEditorWindow) && dock_.hasWindow(ui::kOutlinerWindow)) {
+        layout_.uvLayout = dock_.isSeparateUvNode();
+        layout_.uvLayoutDetected = true;
     }
-    dock.endFrame();
+    dock_.endFrame();
 
-    drawHelpWindows();
-    drawPhoneWindow();
+    drawHelpWindows(help_, branding_);
+    web_.drawPhoneWindow();
     drawModals();
-    drawSplash();
+    drawSplash(splash_, branding_.splash);
 }
 
 //-----------------------------------------------------------------------------
@@ -229,9 +170,9 @@ void Editor::frame() {
 
 void Editor::setupDockLayout() {
     // Building opens all five panels and puts the Outliner in front of the UV Editor's tab.
-    dock.buildDefault(uvLayout);
-    resetLayout = false;
-    focusOutlinerFrames = 3;
+    dock_.buildDefault(layout_.uvLayout);
+    layout_.reset = false;
+    layout_.focusOutlinerFrames = 3;
 }
 
 //-----------------------------------------------------------------------------
@@ -240,29 +181,74 @@ void Editor::setupDockLayout() {
 
 void Editor::drawViewportPanel() {
     ImGuiWindowFlags dockFlags = 0;
-    if (!viewport || !dock.placeWindow(ui::kViewportWindow, &dockFlags))
+    if (!viewport_ || !dock_.placeWindow(ui::kViewportWindow, &dockFlags))
         return;
-    viewport->onStatus = [this](const std::string& message) { status(message); };
-    viewport->draw(dockFlags);
+    viewport_->onStatus = [this](const std::string& message) { status(message); };
+    viewport_->draw(dockFlags);
+}
+
+// The docked panels other than the viewport, each with what it draws and changes.
+void Editor::drawDockedPanels() {
+    if (panels_.outliner) {
+        ImGuiWindowFlags f = 0;
+        if (dock_.placeWindow(ui::kOutlinerWindow, &f)) {
+            if (layout_.focusOutlinerFrames > 0) {
+                ImGui::SetNextWindowFocus();
+                --layout_.focusOutlinerFrames;
+            }
+            if (outliner_)
+                outliner_->draw(&panels_.outliner, f);
+        }
+    }
+    if (panels_.properties) {
+        ImGuiWindowFlags f = 0;
+        if (dock_.placeWindow(ui::kPropertiesWindow, &f))
+            if (inspector_)
+                inspector_->draw(&panels_.properties, f);
+    }
+    if (panels_.tools) {
+        ImGuiWindowFlags f = 0;
+        if (dock_.placeWindow(ui::kToolsWindow, &f)) {
+            ToolsPanelParts parts{document_, settings_,   commands_,
+                                  web_,      statusLine_, [this](bool run) { commandBuildWeb(run); }};
+            drawToolsPanel(&panels_.tools, f, parts);
+        }
+    }
+    if (panels_.explorer) {
+        ImGuiWindowFlags f = 0;
+        if (dock_.placeWindow(ui::kExplorerWindow, &f))
+            drawExplorer(&panels_.explorer, f, explorer_, project_, document_, statusLine_,
+                         [this](const std::string& scenePath) {
+                             flow_.pendingPath = scenePath;
+                             askFor(PendingAction::SwitchScene);
+                         });
+    }
+    if (panels_.uvEditor) {
+        ImGuiWindowFlags f = 0;
+        if (dock_.placeWindow(ui::kUvEditorWindow, &f) && uvEditor_) {
+            uvEditor_->separateDock = layout_.uvLayout;
+            uvEditor_->draw(&panels_.uvEditor, f);
+        }
+    }
 }
 
 // The view commands of the menus and shortcuts; the shortcuts act while the viewport's image was
 // hovered in the last frame.
-bool Editor::viewportHovered() const { return viewport && viewport->hovered; }
+bool Editor::viewportHovered() const { return viewport_ && viewport_->hovered; }
 
 void Editor::viewportFrameSelected() {
-    if (viewport)
-        viewport->frameSelected();
+    if (viewport_)
+        viewport_->frameSelected();
 }
 
 void Editor::viewportFrameAll() {
-    if (viewport)
-        viewport->frameAll();
+    if (viewport_)
+        viewport_->frameAll();
 }
 
 void Editor::viewportSetView(float yawDegrees, float pitchDegrees) {
-    if (viewport)
-        viewport->setView(yawDegrees, pitchDegrees);
+    if (viewport_)
+        viewport_->setView(yawDegrees, pitchDegrees);
 }
 
 //-----------------------------------------------------------------------------
@@ -275,15 +261,15 @@ void Editor::drawStatusBar() {
     if (ImGui::BeginViewportSideBar("##StatusBar", ImGui::GetMainViewport(), ImGuiDir_Down, ImGui::GetFrameHeight(),
                                     flags) &&
         ImGui::BeginMenuBar()) {
-        const DocumentState& s = document.state;
+        const DocumentState& s = document_.state;
         const bool editMode = s.mode == InteractionMode::Edit;
         if (editMode)
             ImGui::TextColored(ImVec4(1.0f, 0.65f, 0.25f, 1.0f), "Edit Mode");
         else
             ImGui::TextColored(ImVec4(0.6f, 0.75f, 1.0f, 1.0f), "Object Mode");
         ImGui::Separator();
-        if (!statusMessage.empty())
-            ImGui::TextColored(statusColor(), "%s", statusMessage.c_str());
+        if (!statusLine_.message().empty())
+            ImGui::TextColored(statusLine_.color(), "%s", statusLine_.message().c_str());
 
         // Totals over every mesh; a face of n corners counts as n - 2 triangles.
         size_t verts = 0, faces = 0, tris = 0;
@@ -297,7 +283,7 @@ void Editor::drawStatusBar() {
         }
         char stats[256];
         if (editMode) {
-            const size_t selected = document.selectedVertexCount();
+            const size_t selected = document_.selectedVertexCount();
             std::snprintf(stats, sizeof(stats),
                           "Selected %zu verts  |  Objects %zu  |  Verts %zu  |  Faces %zu  |  Tris %zu", selected,
                           s.scene.objects.size(), verts, faces, tris);

@@ -4,23 +4,19 @@
 // The editor owns one for the life of the process; nothing is saved to disk. Not part of undo.
 namespace orva {
 
-// Values of EditorSettings::gizmoOperation. Any other value behaves as Move.
-inline constexpr int kGizmoMove = 0;
-inline constexpr int kGizmoRotate = 1;
-inline constexpr int kGizmoScale = 2;
+// What a gizmo drag does. A value outside the list (a cast from a stored number) behaves as Move.
+enum class GizmoOperation : int { Move = 0, Rotate = 1, Scale = 2 };
 
-// Values of EditorSettings::gizmoOrientation ("Global" in the tools panel is World). Any value other
-// than Local behaves as World.
-inline constexpr int kGizmoWorld = 0;
-inline constexpr int kGizmoLocal = 1;
+// The gizmo's axes ("Global" in the tools panel is World). Any value other than Local behaves as World.
+enum class GizmoOrientation : int { World = 0, Local = 1 };
 
 struct EditorSettings {
     bool showGrid = true;       // ground grid
     bool showWireframe = false; // wireframe overlay
     bool xray = false;          // Edit Mode: see and pick through the mesh
 
-    int gizmoOperation = kGizmoMove;
-    int gizmoOrientation = kGizmoWorld;
+    GizmoOperation gizmoOperation = GizmoOperation::Move;
+    GizmoOrientation gizmoOrientation = GizmoOrientation::World;
     bool snap = false;        // snap gizmo drags to the steps below
     float snapMove = 0.25f;   // metres
     float snapRotate = 15.0f; // degrees

@@ -1,7 +1,13 @@
 // The "Explorer" panel: the open project's folder, one level at a time, with its scenes marked.
 // A double-click opens a folder or switches to a scene; F2 or the context menu renames a scene.
+//
+// Index of this file:
+// [SECTION] Listing
+// [SECTION] Header row
+// [SECTION] Entries
+// [SECTION] Panel
 
-#include "editor/editor.h"
+#include "editor/explorer.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -12,14 +18,21 @@
 #include <imgui.h>
 #include <misc/cpp/imgui_stdlib.h>
 
+#include "document/document.h"
 #include "editor/dock_layout.h"
+#include "editor/status_line.h"
 #include "io/file_utils.h"
+#include "io/project.h"
 
 namespace orva {
 
 namespace fs = std::filesystem;
 
 namespace {
+
+//-----------------------------------------------------------------------------
+// [SECTION] Listing
+//-----------------------------------------------------------------------------
 
 enum class EntryKind { Folder, Scene, File };
 
@@ -60,9 +73,173 @@ std::string canonicalOrSelf(const std::string& path) {
     return ec ? path : io::pathToUtf8(canonical);
 }
 
+// Shows `folder` with nothing selected and no rename open.
+void listDir(ExplorerState& state, const fs::path& folder) {
+    state.dir = io::pathToUtf8(folder);
+    state.selection.clear();
+    state.renaming = false;
+}
+
+// A scene is a listed ".orva" file of the project.
+bool isScene(const io::Project& project, const fs::path& root, const fs::path& path) {
+    if (lower(io::pathToUtf8(path.extension())) != ".orva")
+        return false;
+    const std::string relative = io::pathToUtf8(path.lexically_relative(root).generic_string());
+    return std::find(project.scenes.begin(), project.scenes.end(), relative) != project.scenes.end();
+}
+
+// What one frame of the panel works with.
+struct ExplorerFrame {
+    ExplorerState& state;
+    io::Project& project;
+    Document& document;
+    StatusLine& status;
+    const std::function<void(const std::string&)>& switchScene;
+    fs::path root;
+    std::string openScene; // canonical path of the document's file; empty when untitled
+    ImGuiStorage* storage; // the panel window's, where the rename focus request waits
+    ImGuiID focusRenameId; // the rename field takes the keyboard once, in the frame after it opens
+    fs::path listAfter;    // a folder to list once the table is done
+
+    void openRename(const fs::path& path) {
+        state.selection = io::pathToUtf8(path);
+        state.renameBuffer = io::pathToUtf8(path.stem());
+        state.renaming = true;
+        storage->SetBool(focusRenameId, true);
+    }
+};
+
+//-----------------------------------------------------------------------------
+// [SECTION] Header row
+//-----------------------------------------------------------------------------
+
+// "Project Root", "Up" below the root, and the shown folder relative to the root. Returns the
+// folder to list this frame.
+fs::path drawHeaderRow(ExplorerState& state, const fs::path& root, fs::path shown) {
+    const bool atRoot = shown.lexically_normal() == root.lexically_normal();
+    if (ImGui::Button("Project Root"))
+        listDir(state, root);
+    if (!atRoot) {
+        ImGui::SameLine();
+        if (ImGui::Button("Up")) {
+            listDir(state, shown.parent_path());
+            shown = shown.parent_path();
+        }
+    }
+    ImGui::SameLine();
+    ImGui::AlignTextToFramePadding();
+    const std::string relativeShown = io::pathToUtf8(shown.lexically_relative(root));
+    ImGui::TextDisabled("%s",
+                        atRoot || relativeShown.empty() || relativeShown == "." ? "Project" : relativeShown.c_str());
+    return shown;
+}
+
+//-----------------------------------------------------------------------------
+// [SECTION] Entries
+//-----------------------------------------------------------------------------
+
+// The rename field of the selected scene: Enter renames it in the project (and the open
+// document's path with it), Escape gives up.
+void drawRenameField(ExplorerFrame& f, const std::string& path) {
+    ExplorerState& state = f.state;
+    ImGui::SetNextItemWidth(-1.0f);
+    if (f.storage->GetBool(f.focusRenameId)) {
+        f.storage->SetBool(f.focusRenameId, false);
+        ImGui::SetKeyboardFocusHere();
+    }
+    const bool enter = ImGui::InputText("##scene-name", &state.renameBuffer, ImGuiInputTextFlags_EnterReturnsTrue);
+    if (enter) {
+        std::string newPath, renameError;
+        if (f.project.renameScene(path, state.renameBuffer, newPath, &renameError)) {
+            if (!f.openScene.empty() && f.openScene == canonicalOrSelf(path))
+                f.document.path = newPath;
+            state.selection = newPath;
+            state.renaming = false;
+            f.status.set("Renamed scene to " + io::fileName(newPath));
+        } else {
+            state.renaming = false;
+            f.status.error("Could not rename scene", renameError);
+        }
+    } else if (ImGui::IsItemDeactivated() && ImGui::IsKeyPressed(ImGuiKey_Escape, false)) {
+        state.renaming = false;
+    }
+}
+
+// The name cell of an entry: a selectable row; a double-click opens a folder or switches to
+// another scene, and a scene's context menu offers Rename.
+void drawEntryName(ExplorerFrame& f, const Entry& entry, EntryKind kind, const std::string& path, bool selected) {
+    const char* prefix = kind == EntryKind::Folder ? "[Folder] " : kind == EntryKind::Scene ? "[Scene] " : "[File] ";
+    const std::string label = prefix + io::pathToUtf8(entry.path.filename());
+    if (ImGui::Selectable(label.c_str(), selected,
+                          ImGuiSelectableFlags_SpanAllColumns | ImGuiSelectableFlags_AllowDoubleClick)) {
+        f.state.selection = path;
+        if (ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) {
+            if (kind == EntryKind::Folder)
+                f.listAfter = entry.path;
+            else if (kind == EntryKind::Scene && canonicalOrSelf(path) != f.openScene && f.switchScene)
+                f.switchScene(path);
+        }
+    }
+    if (kind == EntryKind::Scene && ImGui::BeginPopupContextItem("scene-context")) {
+        f.state.selection = path;
+        if (ImGui::MenuItem("Rename", "F2"))
+            f.openRename(entry.path);
+        ImGui::EndPopup();
+    }
+}
+
+// One table row: the name (or the rename field) and the kind.
+void drawEntryRow(ExplorerFrame& f, const Entry& entry) {
+    const std::string path = io::pathToUtf8(entry.path);
+    const EntryKind kind = entry.folder                             ? EntryKind::Folder
+                           : isScene(f.project, f.root, entry.path) ? EntryKind::Scene
+                                                                    : EntryKind::File;
+    const bool selected = path == f.state.selection;
+    ImGui::PushID(path.c_str());
+    ImGui::TableNextRow();
+    ImGui::TableSetColumnIndex(0);
+    if (kind == EntryKind::Scene && selected && f.state.renaming)
+        drawRenameField(f, path);
+    else
+        drawEntryName(f, entry, kind, path, selected);
+    ImGui::TableSetColumnIndex(1);
+    if (kind == EntryKind::Folder) {
+        ImGui::TextUnformatted("Folder");
+    } else if (kind == EntryKind::Scene) {
+        ImGui::TextUnformatted("Scene");
+    } else {
+        const std::string ext = io::pathToUtf8(entry.path.extension());
+        ImGui::TextUnformatted(ext.empty() ? "File" : ext.c_str());
+    }
+    ImGui::PopID();
+}
+
+void drawEntryTable(ExplorerFrame& f, const fs::path& shown) {
+    const ImGuiTableFlags flags = ImGuiTableFlags_Resizable | ImGuiTableFlags_RowBg | ImGuiTableFlags_BordersOuterV |
+                                  ImGuiTableFlags_BordersInnerV | ImGuiTableFlags_BordersOuterH |
+                                  ImGuiTableFlags_ScrollY;
+    if (!ImGui::BeginTable("project-explorer-files", 2, flags))
+        return;
+    ImGui::TableSetupScrollFreeze(0, 1);
+    ImGui::TableSetupColumn("Name", ImGuiTableColumnFlags_WidthStretch);
+    ImGui::TableSetupColumn("Type", ImGuiTableColumnFlags_WidthFixed, 100.0f);
+    ImGui::TableHeadersRow();
+    for (const Entry& entry : listFolder(shown))
+        drawEntryRow(f, entry);
+    ImGui::EndTable();
+    if (!f.listAfter.empty())
+        listDir(f.state, f.listAfter);
+}
+
 } // namespace
 
-void Editor::drawExplorer(bool* open, ImGuiWindowFlags dockFlags) {
+//-----------------------------------------------------------------------------
+// [SECTION] Panel
+//-----------------------------------------------------------------------------
+
+void drawExplorer(bool* open, ImGuiWindowFlags dockFlags, ExplorerState& state, io::Project& project,
+                  Document& document, StatusLine& status,
+                  const std::function<void(const std::string& scenePath)>& switchScene) {
     if (!ImGui::Begin(ui::kExplorerWindow, open, dockFlags)) {
         ImGui::End();
         return;
@@ -73,141 +250,34 @@ void Editor::drawExplorer(bool* open, ImGuiWindowFlags dockFlags) {
         return;
     }
     const fs::path root = io::pathFromUtf8(project.root);
-    auto listDir = [&](const fs::path& folder) {
-        explorerDir = io::pathToUtf8(folder);
-        explorerSelection.clear();
-        sceneRenaming = false;
-    };
-    if (project.root != explorerRoot) {
-        explorerRoot = project.root;
-        listDir(root);
+    if (project.root != state.root) {
+        state.root = project.root;
+        listDir(state, root);
     }
     std::error_code ec;
     fs::path shown = root;
-    if (!explorerDir.empty() && fs::is_directory(io::pathFromUtf8(explorerDir), ec))
-        shown = io::pathFromUtf8(explorerDir);
-    const bool atRoot = shown.lexically_normal() == root.lexically_normal();
+    if (!state.dir.empty() && fs::is_directory(io::pathFromUtf8(state.dir), ec))
+        shown = io::pathFromUtf8(state.dir);
+    shown = drawHeaderRow(state, root, shown);
 
-    if (ImGui::Button("Project Root"))
-        listDir(root);
-    if (!atRoot) {
-        ImGui::SameLine();
-        if (ImGui::Button("Up")) {
-            listDir(shown.parent_path());
-            shown = shown.parent_path();
-        }
-    }
-    ImGui::SameLine();
-    ImGui::AlignTextToFramePadding();
-    const std::string relativeShown = io::pathToUtf8(shown.lexically_relative(root));
-    ImGui::TextDisabled("%s",
-                        atRoot || relativeShown.empty() || relativeShown == "." ? "Project" : relativeShown.c_str());
-
-    // A scene is a listed ".orva" file of the project.
-    auto isScene = [&](const fs::path& path) {
-        if (lower(io::pathToUtf8(path.extension())) != ".orva")
-            return false;
-        const std::string relative = io::pathToUtf8(path.lexically_relative(root).generic_string());
-        return std::find(project.scenes.begin(), project.scenes.end(), relative) != project.scenes.end();
-    };
-    // The rename field takes the keyboard once, in the frame after it opens.
     // Kept in the panel window's storage (the table's rows live in a child window).
-    ImGuiStorage* storage = ImGui::GetStateStorage();
-    const ImGuiID focusRenameId = ImGui::GetID("focus-rename");
-    auto openRename = [&](const fs::path& path) {
-        explorerSelection = io::pathToUtf8(path);
-        sceneRenameBuffer = io::pathToUtf8(path.stem());
-        sceneRenaming = true;
-        storage->SetBool(focusRenameId, true);
-    };
+    ExplorerFrame f{state,
+                    project,
+                    document,
+                    status,
+                    switchScene,
+                    root,
+                    document.path.empty() ? std::string() : canonicalOrSelf(document.path),
+                    ImGui::GetStateStorage(),
+                    ImGui::GetID("focus-rename"),
+                    {}};
 
     if (ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows) && !ImGui::GetIO().WantTextInput &&
-        ImGui::IsKeyPressed(ImGuiKey_F2, false) && !explorerSelection.empty() &&
-        isScene(io::pathFromUtf8(explorerSelection)))
-        openRename(io::pathFromUtf8(explorerSelection));
+        ImGui::IsKeyPressed(ImGuiKey_F2, false) && !state.selection.empty() &&
+        isScene(project, root, io::pathFromUtf8(state.selection)))
+        f.openRename(io::pathFromUtf8(state.selection));
 
-    const std::string openScene = document.path.empty() ? std::string() : canonicalOrSelf(document.path);
-    const ImGuiTableFlags flags = ImGuiTableFlags_Resizable | ImGuiTableFlags_RowBg | ImGuiTableFlags_BordersOuterV |
-                                  ImGuiTableFlags_BordersInnerV | ImGuiTableFlags_BordersOuterH |
-                                  ImGuiTableFlags_ScrollY;
-    if (ImGui::BeginTable("project-explorer-files", 2, flags)) {
-        ImGui::TableSetupScrollFreeze(0, 1);
-        ImGui::TableSetupColumn("Name", ImGuiTableColumnFlags_WidthStretch);
-        ImGui::TableSetupColumn("Type", ImGuiTableColumnFlags_WidthFixed, 100.0f);
-        ImGui::TableHeadersRow();
-        fs::path listAfter; // a folder to list once the table is done
-        for (const Entry& entry : listFolder(shown)) {
-            const std::string path = io::pathToUtf8(entry.path);
-            const std::string name = io::pathToUtf8(entry.path.filename());
-            const EntryKind kind = entry.folder          ? EntryKind::Folder
-                                   : isScene(entry.path) ? EntryKind::Scene
-                                                         : EntryKind::File;
-            const bool selected = path == explorerSelection;
-            ImGui::PushID(path.c_str());
-            ImGui::TableNextRow();
-            ImGui::TableSetColumnIndex(0);
-            if (kind == EntryKind::Scene && selected && sceneRenaming) {
-                ImGui::SetNextItemWidth(-1.0f);
-                if (storage->GetBool(focusRenameId)) {
-                    storage->SetBool(focusRenameId, false);
-                    ImGui::SetKeyboardFocusHere();
-                }
-                const bool enter =
-                    ImGui::InputText("##scene-name", &sceneRenameBuffer, ImGuiInputTextFlags_EnterReturnsTrue);
-                if (enter) {
-                    std::string newPath, renameError;
-                    if (project.renameScene(path, sceneRenameBuffer, newPath, &renameError)) {
-                        if (!openScene.empty() && openScene == canonicalOrSelf(path))
-                            document.path = newPath;
-                        explorerSelection = newPath;
-                        sceneRenaming = false;
-                        status("Renamed scene to " + io::fileName(newPath));
-                    } else {
-                        sceneRenaming = false;
-                        error("Could not rename scene", renameError);
-                    }
-                } else if (ImGui::IsItemDeactivated() && ImGui::IsKeyPressed(ImGuiKey_Escape, false)) {
-                    sceneRenaming = false;
-                }
-            } else {
-                const char* prefix = kind == EntryKind::Folder  ? "[Folder] "
-                                     : kind == EntryKind::Scene ? "[Scene] "
-                                                                : "[File] ";
-                const std::string label = prefix + name;
-                if (ImGui::Selectable(label.c_str(), selected,
-                                      ImGuiSelectableFlags_SpanAllColumns | ImGuiSelectableFlags_AllowDoubleClick)) {
-                    explorerSelection = path;
-                    if (ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) {
-                        if (kind == EntryKind::Folder) {
-                            listAfter = entry.path;
-                        } else if (kind == EntryKind::Scene && canonicalOrSelf(path) != openScene) {
-                            pendingPath = path;
-                            askFor(PendingAction::SwitchScene);
-                        }
-                    }
-                }
-                if (kind == EntryKind::Scene && ImGui::BeginPopupContextItem("scene-context")) {
-                    explorerSelection = path;
-                    if (ImGui::MenuItem("Rename", "F2"))
-                        openRename(entry.path);
-                    ImGui::EndPopup();
-                }
-            }
-            ImGui::TableSetColumnIndex(1);
-            if (kind == EntryKind::Folder) {
-                ImGui::TextUnformatted("Folder");
-            } else if (kind == EntryKind::Scene) {
-                ImGui::TextUnformatted("Scene");
-            } else {
-                const std::string ext = io::pathToUtf8(entry.path.extension());
-                ImGui::TextUnformatted(ext.empty() ? "File" : ext.c_str());
-            }
-            ImGui::PopID();
-        }
-        ImGui::EndTable();
-        if (!listAfter.empty())
-            listDir(listAfter);
-    }
+    drawEntryTable(f, shown);
     ImGui::End();
 }
 

@@ -1,3 +1,12 @@
+// What a gizmo drag does to the document: the gizmo's matrix over the selection, the record taken
+// when a drag starts, and the drag applied to the recorded objects or vertices.
+//
+// Index of this file:
+// [SECTION] Helpers
+// [SECTION] Gizmo matrix
+// [SECTION] Drag record
+// [SECTION] Applying a drag
+
 #include "editor/gizmo_drag.h"
 
 #include <algorithm>
@@ -7,6 +16,10 @@
 #include "editor/editor_settings.h"
 
 namespace orva {
+
+//-----------------------------------------------------------------------------
+// [SECTION] Helpers
+//-----------------------------------------------------------------------------
 
 namespace {
 
@@ -30,7 +43,11 @@ bool isInvertible(const glm::mat4& m) {
 
 } // namespace
 
-bool computeGizmoMatrix(Document& document, int gizmoOrientation, glm::mat4* matrix) {
+//-----------------------------------------------------------------------------
+// [SECTION] Gizmo matrix
+//-----------------------------------------------------------------------------
+
+bool computeGizmoMatrix(Document& document, GizmoOrientation gizmoOrientation, glm::mat4* matrix) {
     DocumentState& state = document.state;
     if (state.mode == InteractionMode::Object) {
         const uint32_t active = state.selection.active;
@@ -56,7 +73,7 @@ bool computeGizmoMatrix(Document& document, int gizmoOrientation, glm::mat4* mat
         return false;
 
     glm::mat4 result(1.0f);
-    if (gizmoOrientation == kGizmoLocal) {
+    if (gizmoOrientation == GizmoOrientation::Local) {
         result[0] = glm::vec4(unitColumn(world, 0, glm::vec3(1, 0, 0)), 0.0f);
         result[1] = glm::vec4(unitColumn(world, 1, glm::vec3(0, 1, 0)), 0.0f);
         result[2] = glm::vec4(unitColumn(world, 2, glm::vec3(0, 0, 1)), 0.0f);
@@ -65,6 +82,10 @@ bool computeGizmoMatrix(Document& document, int gizmoOrientation, glm::mat4* mat
     *matrix = result;
     return true;
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Drag record
+//-----------------------------------------------------------------------------
 
 GizmoDragRecord recordGizmoDrag(Document& document) {
     GizmoDragRecord record;
@@ -92,12 +113,17 @@ GizmoDragRecord recordGizmoDrag(Document& document) {
     return record;
 }
 
-void applyGizmoDrag(Document& document, const GizmoDragRecord& record, int gizmoOperation, const glm::mat4& start,
-                    const glm::mat4& current) {
+//-----------------------------------------------------------------------------
+// [SECTION] Applying a drag
+//-----------------------------------------------------------------------------
+
+void applyGizmoDrag(Document& document, const GizmoDragRecord& record, GizmoOperation gizmoOperation,
+                    const glm::mat4& start, const glm::mat4& current) {
     DocumentState& state = document.state;
     // A change that cannot be expressed (degenerate or non-finite matrices) moves nothing rather than
     // writing infinities into the scene.
-    const bool moveOnly = !record.editMode && gizmoOperation != kGizmoRotate && gizmoOperation != kGizmoScale;
+    const bool moveOnly =
+        !record.editMode && gizmoOperation != GizmoOperation::Rotate && gizmoOperation != GizmoOperation::Scale;
     if (moveOnly) {
         if (state.mode != InteractionMode::Object)
             return;

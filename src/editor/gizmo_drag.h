@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "editor/editor_settings.h"
 #include "scene/math.h"
 
 // What a transform-gizmo drag in the viewport does to the document, without any drawing: where the
@@ -27,9 +28,9 @@ struct GizmoDragRecord {
 
 // The gizmo matrix for the document's selection. Object Mode: the active object's world matrix when
 // it is set, selected and exists. Edit Mode: at the mean world position of the selected vertices,
-// turned like the edited object (axes normalised) when `gizmoOrientation` is kGizmoLocal and
+// turned like the edited object (axes normalised) when `gizmoOrientation` is GizmoOrientation::Local and
 // unturned otherwise, never scaled. False (and `matrix` unchanged) when there is no gizmo.
-bool computeGizmoMatrix(Document& document, int gizmoOrientation, glm::mat4* matrix);
+bool computeGizmoMatrix(Document& document, GizmoOrientation gizmoOrientation, glm::mat4* matrix);
 
 // Records what a drag starting now moves (see GizmoDragRecord).
 GizmoDragRecord recordGizmoDrag(Document& document);
@@ -37,13 +38,13 @@ GizmoDragRecord recordGizmoDrag(Document& document);
 // Applies the gizmo moving from `start` to `current` to the recorded items, each computed from its
 // recorded start so that repeated calls never accumulate. Edit Mode: every recorded vertex still in
 // range is moved by the change expressed in world space, and the mesh's revision is incremented.
-// Object Mode with kGizmoRotate or kGizmoScale: each recorded object that still exists gets the
+// Object Mode with GizmoOperation::Rotate or GizmoOperation::Scale: each recorded object that still exists gets the
 // change applied to its recorded world matrix. Object Mode with Move (any other operation value):
 // only positions change, by the difference of the two translations, so rotation and scale are never
 // disturbed by matrix decomposition. Items that vanished, or a mode that no longer matches the
 // record, are skipped; so is anything whose change would need the inverse of a degenerate matrix
 // (an object or parent scaled to zero): it stays where it is instead of receiving infinities.
-void applyGizmoDrag(Document& document, const GizmoDragRecord& record, int gizmoOperation, const glm::mat4& start,
-                    const glm::mat4& current);
+void applyGizmoDrag(Document& document, const GizmoDragRecord& record, GizmoOperation gizmoOperation,
+                    const glm::mat4& start, const glm::mat4& current);
 
 } // namespace orva

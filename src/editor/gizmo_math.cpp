@@ -1,3 +1,14 @@
+// Gizmo geometry without a window: handle kinds, projection, the screen layout of the handles,
+// picking and the drags they start.
+//
+// Index of this file:
+// [SECTION] Helpers
+// [SECTION] Handles and snapping
+// [SECTION] Projection
+// [SECTION] Layout
+// [SECTION] Picking
+// [SECTION] Drags
+
 #include "editor/gizmo_math.h"
 
 #include <algorithm>
@@ -6,6 +17,10 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace orva {
+
+//-----------------------------------------------------------------------------
+// [SECTION] Helpers
+//-----------------------------------------------------------------------------
 
 namespace {
 
@@ -136,20 +151,24 @@ glm::vec3 planeNormal(const std::array<glm::vec3, 3>& axes, int k) {
 
 } // namespace
 
-int gizmoHandleOperation(GizmoHandle handle) {
+//-----------------------------------------------------------------------------
+// [SECTION] Handles and snapping
+//-----------------------------------------------------------------------------
+
+GizmoOperation gizmoHandleOperation(GizmoHandle handle) {
     switch (handle) {
     case GizmoHandle::RotateX:
     case GizmoHandle::RotateY:
     case GizmoHandle::RotateZ:
     case GizmoHandle::RotateScreen:
-        return kGizmoRotate;
+        return GizmoOperation::Rotate;
     case GizmoHandle::ScaleX:
     case GizmoHandle::ScaleY:
     case GizmoHandle::ScaleZ:
     case GizmoHandle::ScaleUniform:
-        return kGizmoScale;
+        return GizmoOperation::Scale;
     default:
-        return kGizmoMove;
+        return GizmoOperation::Move;
     }
 }
 
@@ -179,14 +198,18 @@ float gizmoSnapStep(const EditorSettings& settings, GizmoHandle handle) {
     if (!settings.snap || handle == GizmoHandle::None)
         return 0.0f;
     switch (gizmoHandleOperation(handle)) {
-    case kGizmoRotate:
+    case GizmoOperation::Rotate:
         return settings.snapRotate;
-    case kGizmoScale:
+    case GizmoOperation::Scale:
         return settings.snapScale;
     default:
         return settings.snapMove;
     }
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Projection
+//-----------------------------------------------------------------------------
 
 bool gizmoProject(const GizmoCamera& camera, const glm::vec3& world, glm::vec2* screen) {
     const glm::vec4 clip = camera.projection * camera.view * glm::vec4(world, 1.0f);
@@ -223,10 +246,15 @@ bool gizmoScreenRay(const GizmoCamera& camera, const glm::vec2& screen, Ray* ray
     return true;
 }
 
-GizmoLayout computeGizmoLayout(const GizmoCamera& camera, int operation, bool local, float sizePx,
+//-----------------------------------------------------------------------------
+// [SECTION] Layout
+//-----------------------------------------------------------------------------
+
+GizmoLayout computeGizmoLayout(const GizmoCamera& camera, GizmoOperation operation, bool local, float sizePx,
                                const glm::mat4& matrix) {
     GizmoLayout layout;
-    layout.operation = (operation == kGizmoRotate || operation == kGizmoScale) ? operation : kGizmoMove;
+    layout.operation =
+        (operation == GizmoOperation::Rotate || operation == GizmoOperation::Scale) ? operation : GizmoOperation::Move;
     layout.sizePx = sizePx;
     layout.rectMin = camera.rectPos;
     layout.rectMax = camera.rectPos + camera.rectSize;
@@ -256,7 +284,7 @@ GizmoLayout computeGizmoLayout(const GizmoCamera& camera, int operation, bool lo
             layout.toEye = glm::normalize(toEye);
     }
 
-    layout.axes = frameAxes(matrix, local || layout.operation == kGizmoScale);
+    layout.axes = frameAxes(matrix, local || layout.operation == GizmoOperation::Scale);
     const float len = layout.worldLength;
     const glm::vec3 o = layout.origin;
     for (int i = 0; i < 3; ++i) {
@@ -299,6 +327,10 @@ GizmoLayout computeGizmoLayout(const GizmoCamera& camera, int operation, bool lo
     return layout;
 }
 
+//-----------------------------------------------------------------------------
+// [SECTION] Picking
+//-----------------------------------------------------------------------------
+
 GizmoHandle pickGizmoHandle(const GizmoLayout& layout, const glm::vec2& mouse) {
     if (!layout.visible || !isFinite(mouse))
         return GizmoHandle::None;
@@ -320,18 +352,18 @@ GizmoHandle pickGizmoHandle(const GizmoLayout& layout, const glm::vec2& mouse) {
         return inside ? tolerance * 0.5f : tolerance * 0.5f + outlineDistance;
     };
 
-    const int op = layout.operation;
-    if (op == kGizmoMove || op == kGizmoScale) {
+    const GizmoOperation op = layout.operation;
+    if (op == GizmoOperation::Move || op == GizmoOperation::Scale) {
         const float d = glm::length(mouse - layout.originScreen) - kGizmoDiscRadius * layout.sizePx;
-        offer(op == kGizmoMove ? GizmoHandle::MoveScreen : GizmoHandle::ScaleUniform, area(d <= 0.0f, d));
+        offer(op == GizmoOperation::Move ? GizmoHandle::MoveScreen : GizmoHandle::ScaleUniform, area(d <= 0.0f, d));
         const GizmoHandle axisHandles[2][3] = {{GizmoHandle::MoveX, GizmoHandle::MoveY, GizmoHandle::MoveZ},
                                                {GizmoHandle::ScaleX, GizmoHandle::ScaleY, GizmoHandle::ScaleZ}};
         for (int i = 0; i < 3; ++i)
             if (layout.axisAlpha[i] >= kGizmoPickableAlpha)
-                offer(axisHandles[op == kGizmoScale][i],
+                offer(axisHandles[op == GizmoOperation::Scale][i],
                       segmentDistance(mouse, layout.axisStart[i], layout.axisEnd[i]));
     }
-    if (op == kGizmoRotate) {
+    if (op == GizmoOperation::Rotate) {
         const GizmoHandle rings[3] = {GizmoHandle::RotateX, GizmoHandle::RotateY, GizmoHandle::RotateZ};
         for (int i = 0; i < 3; ++i) {
             if (layout.ringAlpha[i] < kGizmoPickableAlpha)
@@ -345,7 +377,7 @@ GizmoHandle pickGizmoHandle(const GizmoLayout& layout, const glm::vec2& mouse) {
         const float r = kGizmoScreenRing * layout.sizePx;
         offer(GizmoHandle::RotateScreen, std::abs(glm::length(mouse - layout.originScreen) - r));
     }
-    if (op == kGizmoMove) {
+    if (op == GizmoOperation::Move) {
         const GizmoHandle planes[3] = {GizmoHandle::MoveYZ, GizmoHandle::MoveZX, GizmoHandle::MoveXY};
         for (int i = 0; i < 3; ++i) {
             if (layout.planeAlpha[i] < kGizmoPickableAlpha)
@@ -357,6 +389,10 @@ GizmoHandle pickGizmoHandle(const GizmoLayout& layout, const glm::vec2& mouse) {
     }
     return best;
 }
+
+//-----------------------------------------------------------------------------
+// [SECTION] Drags
+//-----------------------------------------------------------------------------
 
 bool beginGizmoDrag(const GizmoLayout& layout, const GizmoCamera& camera, GizmoHandle handle, const glm::vec2& mouse,
                     const glm::mat4& matrix, GizmoDrag* drag) {
@@ -384,7 +420,8 @@ bool beginGizmoDrag(const GizmoLayout& layout, const GizmoCamera& camera, GizmoH
         if (!closestOnAxis(ray, d.origin, d.axes[axis], &d.startParam))
             return false;
         // A scale drag divides by this distance from the origin.
-        if (gizmoHandleOperation(handle) == kGizmoScale && std::abs(d.startParam) < 1e-3f * layout.worldLength)
+        if (gizmoHandleOperation(handle) == GizmoOperation::Scale &&
+            std::abs(d.startParam) < 1e-3f * layout.worldLength)
             return false;
         d.startHit = d.origin + d.axes[axis] * d.startParam;
         break;

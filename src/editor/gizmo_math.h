@@ -34,8 +34,8 @@ enum class GizmoHandle : int {
     ScaleUniform, // the centre disc: one factor on all three local axes
 };
 
-// kGizmoMove, kGizmoRotate or kGizmoScale for a handle; Move for None.
-int gizmoHandleOperation(GizmoHandle handle);
+// The operation a handle belongs to; Move for None.
+GizmoOperation gizmoHandleOperation(GizmoHandle handle);
 // 0, 1 or 2 for an axis, a ring or a plane handle (a plane gives its normal axis); -1 otherwise.
 int gizmoHandleAxis(GizmoHandle handle);
 
@@ -69,7 +69,7 @@ inline constexpr int kGizmoRingSegments = 64;
 // Everything needed to draw and hit-test the gizmo for one frame.
 struct GizmoLayout {
     bool visible = false; // false when the origin is behind the eye or the input is unusable
-    int operation = kGizmoMove;
+    GizmoOperation operation = GizmoOperation::Move;
     glm::vec2 rectMin{0.0f}, rectMax{0.0f}; // the camera rectangle; handles are hit only inside it
     float sizePx = 100.0f;                  // axis length on screen, interface points
     float worldLength = 1.0f;               // the same length in world units at the origin
@@ -92,7 +92,7 @@ struct GizmoLayout {
 // Lays the gizmo out around `matrix`. Orientation: the matrix's normalised axes when `local` is set or
 // the operation is Scale (scale always works along the object's own axes), the world axes otherwise;
 // a matrix whose axes are degenerate falls back to the world axes. `sizePx` is the axis length on screen.
-GizmoLayout computeGizmoLayout(const GizmoCamera& camera, int operation, bool local, float sizePx,
+GizmoLayout computeGizmoLayout(const GizmoCamera& camera, GizmoOperation operation, bool local, float sizePx,
                                const glm::mat4& matrix);
 
 // The handle under `mouse`: the nearest one within the pick radius, None when there is none, when the

@@ -1,15 +1,25 @@
 // The Help menu's windows: "Keyboard & Mouse Controls" and the About box.
+//
+// Index of this file:
+// [SECTION] Tables
+// [SECTION] Windows
 
-#include "editor/editor.h"
+#include "editor/help_windows.h"
 
 #include <cfloat>
 #include <string>
 
 #include <imgui.h>
 
+#include "editor/brand_images.h"
+#include "editor/shortcut_label.h"
 #include "version.h"
 
 namespace orva {
+
+//-----------------------------------------------------------------------------
+// [SECTION] Tables
+//-----------------------------------------------------------------------------
 
 namespace {
 
@@ -38,10 +48,14 @@ constexpr Component kComponents[] = {
 
 } // namespace
 
-void Editor::drawHelpWindows() {
-    if (showControls) {
+//-----------------------------------------------------------------------------
+// [SECTION] Windows
+//-----------------------------------------------------------------------------
+
+void drawHelpWindows(HelpWindowsState& state, const BrandImages& branding) {
+    if (state.showControls) {
         ImGui::SetNextWindowSize(ImVec2(560.0f, 520.0f), ImGuiCond_FirstUseEver);
-        if (ImGui::Begin("Keyboard & Mouse Controls", &showControls)) {
+        if (ImGui::Begin("Keyboard & Mouse Controls", &state.showControls)) {
             const ControlRow rows[] = {
                 {"Middle mouse drag / Alt + Left drag", "Orbit"},
                 {"Shift + Middle drag / Right drag", "Pan"},
@@ -64,8 +78,8 @@ void Editor::drawHelpWindows() {
                 {"Shift + D", "Duplicate objects"},
                 {"Z / Alt + Z", "Wireframe overlay / X-ray"},
                 {"F5", "Build and run the scene as a web game"},
-                {shortcut("Z") + " / " + shortcut("Shift+Z"), "Undo / redo"},
-                {shortcut("N / O / S"), "New project / open project / save scene"},
+                {shortcutLabel("Z") + " / " + shortcutLabel("Shift+Z"), "Undo / redo"},
+                {shortcutLabel("N / O / S"), "New project / open project / save scene"},
             };
             const ImGuiTableFlags flags = ImGuiTableFlags_RowBg | ImGuiTableFlags_BordersInnerV;
             if (ImGui::BeginTable("controls", 2, flags)) {
@@ -85,8 +99,8 @@ void Editor::drawHelpWindows() {
         ImGui::End();
     }
 
-    if (showAbout) {
-        showAbout = false;
+    if (state.showAbout) {
+        state.showAbout = false;
         ImGui::OpenPopup("About ORVA 3D Studio");
     }
     // At least 480 wide; it grows to fit the component table, whose names and licences are never cut.

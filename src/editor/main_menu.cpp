@@ -53,16 +53,16 @@ void Editor::drawMenuBar() {
 
 // The application icon opens the bar, when its texture exists; a click shows the About window.
 void Editor::drawMenuBarIcon() {
-    if (!branding.icon.texture)
+    if (!branding_.icon.texture)
         return;
     const float frameHeight = ImGui::GetFrameHeight();
     const float side = frameHeight - 4.0f;
     const float y = ImGui::GetCursorPosY();
     ImGui::SetCursorPosY(y + (frameHeight - side) * 0.5f);
-    ImGui::Image(ImTextureRef(ImTextureID(branding.icon.texture)), ImVec2(side, side), ImVec2(0.0f, 0.0f),
+    ImGui::Image(ImTextureRef(ImTextureID(branding_.icon.texture)), ImVec2(side, side), ImVec2(0.0f, 0.0f),
                  ImVec2(1.0f, 1.0f));
     if (ImGui::IsItemClicked())
-        showAbout = true;
+        help_.showAbout = true;
     if (ImGui::IsItemHovered(ImGuiHoveredFlags_DelayShort))
         ImGui::SetTooltip("%s %s", kAppName, kAppVersion);
     ImGui::SetCursorPosY(y);
@@ -85,7 +85,7 @@ void Editor::drawFileMenu() {
     if (ImGui::MenuItem("Save", shortcut("S").c_str(), false, idle))
         commandSave();
     // Inside a project every scene is a file of the project: Scene > New Scene adds one.
-    if (!project.isOpen() && ImGui::MenuItem("Save Scene As...", shortcut("Shift+S").c_str(), false, idle))
+    if (!project_.isOpen() && ImGui::MenuItem("Save Scene As...", shortcut("Shift+S").c_str(), false, idle))
         commandSaveAs(PendingAction::None);
     ImGui::Separator();
     if (ImGui::BeginMenu("Import", idle)) {
@@ -98,7 +98,7 @@ void Editor::drawFileMenu() {
         ImGui::EndMenu();
     }
     if (ImGui::BeginMenu("Export", idle)) {
-        const bool selected = hasSelection(document);
+        const bool selected = hasSelection(document_);
         if (ImGui::BeginMenu("OBJ (.obj)")) {
             if (ImGui::MenuItem("Entire Scene..."))
                 commandExport(DialogTag::ExportObjScene);
@@ -128,13 +128,13 @@ void Editor::drawSceneMenu() {
         commandNewScene();
     ImGui::Separator();
     // The scenes of the open project; the current one is ticked and choosing it does nothing.
-    const std::vector<std::string> scenes = project.scenes; // a switch may change the project
+    const std::vector<std::string> scenes = project_.scenes; // a switch may change the project
     for (size_t i = 0; i < scenes.size(); ++i) {
-        const std::string path = io::pathToUtf8(io::pathFromUtf8(project.root) / io::pathFromUtf8(scenes[i]));
-        const bool current = path == document.path;
+        const std::string path = io::pathToUtf8(io::pathFromUtf8(project_.root) / io::pathFromUtf8(scenes[i]));
+        const bool current = path == document_.path;
         ImGui::PushID(int(i));
         if (ImGui::MenuItem(io::fileStem(scenes[i]).c_str(), nullptr, current, dialogIdle()) && !current) {
-            pendingPath = path;
+            flow_.pendingPath = path;
             askFor(PendingAction::SwitchScene);
         }
         ImGui::PopID();
@@ -146,95 +146,82 @@ void Editor::drawSceneMenu() {
 // [SECTION] Edit and Object
 //-----------------------------------------------------------------------------
 
-void Editor::selectAll(bool select) {
-    if (editMode(document))
-        document.selectAllComponents(select);
-    else if (select)
-        document.selectAllObjects();
-    else
-        document.selectObjects({}, SelectOp::Replace);
-}
-
-void Editor::duplicateSelection() {
-    const uint32_t count = document.duplicateSelectedObjects();
-    status("Duplicated " + std::to_string(count) + " object(s)");
-}
-
 void Editor::drawEditMenu() {
     if (!ImGui::BeginMenu("Edit"))
         return;
-    const UndoStack& undo = document.undoStack;
+    const UndoStack& undo = document_.undoStack;
     const std::string undoLabel = undo.undoLabel().empty() ? "Undo" : "Undo " + undo.undoLabel();
     const std::string redoLabel = undo.redoLabel().empty() ? "Redo" : "Redo " + undo.redoLabel();
     if (ImGui::MenuItem(undoLabel.c_str(), shortcut("Z").c_str(), false, !undo.undoEntries.empty()))
-        document.undo();
+        document_.undo();
     if (ImGui::MenuItem(redoLabel.c_str(), shortcut("Shift+Z").c_str(), false, !undo.redoEntries.empty()))
-        document.redo();
+        document_.redo();
     ImGui::Separator();
     if (ImGui::MenuItem("Select All", "A"))
-        selectAll(true);
+        commands_.selectAll(true);
     if (ImGui::MenuItem("Deselect All", "Alt+A"))
-        selectAll(false);
-    if (ImGui::MenuItem("Invert Selection", shortcut("I").c_str(), false, editMode(document)))
-        document.invertComponentSelection();
+        commands_.selectAll(false);
+    if (ImGui::MenuItem("Invert Selection", shortcut("I").c_str(), false, editMode(document_)))
+        document_.invertComponentSelection();
     ImGui::Separator();
-    if (ImGui::MenuItem("Duplicate", "Shift+D", false, objectMode(document) && hasSelection(document)))
-        duplicateSelection();
+    if (ImGui::MenuItem("Duplicate", "Shift+D", false, objectMode(document_) && hasSelection(document_)))
+        commands_.duplicateSelection();
     if (ImGui::MenuItem("Delete", "X / Del"))
         commandDelete();
     ImGui::EndMenu();
 }
 
 void Editor::drawEditModeToggleItem() {
-    const bool edit = editMode(document);
-    if (ImGui::MenuItem(edit ? "Exit Edit Mode" : "Enter Edit Mode", "Tab", false, edit || document.canEnterEditMode()))
+    const bool edit = editMode(document_);
+    if (ImGui::MenuItem(edit ? "Exit Edit Mode" : "Enter Edit Mode", "Tab", false,
+                        edit || document_.canEnterEditMode()))
         commandToggleEditMode();
 }
 
 void Editor::drawObjectMenu() {
     if (!ImGui::BeginMenu("Object"))
         return;
-    const bool usable = objectMode(document) && hasSelection(document);
+    const bool usable = objectMode(document_) && hasSelection(document_);
     if (ImGui::BeginMenu("Add")) {
         if (ImGui::BeginMenu("Mesh")) {
             for (PrimitiveType type : {PrimitiveType::Cube, PrimitiveType::Plane, PrimitiveType::Sphere,
                                        PrimitiveType::Cylinder, PrimitiveType::Cone})
                 if (ImGui::MenuItem(primitiveName(type)))
-                    document.addPrimitive(type);
+                    document_.addPrimitive(type);
             ImGui::EndMenu();
         }
         if (ImGui::MenuItem("Camera"))
-            document.addCamera();
+            document_.addCamera();
         if (ImGui::MenuItem("Spawn Point"))
-            document.addSpawnPoint();
+            document_.addSpawnPoint();
         if (ImGui::BeginMenu("Light")) {
             for (LightType type : {LightType::Point, LightType::Directional, LightType::Spot})
                 if (ImGui::MenuItem(lightTypeName(type)))
-                    document.addLight(type);
+                    document_.addLight(type);
             ImGui::EndMenu();
         }
         ImGui::EndMenu();
     }
     ImGui::Separator();
     if (ImGui::MenuItem("Duplicate", "Shift+D", false, usable))
-        duplicateSelection();
+        commands_.duplicateSelection();
     if (ImGui::MenuItem("Delete", "X / Del", false, usable))
         commandDelete();
     ImGui::Separator();
     if (ImGui::BeginMenu("Parent", usable)) {
         // Copies: each call takes a checkpoint, and the selection must not move under the loop.
-        const std::vector<uint32_t> ids = document.state.selection.ids;
-        const uint32_t active = document.state.selection.active;
+        const std::vector<uint32_t> ids = document_.state.selection.ids;
+        const uint32_t active = document_.state.selection.active;
         if (ImGui::MenuItem("Set Parent to Active", nullptr, false, ids.size() >= 2)) {
             int parented = 0;
             for (uint32_t id : ids)
-                if (id != active && document.setParent(id, active))
+                if (id != active && document_.setParent(id, active))
                     ++parented;
             status("Parented " + std::to_string(parented) + " object(s)");
         }
         if (ImGui::MenuItem("Clear Parent"))
             for (uint32_t id : ids)
-                document.setParent(id, kInvalidObject);
+                document_.setParent(id, kInvalidObject);
         ImGui::EndMenu();
     }
     if (ImGui::BeginMenu("Clear Transform", usable)) {
@@ -248,9 +235,9 @@ void Editor::drawObjectMenu() {
             clear = kScale;
         if (clear >= 0) {
             static const char* const kLabels[] = {"Clear Location", "Clear Rotation", "Clear Scale"};
-            document.checkpoint(kLabels[clear]);
-            for (uint32_t id : document.state.selection.ids) {
-                SceneObject* object = document.state.scene.find(id);
+            document_.checkpoint(kLabels[clear]);
+            for (uint32_t id : document_.state.selection.ids) {
+                SceneObject* object = document_.state.scene.find(id);
                 if (!object)
                     continue;
                 if (clear == kLocation)
@@ -264,10 +251,10 @@ void Editor::drawObjectMenu() {
         ImGui::EndMenu();
     }
     ImGui::Separator();
-    if (ImGui::MenuItem("Shade Smooth", nullptr, false, hasSelection(document)))
-        document.setShading(true);
-    if (ImGui::MenuItem("Shade Flat", nullptr, false, hasSelection(document)))
-        document.setShading(false);
+    if (ImGui::MenuItem("Shade Smooth", nullptr, false, hasSelection(document_)))
+        document_.setShading(true);
+    if (ImGui::MenuItem("Shade Flat", nullptr, false, hasSelection(document_)))
+        document_.setShading(false);
     ImGui::Separator();
     drawEditModeToggleItem();
     ImGui::EndMenu();
@@ -285,12 +272,12 @@ void Editor::drawMeshMenu() {
         drawUvMenuItems();
         ImGui::EndMenu();
     }
-    const bool edit = editMode(document);
+    const bool edit = editMode(document_);
     if (!edit)
         ImGui::TextDisabled("Enter Edit Mode to use mesh tools.");
     ImGui::BeginDisabled(!edit);
     ImGui::Separator();
-    const ComponentType current = document.state.componentType;
+    const ComponentType current = document_.state.componentType;
     struct TypeItem {
         const char* label;
         const char* key;
@@ -301,23 +288,21 @@ void Editor::drawMeshMenu() {
                                           {"Face Select", "3", ComponentType::Face}};
     for (const TypeItem& t : kTypes)
         if (ImGui::MenuItem(t.label, t.key, current == t.type))
-            document.setComponentType(t.type);
+            document_.setComponentType(t.type);
     ImGui::Separator();
-    std::string message;
     if (ImGui::MenuItem("Extrude", "E"))
-        runMeshOp(document.extrude(settings.extrudeDistance, &message), message, "Extruded");
+        commands_.extrude(settings_.extrudeDistance);
     if (ImGui::MenuItem("Split Edges"))
-        runMeshOp(document.splitEdges(&message), message, "Split selected edges");
+        commands_.splitEdges();
     if (ImGui::BeginMenu("Merge")) {
         if (ImGui::MenuItem("At Center", "M"))
-            runMeshOp(document.mergeAtCenter(&message), message, "Merged vertices at center");
+            commands_.mergeAtCenter();
         if (ImGui::MenuItem("By Distance"))
-            runMeshOp(document.mergeByDistance(settings.mergeDistance, &message), message,
-                      "Merged vertices by distance");
+            commands_.mergeByDistance(settings_.mergeDistance);
         ImGui::EndMenu();
     }
     if (ImGui::MenuItem("Flip Normals"))
-        runMeshOp(document.flipNormals(&message), message, "Flipped normals");
+        commands_.flipNormals();
     ImGui::Separator();
     static constexpr const char* kDeleteLabels[] = {"Delete Vertices", "Delete Edges", "Delete Faces"};
     const int typeIndex = std::clamp(int(current), 0, 2);
@@ -325,9 +310,9 @@ void Editor::drawMeshMenu() {
         commandDelete();
     ImGui::Separator();
     if (ImGui::MenuItem("Shade Smooth"))
-        document.setShading(true);
+        document_.setShading(true);
     if (ImGui::MenuItem("Shade Flat"))
-        document.setShading(false);
+        document_.setShading(false);
     ImGui::EndDisabled();
     ImGui::EndMenu();
 }
@@ -358,10 +343,8 @@ void Editor::drawUvMenuItems() {
             ImGui::Separator();
             continue;
         }
-        if (ImGui::MenuItem(item.label)) {
-            std::string message;
-            runMeshOp(document.applyUv(item.op, settings.uvTileSize, &message), message, "UVs updated");
-        }
+        if (ImGui::MenuItem(item.label))
+            commands_.applyUv(item.op, settings_.uvTileSize);
     }
 }
 
@@ -392,22 +375,22 @@ void Editor::drawViewMenu() {
                 viewportSetView(v.yaw, v.pitch);
         ImGui::EndMenu();
     }
-    ImGui::MenuItem("Orthographic", "Numpad 5", &document.camera.orthographic);
+    ImGui::MenuItem("Orthographic", "Numpad 5", &document_.camera.orthographic);
     ImGui::Separator();
-    ImGui::MenuItem("Grid", nullptr, &settings.showGrid);
-    ImGui::MenuItem("Wireframe Overlay", "Z", &settings.showWireframe);
-    ImGui::MenuItem("X-Ray", "Alt+Z", &settings.xray);
+    ImGui::MenuItem("Grid", nullptr, &settings_.showGrid);
+    ImGui::MenuItem("Wireframe Overlay", "Z", &settings_.showWireframe);
+    ImGui::MenuItem("X-Ray", "Alt+Z", &settings_.xray);
     ImGui::Separator();
-    ImGui::MenuItem(ui::kOutlinerWindow, nullptr, &showOutliner);
-    ImGui::MenuItem(ui::kPropertiesWindow, nullptr, &showProperties);
-    ImGui::MenuItem(ui::kToolsWindow, nullptr, &showTools);
-    ImGui::MenuItem(ui::kUvEditorWindow, nullptr, &showUvEditor);
-    ImGui::MenuItem(ui::kExplorerWindow, nullptr, &showExplorer);
-    if (ImGui::MenuItem("UV Editing Layout", nullptr, uvLayout))
+    ImGui::MenuItem(ui::kOutlinerWindow, nullptr, &panels_.outliner);
+    ImGui::MenuItem(ui::kPropertiesWindow, nullptr, &panels_.properties);
+    ImGui::MenuItem(ui::kToolsWindow, nullptr, &panels_.tools);
+    ImGui::MenuItem(ui::kUvEditorWindow, nullptr, &panels_.uvEditor);
+    ImGui::MenuItem(ui::kExplorerWindow, nullptr, &panels_.explorer);
+    if (ImGui::MenuItem("UV Editing Layout", nullptr, layout_.uvLayout))
         toggleUvLayout();
     if (ImGui::MenuItem("Reset Layout")) {
-        uvLayout = false;
-        resetLayout = true;
+        layout_.uvLayout = false;
+        layout_.reset = true;
     }
     ImGui::EndMenu();
 }
@@ -415,20 +398,20 @@ void Editor::drawViewMenu() {
 void Editor::drawToolsMenu() {
     if (!ImGui::BeginMenu("Tools"))
         return;
-    if (ImGui::MenuItem("Move", "G", settings.gizmoOperation == kGizmoMove))
-        settings.gizmoOperation = kGizmoMove;
-    if (ImGui::MenuItem("Rotate", "R", settings.gizmoOperation == kGizmoRotate))
-        settings.gizmoOperation = kGizmoRotate;
-    if (ImGui::MenuItem("Scale", "S", settings.gizmoOperation == kGizmoScale))
-        settings.gizmoOperation = kGizmoScale;
+    if (ImGui::MenuItem("Move", "G", settings_.gizmoOperation == GizmoOperation::Move))
+        settings_.gizmoOperation = GizmoOperation::Move;
+    if (ImGui::MenuItem("Rotate", "R", settings_.gizmoOperation == GizmoOperation::Rotate))
+        settings_.gizmoOperation = GizmoOperation::Rotate;
+    if (ImGui::MenuItem("Scale", "S", settings_.gizmoOperation == GizmoOperation::Scale))
+        settings_.gizmoOperation = GizmoOperation::Scale;
     ImGui::Separator();
-    if (ImGui::MenuItem("Global Orientation", nullptr, settings.gizmoOrientation == kGizmoWorld))
-        settings.gizmoOrientation = kGizmoWorld;
-    if (ImGui::MenuItem("Local Orientation", nullptr, settings.gizmoOrientation == kGizmoLocal))
-        settings.gizmoOrientation = kGizmoLocal;
-    ImGui::MenuItem("Snap", nullptr, &settings.snap);
+    if (ImGui::MenuItem("Global Orientation", nullptr, settings_.gizmoOrientation == GizmoOrientation::World))
+        settings_.gizmoOrientation = GizmoOrientation::World;
+    if (ImGui::MenuItem("Local Orientation", nullptr, settings_.gizmoOrientation == GizmoOrientation::Local))
+        settings_.gizmoOrientation = GizmoOrientation::Local;
+    ImGui::MenuItem("Snap", nullptr, &settings_.snap);
     ImGui::Separator();
-    ImGui::MenuItem("Tool Settings Panel", nullptr, &showTools);
+    ImGui::MenuItem("Tool Settings Panel", nullptr, &panels_.tools);
     ImGui::EndMenu();
 }
 
@@ -444,19 +427,17 @@ void Editor::drawGameMenu() {
     if (ImGui::MenuItem("Build Only (Web)"))
         commandBuildWeb(false);
     ImGui::Separator();
-    const bool running = webServer.running();
+    const bool running = web_.server().running();
     if (ImGui::MenuItem("Open Game in Browser", nullptr, false, running))
-        commandOpenGameInBrowser();
-    if (ImGui::MenuItem("Stop Game Server", nullptr, false, running)) {
-        webServer.stop();
-        status("Game server stopped");
-    }
+        web_.openInBrowser(statusLine_);
+    if (ImGui::MenuItem("Stop Game Server", nullptr, false, running))
+        web_.stopServer(statusLine_);
     // A running server is rebuilt and restarted with the new setting.
-    if (ImGui::MenuItem("Allow Phones on My Network", nullptr, &allowLan) && webServer.running())
+    if (ImGui::MenuItem("Allow Phones on My Network", nullptr, &web_.allowLan()) && web_.server().running())
         commandBuildWeb(true);
     ImGui::Separator();
     if (ImGui::MenuItem("Add Spawn Point"))
-        document.addSpawnPoint();
+        document_.addSpawnPoint();
     ImGui::Separator();
     ImGui::TextDisabled("Target: Web (three.js), first-person player");
     ImGui::EndMenu();
@@ -466,10 +447,10 @@ void Editor::drawHelpMenu() {
     if (!ImGui::BeginMenu("Help"))
         return;
     if (ImGui::MenuItem("Keyboard & Mouse Controls"))
-        showControls = true;
+        help_.showControls = true;
     ImGui::Separator();
     if (ImGui::MenuItem((std::string("About ") + kAppName).c_str()))
-        showAbout = true;
+        help_.showAbout = true;
     ImGui::EndMenu();
 }
 

@@ -33,14 +33,14 @@ void Editor::handleShortcuts() {
     // A UV-editor drag in progress is cancelled first (its UVs go back to where it started), so
     // undo takes back the step before it.
     if (pressed(ImGuiMod_Ctrl | ImGuiKey_Z)) {
-        if (uvEditor)
-            uvEditor->cancelModal();
-        document.undo();
+        if (uvEditor_)
+            uvEditor_->cancelModal();
+        document_.undo();
     }
     if (pressed(ImGuiMod_Ctrl | ImGuiMod_Shift | ImGuiKey_Z) || pressed(ImGuiMod_Ctrl | ImGuiKey_Y)) {
-        if (uvEditor)
-            uvEditor->cancelModal();
-        document.redo();
+        if (uvEditor_)
+            uvEditor_->cancelModal();
+        document_.redo();
     }
 
     // Viewport chords: only over the 3D view (as of the last frame), and not during a left drag.
@@ -48,21 +48,21 @@ void Editor::handleShortcuts() {
         return;
     // The mode as it was before these keys: Tab entering Edit Mode does not make E extrude in the
     // same frame.
-    const bool edit = document.state.mode == InteractionMode::Edit;
+    const bool edit = document_.state.mode == InteractionMode::Edit;
     if (pressed(ImGuiKey_Tab))
         commandToggleEditMode();
     if (pressed(ImGuiKey_G))
-        settings.gizmoOperation = kGizmoMove;
+        settings_.gizmoOperation = GizmoOperation::Move;
     if (pressed(ImGuiKey_R))
-        settings.gizmoOperation = kGizmoRotate;
+        settings_.gizmoOperation = GizmoOperation::Rotate;
     if (pressed(ImGuiKey_S))
-        settings.gizmoOperation = kGizmoScale;
+        settings_.gizmoOperation = GizmoOperation::Scale;
     if (pressed(ImGuiKey_X) || pressed(ImGuiKey_Delete))
         commandDelete();
     if (pressed(ImGuiKey_A))
-        selectAll(true);
+        commands_.selectAll(true);
     if (pressed(ImGuiMod_Alt | ImGuiKey_A))
-        selectAll(false);
+        commands_.selectAll(false);
     if (pressed(ImGuiKey_F) || pressed(ImGuiKey_KeypadDecimal))
         viewportFrameSelected();
     if (pressed(ImGuiKey_Home))
@@ -84,27 +84,26 @@ void Editor::handleShortcuts() {
             viewportSetView(v.backYaw, v.backPitch);
     }
     if (pressed(ImGuiKey_Keypad5))
-        document.camera.orthographic = !document.camera.orthographic;
+        document_.camera.orthographic = !document_.camera.orthographic;
     if (pressed(ImGuiKey_Z))
-        settings.showWireframe = !settings.showWireframe;
+        settings_.showWireframe = !settings_.showWireframe;
     if (pressed(ImGuiMod_Alt | ImGuiKey_Z))
-        settings.xray = !settings.xray;
+        settings_.xray = !settings_.xray;
     if (edit) {
         if (pressed(ImGuiKey_1))
-            document.setComponentType(ComponentType::Vertex);
+            document_.setComponentType(ComponentType::Vertex);
         if (pressed(ImGuiKey_2))
-            document.setComponentType(ComponentType::Edge);
+            document_.setComponentType(ComponentType::Edge);
         if (pressed(ImGuiKey_3))
-            document.setComponentType(ComponentType::Face);
-        std::string message;
+            document_.setComponentType(ComponentType::Face);
         if (pressed(ImGuiKey_E))
-            runMeshOp(document.extrude(settings.extrudeDistance, &message), message, "Extruded");
+            commands_.extrude(settings_.extrudeDistance);
         if (pressed(ImGuiKey_M))
-            runMeshOp(document.mergeAtCenter(&message), message, "Merged vertices at center");
+            commands_.mergeAtCenter();
         if (pressed(ImGuiMod_Ctrl | ImGuiKey_I))
-            document.invertComponentSelection();
+            document_.invertComponentSelection();
     } else if (pressed(ImGuiMod_Shift | ImGuiKey_D)) {
-        duplicateSelection();
+        commands_.duplicateSelection();
     }
 }
 

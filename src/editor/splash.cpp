@@ -1,12 +1,14 @@
 // The start-up splash: the artwork over a dark veil for 1.6 s, fading out over 0.5 s; a click,
 // Escape, Enter or Space ends it at once. It never returns once it has ended.
 
-#include "editor/editor.h"
+#include "editor/splash.h"
 
 #include <algorithm>
+#include <string>
 
 #include <imgui.h>
 
+#include "editor/brand_images.h"
 #include "version.h"
 
 namespace orva {
@@ -18,15 +20,15 @@ constexpr double kSplashEndSeconds = 2.1;
 
 } // namespace
 
-void Editor::drawSplash() {
-    if (splashDone || branding.splash.texture == 0)
+void drawSplash(SplashState& state, const BrandImage& image) {
+    if (state.done || image.texture == 0)
         return;
     const double now = ImGui::GetTime();
-    if (splashStart < 0.0)
-        splashStart = now;
-    const double t = now - splashStart;
+    if (state.start < 0.0)
+        state.start = now;
+    const double t = now - state.start;
     if (t > kSplashEndSeconds) {
-        splashDone = true;
+        state.done = true;
         return;
     }
     const float alpha =
@@ -51,11 +53,11 @@ void Editor::drawSplash() {
         draw->AddRectFilled(min, max, ImGui::GetColorU32(ImVec4(0.06f, 0.06f, 0.07f, 0.92f * alpha)));
 
         const float side = 0.5f * std::min(viewport->Size.x, viewport->Size.y);
-        const ImVec2 size = branding.splash.fit(side, side);
+        const ImVec2 size = image.fit(side, side);
         const ImVec2 centre(min.x + 0.5f * viewport->Size.x, min.y + 0.47f * viewport->Size.y);
         const ImVec2 imageMin(centre.x - 0.5f * size.x, centre.y - 0.5f * size.y);
         const ImVec2 imageMax(centre.x + 0.5f * size.x, centre.y + 0.5f * size.y);
-        draw->AddImage(ImTextureRef(ImTextureID(branding.splash.texture)), imageMin, imageMax, ImVec2(0.0f, 0.0f),
+        draw->AddImage(ImTextureRef(ImTextureID(image.texture)), imageMin, imageMax, ImVec2(0.0f, 0.0f),
                        ImVec2(1.0f, 1.0f), ImGui::GetColorU32(ImVec4(1.0f, 1.0f, 1.0f, alpha)));
 
         const std::string caption = std::string("3D Studio ") + kAppVersion;
@@ -68,7 +70,7 @@ void Editor::drawSplash() {
         const bool key = ImGui::IsKeyPressed(ImGuiKey_Escape, false) || ImGui::IsKeyPressed(ImGuiKey_Enter, false) ||
                          ImGui::IsKeyPressed(ImGuiKey_KeypadEnter, false) || ImGui::IsKeyPressed(ImGuiKey_Space, false);
         if (clicked || key)
-            splashDone = true;
+            state.done = true;
     }
     ImGui::End();
 }

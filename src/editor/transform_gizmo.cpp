@@ -138,7 +138,7 @@ void drawRotate(const DrawContext& dc) {
     dc.list->AddCircleFilled(toIm(l.originScreen), 2.5f * dc.unit, kScreenColor);
 
     // The swept angle while turning, as a fan of thin triangles (it may exceed a half turn).
-    if (gizmoHandleOperation(dc.drag.handle) == kGizmoRotate && dc.drag.angle != 0.0f) {
+    if (gizmoHandleOperation(dc.drag.handle) == GizmoOperation::Rotate && dc.drag.angle != 0.0f) {
         const float radius = l.worldLength * (dc.drag.handle == GizmoHandle::RotateScreen ? kGizmoScreenRing : 1.0f);
         const int steps = std::clamp(int(std::abs(dc.drag.angle) / 6.2831853f * 64.0f) + 1, 1, 512);
         glm::vec2 previous;
@@ -164,7 +164,7 @@ void drawRotate(const DrawContext& dc) {
 void drawScale(const DrawContext& dc) {
     const GizmoLayout& l = dc.layout;
     const GizmoHandle axes[3] = {GizmoHandle::ScaleX, GizmoHandle::ScaleY, GizmoHandle::ScaleZ};
-    const bool scaling = gizmoHandleOperation(dc.drag.handle) == kGizmoScale;
+    const bool scaling = gizmoHandleOperation(dc.drag.handle) == GizmoOperation::Scale;
     for (int i = 0; i < 3; ++i) {
         if (l.axisAlpha[i] <= 0.0f)
             continue;
@@ -193,10 +193,10 @@ void drawDragText(const DrawContext& dc) {
     const int axis = gizmoHandleAxis(d.handle);
     char text[96];
     switch (gizmoHandleOperation(d.handle)) {
-    case kGizmoRotate:
+    case GizmoOperation::Rotate:
         std::snprintf(text, sizeof text, "%s %.1f deg", axis >= 0 ? kAxisNames[axis] : "View", d.angle * kRadToDeg);
         break;
-    case kGizmoScale:
+    case GizmoOperation::Scale:
         std::snprintf(text, sizeof text, "%s %.3f", axis >= 0 ? kAxisNames[axis] : "XYZ",
                       axis >= 0 ? d.scale[axis] : d.scale.x);
         break;
@@ -216,10 +216,10 @@ void drawGizmo(const DrawContext& dc) {
     const GizmoLayout& l = dc.layout;
     dc.list->PushClipRect(toIm(l.rectMin), toIm(l.rectMax), true);
     switch (l.operation) {
-    case kGizmoRotate:
+    case GizmoOperation::Rotate:
         drawRotate(dc);
         break;
-    case kGizmoScale:
+    case GizmoOperation::Scale:
         drawScale(dc);
         break;
     default:
@@ -296,9 +296,9 @@ bool TransformGizmo::manipulate(const EditorSettings& settings, const glm::mat4&
 
     // While dragging, the gizmo keeps showing the dragged operation even if the settings change.
     const bool dragging = drag.handle != GizmoHandle::None;
-    const int operation = dragging ? gizmoHandleOperation(drag.handle) : settings.gizmoOperation;
+    const GizmoOperation operation = dragging ? gizmoHandleOperation(drag.handle) : settings.gizmoOperation;
     const GizmoLayout layout =
-        computeGizmoLayout(camera, operation, settings.gizmoOrientation == kGizmoLocal, sizePx, *matrix);
+        computeGizmoLayout(camera, operation, settings.gizmoOrientation == GizmoOrientation::Local, sizePx, *matrix);
 
     GizmoHandle hot = drag.handle;
     if (!dragging && !busyElsewhere) {

@@ -358,9 +358,9 @@ void UvEditor::handleInput(const Target& target, bool hovered) {
     // A running modal still answers its keys while the mouse is outside the application window.
     if (modalTransforms()) {
         if (ImGui::IsKeyPressed(ImGuiKey_X, false))
-            axisLock = axisLock == 0 ? -1 : 0;
+            axisLock = axisLock == AxisLock::OnlyU ? AxisLock::None : AxisLock::OnlyU;
         if (ImGui::IsKeyPressed(ImGuiKey_Y, false))
-            axisLock = axisLock == 1 ? -1 : 1;
+            axisLock = axisLock == AxisLock::OnlyV ? AxisLock::None : AxisLock::OnlyV;
         if (mouseValid)
             updateModal(target, mouseUv, io.KeyCtrl);
         const bool confirm = (modalByDrag ? ImGui::IsMouseReleased(ImGuiMouseButton_Left)
@@ -598,7 +598,7 @@ void UvEditor::beginModal(Modal kind, const Target& target, bool byDrag, const g
     modalStartUvs = uv::gather(*target.mesh, modalCorners);
     pivot = uv::boundsCenter(*target.mesh, modalCorners);
     modalStart = mouseUv;
-    axisLock = -1;
+    axisLock = AxisLock::None;
 }
 
 Mesh* UvEditor::modalMesh() {
@@ -619,9 +619,9 @@ void UvEditor::updateModal(const Target& target, const glm::vec2& m, bool snap) 
         translate = m - modalStart;
         if (snap)
             translate = glm::vec2(roundTo(translate.x, 1.0f / 16.0f), roundTo(translate.y, 1.0f / 16.0f));
-        if (axisLock == 1)
+        if (axisLock == AxisLock::OnlyV)
             translate.x = 0.0f;
-        else if (axisLock == 0)
+        else if (axisLock == AxisLock::OnlyU)
             translate.y = 0.0f;
         break;
     case Modal::Rotate: {
@@ -636,7 +636,9 @@ void UvEditor::updateModal(const Target& target, const glm::vec2& m, bool snap) 
         float s = d0 <= 0.000001f ? 1.0f : glm::length(m - pivot) / d0;
         if (snap)
             s = roundTo(s, 0.1f);
-        scale = axisLock == 1 ? glm::vec2(1.0f, s) : axisLock == 0 ? glm::vec2(s, 1.0f) : glm::vec2(s);
+        scale = axisLock == AxisLock::OnlyV   ? glm::vec2(1.0f, s)
+                : axisLock == AxisLock::OnlyU ? glm::vec2(s, 1.0f)
+                                              : glm::vec2(s);
         break;
     }
     default:

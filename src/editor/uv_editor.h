@@ -29,6 +29,8 @@ struct SceneObject;
 class UvEditor {
 public:
     enum class Modal : int { None = 0, Move = 1, Rotate = 2, Scale = 3, BoxSelect = 4 };
+    // Which coordinate a Move or Scale may change: X locks to U, Y to V, the same key again frees it.
+    enum class AxisLock { None, OnlyU, OnlyV };
 
     // What the panel shows this frame. Pointers into the document's state, valid for one frame.
     struct Target {
@@ -74,8 +76,8 @@ public:
     std::vector<glm::vec2> modalStartUvs;
     glm::vec2 pivot{0.0f};      // UV
     glm::vec2 modalStart{0.0f}; // mouse position in UV space when the modal began
-    int axisLock = -1;          // -1 free, 0 only U changes, 1 only V changes
-    glm::vec2 boxStart{0.0f};   // screen pixels
+    AxisLock axisLock = AxisLock::None;
+    glm::vec2 boxStart{0.0f}; // screen pixels
 
     bool fieldDrag = false; // the "Selection U/V" field is being dragged
     uint64_t fieldMeshUid = 0, fieldRevision = 0;

@@ -238,9 +238,9 @@ void Viewport::handleGizmo() {
 }
 
 void Viewport::finishGizmoDrag() {
-    const char* label = settings_.gizmoOperation == kGizmoRotate  ? "Rotate"
-                        : settings_.gizmoOperation == kGizmoScale ? "Scale"
-                                                                  : "Move";
+    const char* label = settings_.gizmoOperation == GizmoOperation::Rotate  ? "Rotate"
+                        : settings_.gizmoOperation == GizmoOperation::Scale ? "Scale"
+                                                                            : "Move";
     document_.endInteraction(label, gizmoChanged);
     gizmoDragging = false;
     gizmoChanged = false;
@@ -273,7 +273,7 @@ void Viewport::drawToolbar() {
     entries[count++] = {Move, "Move", 12.0f};
     entries[count++] = {Rotate, "Rotate", 4.0f};
     entries[count++] = {Scale, "Scale", 4.0f};
-    entries[count++] = {Orientation, settings_.gizmoOrientation == kGizmoLocal ? "Local" : "World", 12.0f};
+    entries[count++] = {Orientation, settings_.gizmoOrientation == GizmoOrientation::Local ? "Local" : "World", 12.0f};
     entries[count++] = {Snap, "Snap", 4.0f};
     const size_t blockFirst = count;
     entries[count++] = {Grid, "Grid", 12.0f};
@@ -350,21 +350,25 @@ void Viewport::drawToolbar() {
                 document_.setComponentType(ComponentType::Face);
             break;
         case Move:
-            if (toggle("Move", settings_.gizmoOperation != kGizmoRotate && settings_.gizmoOperation != kGizmoScale,
+            if (toggle("Move",
+                       settings_.gizmoOperation != GizmoOperation::Rotate &&
+                           settings_.gizmoOperation != GizmoOperation::Scale,
                        "Move (G)"))
-                settings_.gizmoOperation = kGizmoMove;
+                settings_.gizmoOperation = GizmoOperation::Move;
             break;
         case Rotate:
-            if (toggle("Rotate", settings_.gizmoOperation == kGizmoRotate, "Rotate (R)"))
-                settings_.gizmoOperation = kGizmoRotate;
+            if (toggle("Rotate", settings_.gizmoOperation == GizmoOperation::Rotate, "Rotate (R)"))
+                settings_.gizmoOperation = GizmoOperation::Rotate;
             break;
         case Scale:
-            if (toggle("Scale", settings_.gizmoOperation == kGizmoScale, "Scale (S)"))
-                settings_.gizmoOperation = kGizmoScale;
+            if (toggle("Scale", settings_.gizmoOperation == GizmoOperation::Scale, "Scale (S)"))
+                settings_.gizmoOperation = GizmoOperation::Scale;
             break;
         case Orientation:
             if (ImGui::Button(entries[i].label))
-                settings_.gizmoOrientation = settings_.gizmoOrientation == kGizmoLocal ? kGizmoWorld : kGizmoLocal;
+                settings_.gizmoOrientation = settings_.gizmoOrientation == GizmoOrientation::Local
+                                                 ? GizmoOrientation::World
+                                                 : GizmoOrientation::Local;
             noteHover("Transform orientation (click to toggle)");
             break;
         case Snap:

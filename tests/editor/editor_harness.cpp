@@ -6,6 +6,7 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl3.h>
 
+#include "app/platform_services.h"
 #include "app/theme.h"
 #include "editor/transform_gizmo.h"
 #include "io/file_utils.h"
@@ -123,11 +124,13 @@ void EditorHarness::setUp(const HarnessOptions& options) {
     }
     backends_ = true;
 
-    editor_ = std::make_unique<Editor>(window_);
+    AppServices services = platformServices(&fileDialogs_);
+    services.openUrl = [this](const std::string& url) { return openUrl && openUrl(url); };
+    editor_ = std::make_unique<Editor>(std::move(services));
     if (!editor_->initialize(&error_))
         return;
     if (options.skipSplash)
-        editor_->splashDone = true;
+        editor_->skipSplash();
     ok_ = true;
 }
 
@@ -152,6 +155,23 @@ EditorHarness::~EditorHarness() {
     if (window_)
         SDL_DestroyWindow(window_);
     // SDL stays initialised: other tests of the process keep their own window.
+}
+
+void FailingFileDialogs::show(Kind /*kind*/, int tag, const std::vector<Filter>& /*filters*/,
+                              const std::string& /*defaultLocation*/) {
+    Result result;
+    result.tag = tag;
+    result.failed = true;
+    result.error = "no file dialog backend in tests";
+    results_.push_back(std::move(result));
+}
+
+bool FailingFileDialogs::poll(Result& out) {
+    if (results_.empty())
+        return false;
+    out = std::move(results_.front());
+    results_.erase(results_.begin());
+    return true;
 }
 
 //-----------------------------------------------------------------------------

@@ -20,7 +20,8 @@ struct SDL_GLContextState;
 // Drives the real Editor the way the Application does, without showing anything: a hidden SDL
 // window with an OpenGL 3.3 context (under Xvfb in the test script), an ImGui context with the
 // editor theme, the SDL3 and OpenGL3 backends, and frames fed with simulated mouse and keyboard
-// events. Every item ImGui lays out is recorded, so a test clicks menus, buttons and tabs by their
+// events. The editor gets the program's services (QR codes, branding, folders) except two fakes:
+// file dialogs that always fail and a browser that a test controls (openUrl). Every item ImGui lays out is recorded, so a test clicks menus, buttons and tabs by their
 // labels where they really are on screen.
 //
 //   orva::test::EditorHarness h;
@@ -41,6 +42,19 @@ struct HarnessOptions {
     std::string iniPath;
     // Start without the splash, as a screenshot run does.
     bool skipSplash = true;
+};
+
+// The file dialogs of a machine without a dialog backend: every dialog fails at once, so the
+// editor's typed-path prompt stands in for it.
+class FailingFileDialogs final : public FileDialogs {
+public:
+    void show(Kind kind, int tag, const std::vector<Filter>& filters, const std::string& defaultLocation) override;
+    bool poll(Result& out) override;
+    bool pending() const override { return false; }
+    bool chooseDirectory(std::string& /*path*/) const override { return false; }
+
+private:
+    std::vector<Result> results_;
 };
 
 // An item drawn in the last frame.
@@ -68,7 +82,7 @@ public:
     bool ok() const { return ok_; }
     const std::string& error() const { return error_; }
     Editor& editor() { return *editor_; }
-    Document& document() { return editor_->document; }
+    Document& document() { return editor_->document(); }
 
     // [SECTION] Frames
     // Runs `count` whole frames: backends, ImGui::NewFrame, the gizmo frame, Editor::frame, the
@@ -76,6 +90,9 @@ public:
     void frame(int count = 1);
     // Extra interface a test draws after the editor each frame (a text field, say).
     std::function<void()> afterEditorFrame;
+    // What the editor's "open in the browser" does: no browser ever starts from a test. Unset, the
+    // browser cannot be opened; a test sets it to see the addresses and say whether it worked.
+    std::function<bool(const std::string& url)> openUrl;
 
     // [SECTION] Mouse and keyboard
     void moveMouse(ImVec2 pos);
@@ -140,6 +157,7 @@ private:
     SDL_GLContextState* glContext_ = nullptr;
     ImGuiContext* context_ = nullptr;
     bool backends_ = false;
+    FailingFileDialogs fileDialogs_;
     std::unique_ptr<Editor> editor_;
     ui::ItemRecorder recorder_;
     std::vector<UiItem> items_;     // being recorded this frame

@@ -106,7 +106,7 @@ TEST_F(EditorScenario, ClosingAPanelClearsItsFlagAndResetLayoutBringsItBack) {
     const UiItem* close = h.findId(ImHashStr("#CLOSE", 0, explorer->ID));
     ASSERT_NE(close, nullptr);
     h.click(close->rect.GetCenter());
-    EXPECT_FALSE(h.editor().showExplorer);
+    EXPECT_FALSE(h.editor().panels().explorer);
     EXPECT_FALSE(h.windowRect(ui::kExplorerWindow, nullptr));
     ImRect viewport;
     ASSERT_TRUE(h.windowRect(ui::kViewportWindow, &viewport));
@@ -121,8 +121,8 @@ TEST_F(EditorScenario, ClosingAPanelClearsItsFlagAndResetLayoutBringsItBack) {
     EXPECT_EQ(wider.GetWidth(), tools.GetWidth() + 100.0f);
 
     ASSERT_TRUE(h.clickMenu({"View", "Reset Layout"}));
-    EXPECT_TRUE(h.editor().showExplorer);
-    EXPECT_FALSE(h.editor().resetLayout);
+    EXPECT_TRUE(h.editor().panels().explorer);
+    EXPECT_FALSE(h.editor().layout().reset);
     EXPECT_TRUE(h.windowRect(ui::kExplorerWindow, nullptr));
     ImRect again;
     ASSERT_TRUE(h.windowRect(ui::kToolsWindow, &again));
@@ -133,8 +133,8 @@ TEST_F(EditorScenario, UvEditingLayoutGivesTheUvEditorHalfTheCentre) {
     ImRect before;
     ASSERT_TRUE(h.windowRect(ui::kViewportWindow, &before));
     ASSERT_TRUE(h.clickMenu({"View", "UV Editing Layout"}));
-    EXPECT_TRUE(h.editor().uvLayout);
-    EXPECT_EQ(h.editor().statusMessage, "UV Editing layout: View > Reset Layout (or Small View) goes back");
+    EXPECT_TRUE(h.editor().layout().uvLayout);
+    EXPECT_EQ(h.editor().statusLine().message(), "UV Editing layout: View > Reset Layout (or Small View) goes back");
     ImRect viewport, uv, outliner;
     ASSERT_TRUE(h.windowRect(ui::kViewportWindow, &viewport));
     ASSERT_TRUE(h.windowRect(ui::kUvEditorWindow, &uv));
@@ -148,7 +148,7 @@ TEST_F(EditorScenario, UvEditingLayoutGivesTheUvEditorHalfTheCentre) {
     ASSERT_NE(item, nullptr);
     EXPECT_TRUE(item->checked);
     ASSERT_TRUE(h.clickItem("Reset Layout"));
-    EXPECT_FALSE(h.editor().uvLayout);
+    EXPECT_FALSE(h.editor().layout().uvLayout);
     ASSERT_TRUE(h.windowRect(ui::kViewportWindow, &viewport));
     EXPECT_EQ(text(viewport), text(before));
     EXPECT_FALSE(h.windowRect(ui::kUvEditorWindow, nullptr)) << "a tab behind the Outliner again";
@@ -195,16 +195,16 @@ TEST_F(EditorScenario, ViewportKeysActOnlyOverTheViewport) {
 
     // G / R / S pick the gizmo operation, Z and Alt+Z the display switches.
     h.press(ImGuiKey_R);
-    EXPECT_EQ(h.editor().settings.gizmoOperation, kGizmoRotate);
+    EXPECT_EQ(h.editor().settings().gizmoOperation, GizmoOperation::Rotate);
     h.press(ImGuiKey_S);
-    EXPECT_EQ(h.editor().settings.gizmoOperation, kGizmoScale);
+    EXPECT_EQ(h.editor().settings().gizmoOperation, GizmoOperation::Scale);
     h.press(ImGuiKey_G);
-    EXPECT_EQ(h.editor().settings.gizmoOperation, kGizmoMove);
+    EXPECT_EQ(h.editor().settings().gizmoOperation, GizmoOperation::Move);
     h.press(ImGuiKey_Z);
-    EXPECT_TRUE(h.editor().settings.showWireframe);
+    EXPECT_TRUE(h.editor().settings().showWireframe);
     h.press(ImGuiMod_Alt | ImGuiKey_Z);
-    EXPECT_TRUE(h.editor().settings.xray);
-    EXPECT_TRUE(h.editor().settings.showWireframe) << "Alt+Z is not Z";
+    EXPECT_TRUE(h.editor().settings().xray);
+    EXPECT_TRUE(h.editor().settings().showWireframe) << "Alt+Z is not Z";
     h.press(ImGuiKey_Keypad5);
     EXPECT_TRUE(h.document().camera.orthographic);
     h.press(ImGuiMod_Ctrl | ImGuiKey_Keypad1);
@@ -216,10 +216,10 @@ TEST_F(EditorScenario, ViewportKeysActOnlyOverTheViewport) {
     h.press(ImGuiKey_A);
     h.press(ImGuiMod_Shift | ImGuiKey_D);
     EXPECT_EQ(objectCount(), 10u);
-    EXPECT_EQ(h.editor().statusMessage, "Duplicated 5 object(s)");
+    EXPECT_EQ(h.editor().statusLine().message(), "Duplicated 5 object(s)");
     h.press(ImGuiKey_X);
     EXPECT_EQ(objectCount(), 5u);
-    EXPECT_EQ(h.editor().statusMessage, "Deleted 5 object(s)");
+    EXPECT_EQ(h.editor().statusLine().message(), "Deleted 5 object(s)");
 }
 
 TEST_F(EditorScenario, FramingGoesThroughTheViewport) {
@@ -345,7 +345,7 @@ TEST_F(EditorScenario, SetParentToActiveCountsTheParentedObjects) {
     // Plane and Spawn Point under the Cube (active, selected last).
     h.document().selectObjects({1, 3, 2}, SelectOp::Replace);
     ASSERT_TRUE(h.clickMenu({"Object", "Parent", "Set Parent to Active"}));
-    EXPECT_EQ(h.editor().statusMessage, "Parented 2 object(s)");
+    EXPECT_EQ(h.editor().statusLine().message(), "Parented 2 object(s)");
     EXPECT_EQ(h.document().state.scene.find(1)->parent, 2u);
     EXPECT_EQ(h.document().state.scene.find(3)->parent, 2u);
     EXPECT_EQ(h.document().undoStack.undoEntries.size(), 2u) << "one Set Parent step per object";
@@ -367,7 +367,7 @@ TEST_F(EditorScenario, ClearTransformIsOneUndoStep) {
 
 TEST_F(EditorScenario, ToolsAndViewMenusReflectTheSettings) {
     ASSERT_TRUE(h.clickMenu({"Tools", "Rotate"}));
-    EXPECT_EQ(h.editor().settings.gizmoOperation, kGizmoRotate);
+    EXPECT_EQ(h.editor().settings().gizmoOperation, GizmoOperation::Rotate);
     ASSERT_TRUE(h.openMenu({"Tools"}));
     EXPECT_TRUE(h.find("Rotate")->checked);
     EXPECT_FALSE(h.find("Move")->checked);
@@ -375,7 +375,7 @@ TEST_F(EditorScenario, ToolsAndViewMenusReflectTheSettings) {
     ASSERT_TRUE(h.clickMenu({"View", "Viewpoint", "Left"}));
     EXPECT_FLOAT_EQ(h.document().camera.yawDeg, -90.0f);
     ASSERT_TRUE(h.clickMenu({"View", ui::kPropertiesWindow}));
-    EXPECT_FALSE(h.editor().showProperties);
+    EXPECT_FALSE(h.editor().panels().properties);
     EXPECT_FALSE(h.windowRect(ui::kPropertiesWindow, nullptr));
 }
 
@@ -383,7 +383,8 @@ TEST_F(EditorScenario, TabEntersEditModeWhereAAndAltASelectComponents) {
     h.moveMouse(h.windowCentre(ui::kViewportWindow));
     h.press(ImGuiKey_Tab);
     ASSERT_EQ(h.document().state.mode, InteractionMode::Edit);
-    EXPECT_EQ(h.editor().statusMessage, "Edit Mode: click vertices to select them, drag the gizmo to move them");
+    EXPECT_EQ(h.editor().statusLine().message(),
+              "Edit Mode: click vertices to select them, drag the gizmo to move them");
     EXPECT_EQ(h.document().selectedVertexCount(), 0u);
 
     h.press(ImGuiKey_A);
@@ -400,14 +401,14 @@ TEST_F(EditorScenario, TabEntersEditModeWhereAAndAltASelectComponents) {
     h.press(ImGuiMod_Shift | ImGuiKey_D);
     EXPECT_EQ(objectCount(), 5u);
     h.press(ImGuiKey_X);
-    EXPECT_EQ(h.editor().statusMessage, "Deleted");
+    EXPECT_EQ(h.editor().statusLine().message(), "Deleted");
     EXPECT_EQ(h.document().editMesh()->faces.size(), 0u);
     h.press(ImGuiKey_X);
-    EXPECT_EQ(h.editor().statusMessage, "No faces selected.") << "the operation's own message";
+    EXPECT_EQ(h.editor().statusLine().message(), "No faces selected.") << "the operation's own message";
 
     h.press(ImGuiKey_Tab);
     EXPECT_EQ(h.document().state.mode, InteractionMode::Object);
-    EXPECT_EQ(h.editor().statusMessage, "Object Mode");
+    EXPECT_EQ(h.editor().statusLine().message(), "Object Mode");
 }
 
 TEST_F(EditorScenario, MeshMenuRunsEditModeOperations) {
@@ -422,14 +423,14 @@ TEST_F(EditorScenario, MeshMenuRunsEditModeOperations) {
     ASSERT_TRUE(h.clickMenu({"Mesh", "Face Select"}));
     EXPECT_EQ(h.document().state.componentType, ComponentType::Face);
     ASSERT_TRUE(h.clickMenu({"Mesh", "Extrude"}));
-    EXPECT_EQ(h.editor().statusMessage, "Select faces or boundary edges to extrude.");
+    EXPECT_EQ(h.editor().statusLine().message(), "Select faces or boundary edges to extrude.");
     // One face of the Cube (all six would have no boundary to extrude from).
     h.document().selectVertices(h.document().editMesh()->faces[0].indices, SelectOp::Replace);
     ASSERT_TRUE(h.clickMenu({"Mesh", "Extrude"}));
-    EXPECT_EQ(h.editor().statusMessage, "Extruded");
+    EXPECT_EQ(h.editor().statusLine().message(), "Extruded");
     EXPECT_EQ(h.document().undoStack.undoLabel(), "Extrude");
     ASSERT_TRUE(h.clickMenu({"Mesh", "UV Mapping", "Box Projection"}));
-    EXPECT_EQ(h.editor().statusMessage, "UVs updated");
+    EXPECT_EQ(h.editor().statusLine().message(), "UVs updated");
     ASSERT_TRUE(h.openMenu({"Mesh"}));
     EXPECT_NE(h.find("Delete Faces"), nullptr);
     h.closeMenus();
@@ -441,7 +442,7 @@ TEST_F(EditorScenario, MeshMenuRunsEditModeOperations) {
     EXPECT_FALSE(h.find("Exit Edit Mode")->disabled);
     h.closeMenus();
     ASSERT_TRUE(h.clickMenu({"Edit", "Delete"}));
-    EXPECT_EQ(h.editor().statusMessage, "Deleted");
+    EXPECT_EQ(h.editor().statusLine().message(), "Deleted");
 }
 
 TEST_F(EditorScenario, EnterEditModeIsDisabledForALight) {
@@ -453,11 +454,11 @@ TEST_F(EditorScenario, EnterEditModeIsDisabledForALight) {
     h.moveMouse(h.windowCentre(ui::kViewportWindow));
     h.press(ImGuiKey_Tab);
     EXPECT_EQ(h.document().state.mode, InteractionMode::Object);
-    EXPECT_EQ(h.editor().statusMessage, "Select a mesh object to enter Edit Mode");
+    EXPECT_EQ(h.editor().statusLine().message(), "Select a mesh object to enter Edit Mode");
 }
 
 TEST_F(EditorScenario, SceneMenuListsTheProjectsScenesAndTicksTheOpenOne) {
-    io::Project& project = h.editor().project;
+    io::Project& project = h.editor().project();
     ASSERT_TRUE(project.create(path("Game")));
     const std::string main = io::pathToUtf8(io::pathFromUtf8(project.root) / project.activeScene);
     std::string level;
@@ -482,11 +483,11 @@ TEST_F(EditorScenario, SceneMenuListsTheProjectsScenesAndTicksTheOpenOne) {
     // Choosing the open scene does nothing; another one is asked for (unsaved changes first).
     h.document().addPrimitive(PrimitiveType::Sphere);
     ASSERT_TRUE(h.clickMenu({"Scene", "Main"}));
-    EXPECT_EQ(h.editor().pendingAction, Editor::PendingAction::None);
+    EXPECT_EQ(h.editor().flow().pendingAction, Editor::PendingAction::None);
     EXPECT_FALSE(h.isPopupOpen("Unsaved Changes"));
     ASSERT_TRUE(h.clickMenu({"Scene", levelName}));
-    EXPECT_EQ(h.editor().pendingAction, Editor::PendingAction::SwitchScene);
-    EXPECT_EQ(h.editor().pendingPath, level);
+    EXPECT_EQ(h.editor().flow().pendingAction, Editor::PendingAction::SwitchScene);
+    EXPECT_EQ(h.editor().flow().pendingPath, level);
     EXPECT_TRUE(h.isPopupOpen("Unsaved Changes"));
     ASSERT_TRUE(h.clickItem("Cancel"));
 }
@@ -501,7 +502,7 @@ TEST_F(EditorScenario, CtrlZDuringAUvDragCancelsItThenUndoesTheStepBefore) {
     const Mesh mapped = *h.document().editMesh();
 
     // A move of every UV, left running as a drag would be.
-    UvEditor& uv = *h.editor().uvEditor;
+    UvEditor& uv = *h.editor().uvEditor();
     const UvEditor::Target target = uv.currentTarget();
     uv.selectAll(target);
     uv.beginModal(UvEditor::Modal::Move, target, false, glm::vec2(0.0f));
@@ -526,7 +527,7 @@ TEST_F(EditorScenario, QuitWaitsForTheUnsavedChangesPrompt) {
 
     ASSERT_TRUE(h.clickItem("Cancel"));
     EXPECT_FALSE(h.isPopupOpen("Unsaved Changes"));
-    EXPECT_EQ(h.editor().pendingAction, Editor::PendingAction::None);
+    EXPECT_EQ(h.editor().flow().pendingAction, Editor::PendingAction::None);
     EXPECT_FALSE(h.editor().shouldQuit);
     EXPECT_EQ(objectCount(), 6u);
 
@@ -539,7 +540,7 @@ TEST_F(EditorScenario, ErrorModalShowsTitleAndDetailUntilOk) {
     h.editor().error("Could not open scene", "The file is not a scene file.");
     h.frame();
     EXPECT_TRUE(h.isPopupOpen("Error##modal"));
-    EXPECT_EQ(h.editor().statusMessage, "Could not open scene: The file is not a scene file.");
+    EXPECT_EQ(h.editor().statusLine().message(), "Could not open scene: The file is not a scene file.");
     // The modal holds the keyboard: no shortcut acts behind it.
     h.moveMouse(h.windowCentre(ui::kViewportWindow));
     h.press(ImGuiKey_A);
@@ -570,17 +571,17 @@ TEST_F(EditorLayoutFile, RestartRestoresADraggedSplitterAndTheUvEditingLayout) {
         ImRect restored;
         ASSERT_TRUE(h.windowRect(ui::kToolsWindow, &restored));
         EXPECT_EQ(text(restored), text(tools));
-        EXPECT_FALSE(h.editor().uvLayout);
+        EXPECT_FALSE(h.editor().layout().uvLayout);
         ASSERT_TRUE(h.clickMenu({"View", "UV Editing Layout"}));
     }
     {
         EditorHarness h(HarnessOptions{1440, 900, ini});
         ASSERT_TRUE(h.ok()) << h.error();
         h.frame(2);
-        EXPECT_TRUE(h.editor().uvLayout) << "read back from the saved tree";
+        EXPECT_TRUE(h.editor().layout().uvLayout) << "read back from the saved tree";
         EXPECT_TRUE(h.windowRect(ui::kUvEditorWindow, nullptr));
         ASSERT_TRUE(h.clickMenu({"View", "Reset Layout"}));
-        EXPECT_FALSE(h.editor().uvLayout);
+        EXPECT_FALSE(h.editor().layout().uvLayout);
         EXPECT_FALSE(h.windowRect(ui::kUvEditorWindow, nullptr));
     }
 }

@@ -29,14 +29,14 @@ protected:
         TempDirTest::SetUp();
         ASSERT_TRUE(h.ok()) << h.error();
         // No real browser starts from a test; each test says whether opening one works.
-        h.editor().openUrl = [this](const std::string& url) {
+        h.openUrl = [this](const std::string& url) {
             openedUrls.push_back(url);
             return browserWorks;
         };
         h.frame(2);
     }
     void TearDown() override {
-        h.editor().webServer.stop();
+        h.editor().web().server().stop();
         TempDirTest::TearDown();
     }
 
@@ -71,33 +71,33 @@ TEST_F(EditorTools, BuildOnlyWritesTheTenFilesBesideTheScene) {
     for (const auto& entry : fs::recursive_directory_iterator(dir / "Level One_web"))
         files += entry.is_regular_file() ? 1 : 0;
     EXPECT_EQ(files, 10);
-    EXPECT_EQ(h.editor().lastWebBuild, folder);
-    EXPECT_EQ(h.editor().statusMessage,
+    EXPECT_EQ(h.editor().web().lastBuild(), folder);
+    EXPECT_EQ(h.editor().statusLine().message(),
               "Built web game in " + folder + " (no Spawn Point in the scene: using a default start position)");
-    EXPECT_FALSE(h.editor().webServer.running()) << "building only serves nothing";
+    EXPECT_FALSE(h.editor().web().server().running()) << "building only serves nothing";
     EXPECT_TRUE(openedUrls.empty());
 
     // With a spawn point the status line has no remark.
     h.document().addSpawnPoint();
     ASSERT_TRUE(h.clickMenu({"Game", "Build Only (Web)"}));
-    EXPECT_EQ(h.editor().statusMessage, "Built web game in " + folder);
+    EXPECT_EQ(h.editor().statusLine().message(), "Built web game in " + folder);
 }
 
 TEST_F(EditorTools, BuildAndRunServesTheGameAndOpensTheBrowser) {
     saveScene("arena.orva");
     ASSERT_TRUE(h.clickMenu({"Game", "Build and Run (Web)"}));
-    ASSERT_TRUE(h.editor().webServer.running()) << h.editor().statusMessage;
-    const std::string url = h.editor().webServer.localUrl();
-    EXPECT_EQ(h.editor().webServer.root(), io::pathToUtf8(dir / "arena_web"));
+    ASSERT_TRUE(h.editor().web().server().running()) << h.editor().statusLine().message();
+    const std::string url = h.editor().web().server().localUrl();
+    EXPECT_EQ(h.editor().web().server().root(), io::pathToUtf8(dir / "arena_web"));
     ASSERT_EQ(openedUrls.size(), 1u);
     EXPECT_EQ(openedUrls[0], url);
-    EXPECT_EQ(h.editor().statusMessage, "Game running at " + url);
+    EXPECT_EQ(h.editor().statusLine().message(), "Game running at " + url);
 
     // The menu now offers the running server's items.
     ASSERT_TRUE(h.clickMenu({"Game", "Open Game in Browser"}));
     EXPECT_EQ(openedUrls.size(), 2u);
     ASSERT_TRUE(h.clickMenu({"Game", "Stop Game Server"}));
-    EXPECT_FALSE(h.editor().webServer.running());
+    EXPECT_FALSE(h.editor().web().server().running());
 }
 
 TEST_F(EditorTools, WithoutABrowserTheStatusLineSaysWhereToGo) {
@@ -105,21 +105,22 @@ TEST_F(EditorTools, WithoutABrowserTheStatusLineSaysWhereToGo) {
     saveScene("arena.orva");
     hideSpawnPoints();
     h.press(ImGuiKey_F5);
-    ASSERT_TRUE(h.editor().webServer.running()) << h.editor().statusMessage;
-    const std::string url = h.editor().webServer.localUrl();
-    EXPECT_EQ(h.editor().statusMessage, "Open " + url +
-                                            " in your web browser to play (no Spawn Point in the scene: using a "
-                                            "default start position)");
+    ASSERT_TRUE(h.editor().web().server().running()) << h.editor().statusLine().message();
+    const std::string url = h.editor().web().server().localUrl();
+    EXPECT_EQ(h.editor().statusLine().message(),
+              "Open " + url +
+                  " in your web browser to play (no Spawn Point in the scene: using a "
+                  "default start position)");
     EXPECT_FALSE(h.isPopupOpen("Error##modal")) << "a missing browser is no error";
 }
 
 TEST_F(EditorTools, AllowingPhonesRestartsARunningServerOnAllInterfaces) {
     saveScene("arena.orva");
     ASSERT_TRUE(h.clickMenu({"Game", "Build and Run (Web)"}));
-    ASSERT_TRUE(h.editor().webServer.running());
+    ASSERT_TRUE(h.editor().web().server().running());
     ASSERT_TRUE(h.clickMenu({"Game", "Allow Phones on My Network"}));
-    EXPECT_TRUE(h.editor().allowLan);
-    EXPECT_TRUE(h.editor().webServer.running());
+    EXPECT_TRUE(h.editor().web().allowLan());
+    EXPECT_TRUE(h.editor().web().server().running());
     EXPECT_EQ(openedUrls.size(), 2u) << "the rebuild opens the game again";
 }
 
@@ -128,16 +129,16 @@ TEST_F(EditorTools, AllowingPhonesRestartsARunningServerOnAllInterfaces) {
 TEST_F(EditorTools, PhonesGetTheNetworkAddressAsAQrCode) {
     saveScene("arena.orva");
     ASSERT_TRUE(h.clickItem("Build and Run (Web)  F5"));
-    ASSERT_TRUE(h.editor().webServer.running()) << h.editor().statusMessage;
+    ASSERT_TRUE(h.editor().web().server().running()) << h.editor().statusLine().message();
     h.frame();
     ImRect rect;
     EXPECT_FALSE(h.windowRect("Play on Your Phone", &rect)) << "only when phones are allowed";
     EXPECT_EQ(h.find("##phoneqr"), nullptr);
 
     ASSERT_TRUE(h.clickItem("Allow phones on my network"));
-    ASSERT_TRUE(h.editor().allowLan);
-    ASSERT_TRUE(h.editor().webServer.running()) << h.editor().statusMessage;
-    const std::string lan = h.editor().webServer.lanUrl();
+    ASSERT_TRUE(h.editor().web().allowLan());
+    ASSERT_TRUE(h.editor().web().server().running()) << h.editor().statusLine().message();
+    const std::string lan = h.editor().web().server().lanUrl();
     if (lan.empty())
         GTEST_SKIP() << "this machine has no address on a network, so there is nothing for a phone to open";
     h.frame(2);
@@ -172,9 +173,9 @@ TEST_F(EditorTools, ASceneWithNothingVisibleReportsTheFailedBuild) {
     ASSERT_TRUE(h.clickMenu({"Game", "Build and Run (Web)"}));
     h.frame();
     EXPECT_TRUE(h.isPopupOpen("Error##modal"));
-    EXPECT_EQ(h.editor().statusMessage, "Web build failed: The scene has no visible objects to build.");
-    EXPECT_FALSE(h.editor().webServer.running());
-    EXPECT_TRUE(h.editor().lastWebBuild.empty());
+    EXPECT_EQ(h.editor().statusLine().message(), "Web build failed: The scene has no visible objects to build.");
+    EXPECT_FALSE(h.editor().web().server().running());
+    EXPECT_TRUE(h.editor().web().lastBuild().empty());
 }
 
 // [SECTION] Tools panel
@@ -194,7 +195,7 @@ TEST_F(EditorTools, ToolsButtonsAddObjects) {
 }
 
 TEST_F(EditorTools, SnapStepsAreGreyedOutWhileSnapIsOffAndKeepTheirValues) {
-    h.editor().settings.snapMove = 0.5f;
+    h.editor().settings().snapMove = 0.5f;
     h.frame();
     const char* const steps[] = {"##snapmove", "##snaprot", "##snapscale"};
     for (const char* step : steps) {
@@ -203,28 +204,28 @@ TEST_F(EditorTools, SnapStepsAreGreyedOutWhileSnapIsOffAndKeepTheirValues) {
         EXPECT_TRUE(item->disabled) << step;
     }
     ASSERT_TRUE(h.clickItem("Snap"));
-    EXPECT_TRUE(h.editor().settings.snap);
+    EXPECT_TRUE(h.editor().settings().snap);
     for (const char* step : steps)
         EXPECT_FALSE(h.findIn(ui::kToolsWindow, step)->disabled) << step;
-    EXPECT_EQ(h.editor().settings.snapMove, 0.5f);
+    EXPECT_EQ(h.editor().settings().snapMove, 0.5f);
 
     ASSERT_TRUE(h.clickItem("Rotate"));
-    EXPECT_EQ(h.editor().settings.gizmoOperation, kGizmoRotate);
+    EXPECT_EQ(h.editor().settings().gizmoOperation, GizmoOperation::Rotate);
     ASSERT_TRUE(h.clickItem("Local"));
-    EXPECT_EQ(h.editor().settings.gizmoOrientation, kGizmoLocal);
+    EXPECT_EQ(h.editor().settings().gizmoOrientation, GizmoOrientation::Local);
 }
 
 TEST_F(EditorTools, ToolsGameSectionRunsAndStopsTheServer) {
     saveScene("arena.orva");
     EXPECT_EQ(h.findIn(ui::kToolsWindow, "Stop Server"), nullptr) << "only while the server runs";
     ASSERT_TRUE(h.clickItem("Build and Run (Web)  F5"));
-    ASSERT_TRUE(h.editor().webServer.running()) << h.editor().statusMessage;
+    ASSERT_TRUE(h.editor().web().server().running()) << h.editor().statusLine().message();
     h.frame();
     ASSERT_TRUE(h.clickItem("Open"));
     EXPECT_EQ(openedUrls.size(), 2u);
     ASSERT_TRUE(h.clickItem("Stop Server"));
-    EXPECT_FALSE(h.editor().webServer.running());
-    EXPECT_EQ(h.editor().statusMessage, "Game server stopped");
+    EXPECT_FALSE(h.editor().web().server().running());
+    EXPECT_EQ(h.editor().statusLine().message(), "Game server stopped");
 }
 
 TEST_F(EditorTools, MeshToolsWaitForEditMode) {
@@ -255,7 +256,7 @@ protected:
         }
         mainScene = io::pathToUtf8(fs::path(project.root) / "Scenes" / "Main.orva");
         ASSERT_TRUE(h.document().save(mainScene, &err)) << err;
-        h.editor().project = project;
+        h.editor().project() = project;
         h.frame();
     }
     float rowY(const std::string& label) {
@@ -269,7 +270,7 @@ protected:
 
 TEST_F(EditorExplorer, ListsFoldersFirstThenNamesIgnoringCase) {
     openProject();
-    const fs::path root = h.editor().project.root;
+    const fs::path root = h.editor().project().root;
     fs::create_directories(root / "b");
     fs::create_directories(root / "A");
     std::ofstream(root / "c.txt") << "text";
@@ -293,17 +294,17 @@ TEST_F(EditorExplorer, DoubleClicksOpenFoldersAndAskBeforeSwitchingScenes) {
 
     // The open scene: nothing happens.
     h.doubleClick(main->rect.GetCenter());
-    EXPECT_EQ(h.editor().pendingAction, Editor::PendingAction::None);
-    EXPECT_FALSE(h.editor().openUnsavedPrompt);
+    EXPECT_EQ(h.editor().flow().pendingAction, Editor::PendingAction::None);
+    EXPECT_FALSE(h.editor().flow().openUnsavedPrompt);
 
     // Another scene with unsaved changes: the prompt comes first.
     h.document().addPrimitive(PrimitiveType::Cube);
     const UiItem* level = h.find("[Scene] Level.orva");
     ASSERT_NE(level, nullptr);
     h.doubleClick(level->rect.GetCenter());
-    EXPECT_EQ(h.editor().pendingAction, Editor::PendingAction::SwitchScene);
+    EXPECT_EQ(h.editor().flow().pendingAction, Editor::PendingAction::SwitchScene);
     EXPECT_TRUE(h.isPopupOpen("Unsaved Changes"));
-    EXPECT_EQ(fs::path(h.editor().pendingPath).filename(), "Level.orva");
+    EXPECT_EQ(fs::path(h.editor().flow().pendingPath).filename(), "Level.orva");
 }
 
 TEST_F(EditorExplorer, F2RenamesTheOpenSceneAndTheTitleFollows) {
@@ -315,23 +316,23 @@ TEST_F(EditorExplorer, F2RenamesTheOpenSceneAndTheTitleFollows) {
     ASSERT_TRUE(h.clickItem("[Scene] Main.orva"));
     h.press(ImGuiKey_F2);
     h.frame();
-    EXPECT_TRUE(h.editor().sceneRenaming);
-    EXPECT_EQ(h.editor().sceneRenameBuffer, "Main");
+    EXPECT_TRUE(h.editor().explorer().renaming);
+    EXPECT_EQ(h.editor().explorer().renameBuffer, "Main");
     h.press(ImGuiMod_Ctrl | ImGuiKey_A);
     h.type("Castle");
     h.press(ImGuiKey_Enter);
-    EXPECT_FALSE(h.editor().sceneRenaming);
-    const fs::path renamed = fs::path(h.editor().project.root) / "Scenes" / "Castle.orva";
+    EXPECT_FALSE(h.editor().explorer().renaming);
+    const fs::path renamed = fs::path(h.editor().project().root) / "Scenes" / "Castle.orva";
     EXPECT_TRUE(fs::exists(renamed));
     EXPECT_EQ(h.document().path, io::pathToUtf8(renamed));
-    EXPECT_EQ(h.editor().statusMessage, "Renamed scene to Castle.orva");
+    EXPECT_EQ(h.editor().statusLine().message(), "Renamed scene to Castle.orva");
     EXPECT_NE(h.editor().windowTitle().find("Castle"), std::string::npos) << h.editor().windowTitle();
 
     // F2 on a file that is no scene does nothing.
     ASSERT_TRUE(h.clickItem("Up"));
     ASSERT_TRUE(h.clickItem("[File] project.json"));
     h.press(ImGuiKey_F2);
-    EXPECT_FALSE(h.editor().sceneRenaming);
+    EXPECT_FALSE(h.editor().explorer().renaming);
 }
 
 // [SECTION] Help windows
@@ -345,8 +346,8 @@ TEST_F(EditorTools, ControlsWindowListsTheInputsUntilClosed) {
     EXPECT_EQ(rect.GetHeight(), 520.0f);
     EXPECT_TRUE(h.saveScreenshot(std::string(ORVA_TEST_ARTIFACT_DIR) + "/editor_controls.png"));
     h.frame(3);
-    EXPECT_TRUE(h.editor().showControls) << "it stays open";
-    h.editor().showControls = false;
+    EXPECT_TRUE(h.editor().help().showControls) << "it stays open";
+    h.editor().help().showControls = false;
     h.frame();
     EXPECT_FALSE(h.windowRect("Keyboard & Mouse Controls", &rect));
 }
@@ -355,7 +356,7 @@ TEST_F(EditorTools, AboutBoxOpensOnceAndCloses) {
     ASSERT_TRUE(h.clickMenu({"Help", "About ORVA 3D Studio"}));
     h.frame();
     EXPECT_TRUE(h.isPopupOpen("About ORVA 3D Studio"));
-    EXPECT_FALSE(h.editor().showAbout) << "the request is used up";
+    EXPECT_FALSE(h.editor().help().showAbout) << "the request is used up";
     ImRect rect;
     ASSERT_TRUE(h.windowRect("About ORVA 3D Studio", &rect));
     EXPECT_GE(rect.GetWidth(), 480.0f);
@@ -380,20 +381,20 @@ protected:
 TEST_F(EditorSplash, FadesOutAndEnds) {
     EditorHarness h(withSplash());
     ASSERT_TRUE(h.ok()) << h.error();
-    ASSERT_NE(h.editor().branding.splash.texture, 0u);
+    ASSERT_NE(h.editor().branding().splash.texture, 0u);
     h.frame(2);
     ImRect rect;
     ASSERT_TRUE(h.windowRect("##splash", &rect));
     EXPECT_EQ(rect.GetWidth(), 1440.0f);
-    EXPECT_FALSE(h.editor().splashDone);
+    EXPECT_FALSE(h.editor().splashDone());
     // Fading: 1.8 s after the start (the clock moved on rather than drawing 100 frames).
     ImGui::GetCurrentContext()->Time += 1.8;
     h.frame();
-    EXPECT_FALSE(h.editor().splashDone);
+    EXPECT_FALSE(h.editor().splashDone());
     EXPECT_TRUE(h.windowRect("##splash", &rect));
     ImGui::GetCurrentContext()->Time += 0.4;
     h.frame();
-    EXPECT_TRUE(h.editor().splashDone);
+    EXPECT_TRUE(h.editor().splashDone());
     h.frame();
     EXPECT_FALSE(h.windowRect("##splash", &rect));
 }
@@ -404,7 +405,7 @@ TEST_F(EditorSplash, AClickOrEscapeDismissesItAtOnce) {
         ASSERT_TRUE(h.ok()) << h.error();
         h.frame(2);
         h.click(ImVec2(700.0f, 450.0f));
-        EXPECT_TRUE(h.editor().splashDone);
+        EXPECT_TRUE(h.editor().splashDone());
         EXPECT_TRUE(h.document().state.selection.ids.size() == 1u) << "the click does not reach the viewport";
     }
     {
@@ -412,7 +413,7 @@ TEST_F(EditorSplash, AClickOrEscapeDismissesItAtOnce) {
         ASSERT_TRUE(h.ok()) << h.error();
         h.frame(2);
         h.press(ImGuiKey_Escape);
-        EXPECT_TRUE(h.editor().splashDone);
+        EXPECT_TRUE(h.editor().splashDone());
     }
 }
 

@@ -53,10 +53,10 @@ TEST(GizmoDrag, MoveChangesOnlyThePositionOfAChildUnderATurnedParent) {
     const GizmoDragRecord record = recordGizmoDrag(s.doc);
 
     glm::mat4 start;
-    ASSERT_TRUE(computeGizmoMatrix(s.doc, kGizmoWorld, &start));
+    ASSERT_TRUE(computeGizmoMatrix(s.doc, GizmoOrientation::World, &start));
     // Applied twice: the result comes from the recorded start each time, never accumulates.
     for (int i = 0; i < 2; ++i)
-        applyGizmoDrag(s.doc, record, kGizmoMove, start, translation(glm::vec3(0.5f, 0, -1)) * start);
+        applyGizmoDrag(s.doc, record, GizmoOperation::Move, start, translation(glm::vec3(0.5f, 0, -1)) * start);
 
     const Transform& after = s.doc.state.scene.find(s.child)->transform;
     expectNear(glm::vec3(s.doc.state.scene.worldMatrix(s.child)[3]), worldBefore + glm::vec3(0.5f, 0, -1));
@@ -70,10 +70,10 @@ TEST(GizmoDrag, RotateAppliesTheChangeToEachRecordedWorldMatrix) {
     const glm::mat4 childWorld = s.doc.state.scene.worldMatrix(s.child);
     const GizmoDragRecord record = recordGizmoDrag(s.doc);
     glm::mat4 start;
-    ASSERT_TRUE(computeGizmoMatrix(s.doc, kGizmoWorld, &start));
+    ASSERT_TRUE(computeGizmoMatrix(s.doc, GizmoOrientation::World, &start));
     const glm::mat4 turn = glm::rotate(glm::mat4(1.0f), glm::radians(45.0f), glm::vec3(0, 0, 1));
     const glm::mat4 current = translation(glm::vec3(start[3])) * turn * translation(-glm::vec3(start[3])) * start;
-    applyGizmoDrag(s.doc, record, kGizmoRotate, start, current);
+    applyGizmoDrag(s.doc, record, GizmoOperation::Rotate, start, current);
 
     // The child followed its parent: the same change applied to its world matrix.
     const glm::mat4 expected = current * glm::inverse(start) * childWorld;
@@ -86,14 +86,14 @@ TEST(GizmoDrag, GizmoMatrixNeedsASelectedExistingActiveObject) {
     Document doc;
     doc.state = DocumentState{};
     glm::mat4 m(1.0f);
-    EXPECT_FALSE(computeGizmoMatrix(doc, kGizmoWorld, &m));
+    EXPECT_FALSE(computeGizmoMatrix(doc, GizmoOrientation::World, &m));
     SceneObject* cube = doc.addPrimitive(PrimitiveType::Cube);
     cube->transform.position = {2, 3, 4};
-    ASSERT_TRUE(computeGizmoMatrix(doc, kGizmoWorld, &m));
+    ASSERT_TRUE(computeGizmoMatrix(doc, GizmoOrientation::World, &m));
     expectNear(glm::vec3(m[3]), {2, 3, 4});
     // Active but no longer selected (a state a broken file could hold): no gizmo.
     doc.state.selection.ids.clear();
-    EXPECT_FALSE(computeGizmoMatrix(doc, kGizmoWorld, &m));
+    EXPECT_FALSE(computeGizmoMatrix(doc, GizmoOrientation::World, &m));
 }
 
 // Edit Mode on a cube that is moved, turned and scaled: the gizmo sits at the mean world position
@@ -106,7 +106,7 @@ TEST(GizmoDrag, EditModeGizmoAndVertexMove) {
     cube->transform.scale = {3, 3, 3};
     ASSERT_TRUE(doc.enterEditMode());
     glm::mat4 m;
-    EXPECT_FALSE(computeGizmoMatrix(doc, kGizmoWorld, &m)) << "nothing selected";
+    EXPECT_FALSE(computeGizmoMatrix(doc, GizmoOrientation::World, &m)) << "nothing selected";
 
     doc.selectVertices({0, 1}, SelectOp::Replace);
     Mesh* mesh = doc.editMesh();
@@ -115,11 +115,11 @@ TEST(GizmoDrag, EditModeGizmoAndVertexMove) {
     const glm::vec3 w1(world * glm::vec4(mesh->vertices[1].position, 1));
     const glm::vec3 untouched = mesh->vertices[2].position;
 
-    ASSERT_TRUE(computeGizmoMatrix(doc, kGizmoWorld, &m));
+    ASSERT_TRUE(computeGizmoMatrix(doc, GizmoOrientation::World, &m));
     expectNear(glm::vec3(m[3]), (w0 + w1) * 0.5f);
     expectNear(glm::vec3(m[0]), {1, 0, 0});
     glm::mat4 local;
-    ASSERT_TRUE(computeGizmoMatrix(doc, kGizmoLocal, &local));
+    ASSERT_TRUE(computeGizmoMatrix(doc, GizmoOrientation::Local, &local));
     expectNear(glm::vec3(local[0]), {0, 1, 0}); // turned 90 degrees about Z, scale removed
     expectNear(glm::vec3(local[1]), {-1, 0, 0});
 
@@ -127,7 +127,7 @@ TEST(GizmoDrag, EditModeGizmoAndVertexMove) {
     ASSERT_EQ(record.vertices.size(), 2u);
     record.vertices.emplace_back(999u, glm::vec3(0)); // out of range: skipped, no crash
     const uint64_t revision = mesh->revision;
-    applyGizmoDrag(doc, record, kGizmoMove, m, translation(glm::vec3(0, 0, 2)) * m);
+    applyGizmoDrag(doc, record, GizmoOperation::Move, m, translation(glm::vec3(0, 0, 2)) * m);
 
     expectNear(glm::vec3(world * glm::vec4(mesh->vertices[0].position, 1)), w0 + glm::vec3(0, 0, 2));
     expectNear(glm::vec3(world * glm::vec4(mesh->vertices[1].position, 1)), w1 + glm::vec3(0, 0, 2));
@@ -144,30 +144,30 @@ TEST(GizmoDrag, ZeroScaleNeverSpreadsNan) {
 
     s.doc.selectObjects({s.parent}, SelectOp::Replace);
     glm::mat4 start;
-    ASSERT_TRUE(computeGizmoMatrix(s.doc, kGizmoWorld, &start));
+    ASSERT_TRUE(computeGizmoMatrix(s.doc, GizmoOrientation::World, &start));
     GizmoDragRecord record = recordGizmoDrag(s.doc);
     const Transform parentBefore = s.doc.state.scene.find(s.parent)->transform;
-    applyGizmoDrag(s.doc, record, kGizmoRotate, start, turn * start);
+    applyGizmoDrag(s.doc, record, GizmoOperation::Rotate, start, turn * start);
     EXPECT_EQ(s.doc.state.scene.find(s.parent)->transform.rotationEulerDeg, parentBefore.rotationEulerDeg);
-    applyGizmoDrag(s.doc, record, kGizmoMove, start, translation(glm::vec3(1, 0, 0)) * start);
+    applyGizmoDrag(s.doc, record, GizmoOperation::Move, start, translation(glm::vec3(1, 0, 0)) * start);
     expectNear(s.doc.state.scene.find(s.parent)->transform.position, parentBefore.position + glm::vec3(1, 0, 0));
 
     // The child sits under the flattened parent: a move cannot be mapped into its parent's space.
     s.doc.selectObjects({s.child}, SelectOp::Replace);
-    ASSERT_TRUE(computeGizmoMatrix(s.doc, kGizmoWorld, &start));
+    ASSERT_TRUE(computeGizmoMatrix(s.doc, GizmoOrientation::World, &start));
     record = recordGizmoDrag(s.doc);
     const glm::vec3 childBefore = s.doc.state.scene.find(s.child)->transform.position;
-    applyGizmoDrag(s.doc, record, kGizmoMove, start, translation(glm::vec3(1, 0, 0)) * start);
+    applyGizmoDrag(s.doc, record, GizmoOperation::Move, start, translation(glm::vec3(1, 0, 0)) * start);
     EXPECT_EQ(s.doc.state.scene.find(s.child)->transform.position, childBefore);
 
     // Edit Mode on the flattened parent: its vertices stay put.
     s.doc.selectObjects({s.parent}, SelectOp::Replace);
     ASSERT_TRUE(s.doc.enterEditMode());
     s.doc.selectAllComponents(true);
-    ASSERT_TRUE(computeGizmoMatrix(s.doc, kGizmoLocal, &start));
+    ASSERT_TRUE(computeGizmoMatrix(s.doc, GizmoOrientation::Local, &start));
     EXPECT_EQ(glm::vec3(start[0]), glm::vec3(1, 0, 0)) << "a zero axis falls back to the world axis";
     const std::vector<Vertex> vertices = s.doc.editMesh()->vertices;
-    applyGizmoDrag(s.doc, recordGizmoDrag(s.doc), kGizmoMove, start, translation(glm::vec3(0, 1, 0)) * start);
+    applyGizmoDrag(s.doc, recordGizmoDrag(s.doc), GizmoOperation::Move, start, translation(glm::vec3(0, 1, 0)) * start);
     for (size_t i = 0; i < vertices.size(); ++i)
         EXPECT_EQ(s.doc.editMesh()->vertices[i].position, vertices[i].position) << "vertex " << i;
 }

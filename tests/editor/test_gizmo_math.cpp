@@ -48,8 +48,8 @@ struct DragResult {
 };
 
 // Presses `handle` at `press`, then moves through `path`; the result of the last point is returned.
-DragResult drag(const GizmoCamera& camera, int operation, bool local, const glm::mat4& start, GizmoHandle handle,
-                const glm::vec2& press, std::initializer_list<glm::vec2> path, float snap = 0.0f) {
+DragResult drag(const GizmoCamera& camera, GizmoOperation operation, bool local, const glm::mat4& start,
+                GizmoHandle handle, const glm::vec2& press, std::initializer_list<glm::vec2> path, float snap = 0.0f) {
     DragResult r;
     r.matrix = start;
     const GizmoLayout layout = computeGizmoLayout(camera, operation, local, kSize, start);
@@ -76,7 +76,7 @@ TEST(GizmoMath, ConstantScreenSizeInBothProjections) {
     for (bool ortho : {false, true}) {
         const GizmoCamera camera = viewFrom(45.0f, 28.0f, ortho);
         for (const glm::vec3& at : {glm::vec3(0.0f), glm::vec3(3.0f, -1.0f, 2.0f)}) {
-            const GizmoLayout l = computeGizmoLayout(camera, kGizmoMove, false, kSize, translation(at));
+            const GizmoLayout l = computeGizmoLayout(camera, GizmoOperation::Move, false, kSize, translation(at));
             ASSERT_TRUE(l.visible);
             // The axis most parallel to the screen is close to its full length.
             float longest = 0.0f;
@@ -88,8 +88,10 @@ TEST(GizmoMath, ConstantScreenSizeInBothProjections) {
     }
     // Orthographic: the same world length at every depth, matching the camera's pan step per pixel.
     const GizmoCamera ortho = viewFrom(45.0f, 28.0f, true);
-    const float near = computeGizmoLayout(ortho, kGizmoMove, false, kSize, translation({0, 0, 5})).worldLength;
-    const float far = computeGizmoLayout(ortho, kGizmoMove, false, kSize, translation({0, 0, -5})).worldLength;
+    const float near =
+        computeGizmoLayout(ortho, GizmoOperation::Move, false, kSize, translation({0, 0, 5})).worldLength;
+    const float far =
+        computeGizmoLayout(ortho, GizmoOperation::Move, false, kSize, translation({0, 0, -5})).worldLength;
     EXPECT_NEAR(near, far, 1e-5f);
     EXPECT_NEAR(near, kSize * 2.0f * 12.0f * std::tan(25.0f * kDegToRad) / kRectSize.y, 1e-4f);
 }
@@ -97,9 +99,9 @@ TEST(GizmoMath, ConstantScreenSizeInBothProjections) {
 TEST(GizmoMath, PickFindsTheHandleUnderThePoint) {
     const GizmoCamera camera = viewFrom(45.0f, 28.0f);
     const glm::mat4 m(1.0f);
-    const GizmoLayout move = computeGizmoLayout(camera, kGizmoMove, false, kSize, m);
-    const GizmoLayout rotate = computeGizmoLayout(camera, kGizmoRotate, false, kSize, m);
-    const GizmoLayout scale = computeGizmoLayout(camera, kGizmoScale, false, kSize, m);
+    const GizmoLayout move = computeGizmoLayout(camera, GizmoOperation::Move, false, kSize, m);
+    const GizmoLayout rotate = computeGizmoLayout(camera, GizmoOperation::Rotate, false, kSize, m);
+    const GizmoLayout scale = computeGizmoLayout(camera, GizmoOperation::Scale, false, kSize, m);
     const float L = move.worldLength;
     // Ring points are taken on the half facing the viewer, away from where rings cross.
     const float c = std::cos(0.7f), s = std::sin(0.7f);
@@ -142,7 +144,7 @@ TEST(GizmoMath, LineAcrossAPlaneSquareWinsOnlyRightOnTheLine) {
     // the arrow must take the arrow, a press elsewhere in the square (or just outside it) the square.
     GizmoLayout l;
     l.visible = true;
-    l.operation = kGizmoMove;
+    l.operation = GizmoOperation::Move;
     l.sizePx = 100.0f; // pick radius 8 points
     l.rectMin = glm::vec2(0.0f);
     l.rectMax = glm::vec2(1000.0f);
@@ -173,7 +175,7 @@ TEST(GizmoMath, EdgeOnHandlesFadeAndCannotBeGrabbed) {
     // Looking straight down -Z: the Z axis points at the viewer, the YZ and ZX planes and the X and Y
     // rings are seen edge-on.
     const GizmoCamera front = viewFrom(0.0f, 0.0f);
-    const GizmoLayout move = computeGizmoLayout(front, kGizmoMove, false, kSize, glm::mat4(1.0f));
+    const GizmoLayout move = computeGizmoLayout(front, GizmoOperation::Move, false, kSize, glm::mat4(1.0f));
     ASSERT_TRUE(move.visible);
     EXPECT_EQ(move.axisAlpha[2], 0.0f);
     EXPECT_EQ(move.planeAlpha[0], 0.0f);
@@ -181,7 +183,7 @@ TEST(GizmoMath, EdgeOnHandlesFadeAndCannotBeGrabbed) {
     EXPECT_EQ(move.axisAlpha[0], 1.0f);
     EXPECT_EQ(move.planeAlpha[2], 1.0f);
 
-    const GizmoLayout rotate = computeGizmoLayout(front, kGizmoRotate, false, kSize, glm::mat4(1.0f));
+    const GizmoLayout rotate = computeGizmoLayout(front, GizmoOperation::Rotate, false, kSize, glm::mat4(1.0f));
     EXPECT_EQ(rotate.ringAlpha[0], 0.0f);
     EXPECT_EQ(rotate.ringAlpha[1], 0.0f);
     EXPECT_EQ(rotate.ringAlpha[2], 1.0f);
@@ -197,7 +199,7 @@ TEST(GizmoMath, EdgeOnHandlesFadeAndCannotBeGrabbed) {
     const Case cases[] = {{3.0f, false}, {8.0f, false}, {12.0f, true}, {30.0f, true}};
     for (const Case& c : cases) {
         const GizmoCamera camera = viewFrom(0.0f, c.pitch);
-        const GizmoLayout l = computeGizmoLayout(camera, kGizmoMove, false, kSize, glm::mat4(1.0f));
+        const GizmoLayout l = computeGizmoLayout(camera, GizmoOperation::Move, false, kSize, glm::mat4(1.0f));
         const GizmoHandle got = pickGizmoHandle(l, l.axisEnd[2]);
         EXPECT_EQ(got == GizmoHandle::MoveZ, c.grabbable)
             << "pitch " << c.pitch << ": alpha " << l.axisAlpha[2] << ", picked " << int(got);
@@ -230,17 +232,17 @@ TEST(GizmoMath, UnusableInputShowsNothing) {
         {"zero size", camera, glm::mat4(1.0f), 0.0f},
     };
     for (const Case& c : cases) {
-        const GizmoLayout l = computeGizmoLayout(c.camera, kGizmoMove, true, c.size, c.matrix);
+        const GizmoLayout l = computeGizmoLayout(c.camera, GizmoOperation::Move, true, c.size, c.matrix);
         EXPECT_FALSE(l.visible) << c.what;
         EXPECT_EQ(pickGizmoHandle(l, l.originScreen), GizmoHandle::None) << c.what;
         GizmoDrag d;
         EXPECT_FALSE(beginGizmoDrag(l, c.camera, GizmoHandle::MoveX, l.originScreen, c.matrix, &d)) << c.what;
     }
     // A NaN mouse picks nothing and moves nothing.
-    const GizmoLayout l = computeGizmoLayout(camera, kGizmoMove, false, kSize, glm::mat4(1.0f));
+    const GizmoLayout l = computeGizmoLayout(camera, GizmoOperation::Move, false, kSize, glm::mat4(1.0f));
     EXPECT_EQ(pickGizmoHandle(l, glm::vec2(nan, nan)), GizmoHandle::None);
-    DragResult r = drag(camera, kGizmoMove, false, glm::mat4(1.0f), GizmoHandle::MoveX, alongAxis(camera, l, 0, 0.7f),
-                        {glm::vec2(nan, 3.0f)});
+    DragResult r = drag(camera, GizmoOperation::Move, false, glm::mat4(1.0f), GizmoHandle::MoveX,
+                        alongAxis(camera, l, 0, 0.7f), {glm::vec2(nan, 3.0f)});
     ASSERT_TRUE(r.started);
     EXPECT_FALSE(r.updated);
     EXPECT_EQ(r.matrix, glm::mat4(1.0f));
@@ -249,7 +251,7 @@ TEST(GizmoMath, UnusableInputShowsNothing) {
 TEST(GizmoMath, DegenerateLocalAxesFallBackToWorld) {
     const GizmoCamera camera = viewFrom(45.0f, 28.0f);
     glm::mat4 flat = glm::scale(glm::mat4(1.0f), glm::vec3(2.0f, 0.0f, 1.0f)); // a zero-scaled axis
-    const GizmoLayout l = computeGizmoLayout(camera, kGizmoMove, true, kSize, flat);
+    const GizmoLayout l = computeGizmoLayout(camera, GizmoOperation::Move, true, kSize, flat);
     ASSERT_TRUE(l.visible);
     EXPECT_EQ(l.axes[0], glm::vec3(1, 0, 0));
     EXPECT_EQ(l.axes[1], glm::vec3(0, 1, 0));
@@ -272,12 +274,12 @@ TEST(GizmoMath, MoveAlongXChangesOnlyX) {
     const glm::mat4 start = translation({0.5f, 0.25f, -1.0f}) * glm::rotate(glm::mat4(1.0f), 0.4f, glm::vec3(0, 1, 0));
     for (const Case& c : cases) {
         const GizmoCamera camera = viewFrom(45.0f, 28.0f, c.ortho);
-        const GizmoLayout l = computeGizmoLayout(camera, kGizmoMove, false, kSize, start);
+        const GizmoLayout l = computeGizmoLayout(camera, GizmoOperation::Move, false, kSize, start);
         const glm::vec2 press = alongAxis(camera, l, 0, 0.7f);
         ASSERT_EQ(pickGizmoHandle(l, press), GizmoHandle::MoveX);
         const glm::vec3 target = l.origin + glm::vec3(0.7f * l.worldLength + c.distance, 0, 0);
         // Wander off the axis on the way: only the last mouse position counts.
-        const DragResult r = drag(camera, kGizmoMove, false, start, GizmoHandle::MoveX, press,
+        const DragResult r = drag(camera, GizmoOperation::Move, false, start, GizmoHandle::MoveX, press,
                                   {press + glm::vec2(40, 30), project(camera, target)}, c.snap);
         ASSERT_TRUE(r.started && r.updated);
         const glm::vec3 moved = glm::vec3(r.matrix[3]) - glm::vec3(start[3]);
@@ -292,20 +294,20 @@ TEST(GizmoMath, MoveAlongXChangesOnlyX) {
 TEST(GizmoMath, PlaneMoveKeepsThePointUnderTheMouseAndSnapsBothAxes) {
     const GizmoCamera camera = viewFrom(30.0f, 40.0f);
     const glm::mat4 start = translation({1.0f, 0.5f, 0.0f});
-    const GizmoLayout l = computeGizmoLayout(camera, kGizmoMove, false, kSize, start);
+    const GizmoLayout l = computeGizmoLayout(camera, GizmoOperation::Move, false, kSize, start);
     const glm::vec2 press = project(camera, l.origin + glm::vec3(0.4f, 0.0f, 0.4f) * l.worldLength);
     ASSERT_EQ(pickGizmoHandle(l, press), GizmoHandle::MoveZX);
     const glm::vec3 startHit = l.origin + glm::vec3(0.4f, 0.0f, 0.4f) * l.worldLength;
     const glm::vec2 to = project(camera, startHit + glm::vec3(0.6f, 0.0f, -0.35f));
 
-    DragResult r = drag(camera, kGizmoMove, false, start, GizmoHandle::MoveZX, press, {to});
+    DragResult r = drag(camera, GizmoOperation::Move, false, start, GizmoHandle::MoveZX, press, {to});
     ASSERT_TRUE(r.updated);
     const glm::vec3 moved = glm::vec3(r.matrix[3] - start[3]);
     EXPECT_NEAR(moved.x, 0.6f, 1e-3f);
     EXPECT_EQ(moved.y, 0.0f);
     EXPECT_NEAR(moved.z, -0.35f, 1e-3f);
 
-    r = drag(camera, kGizmoMove, false, start, GizmoHandle::MoveZX, press, {to}, 0.25f);
+    r = drag(camera, GizmoOperation::Move, false, start, GizmoHandle::MoveZX, press, {to}, 0.25f);
     const glm::vec3 snapped = glm::vec3(r.matrix[3] - start[3]);
     EXPECT_NEAR(snapped.x, 0.5f, 1e-5f);
     EXPECT_EQ(snapped.y, 0.0f);
@@ -316,12 +318,12 @@ TEST(GizmoMath, ScreenMoveFollowsTheMouseInTheViewPlane) {
     for (bool ortho : {false, true}) {
         const GizmoCamera camera = viewFrom(45.0f, 28.0f, ortho);
         const glm::mat4 start = translation({0.3f, 0.0f, 0.2f});
-        const GizmoLayout l = computeGizmoLayout(camera, kGizmoMove, false, kSize, start);
+        const GizmoLayout l = computeGizmoLayout(camera, GizmoOperation::Move, false, kSize, start);
         const glm::vec2 press = l.originScreen + glm::vec2(2, 1);
         ASSERT_EQ(pickGizmoHandle(l, press), GizmoHandle::MoveScreen);
         const glm::vec2 to = press + glm::vec2(120, -45);
 
-        DragResult r = drag(camera, kGizmoMove, false, start, GizmoHandle::MoveScreen, press, {to});
+        DragResult r = drag(camera, GizmoOperation::Move, false, start, GizmoHandle::MoveScreen, press, {to});
         ASSERT_TRUE(r.updated);
         const glm::vec3 moved = glm::vec3(r.matrix[3] - start[3]);
         // The grabbed point stays under the mouse, and the motion is parallel to the view plane.
@@ -331,7 +333,7 @@ TEST(GizmoMath, ScreenMoveFollowsTheMouseInTheViewPlane) {
         EXPECT_GT(glm::length(moved), 0.5f);
 
         // Snapped: every world component is a whole number of steps.
-        r = drag(camera, kGizmoMove, false, start, GizmoHandle::MoveScreen, press, {to}, 0.25f);
+        r = drag(camera, GizmoOperation::Move, false, start, GizmoHandle::MoveScreen, press, {to}, 0.25f);
         const glm::vec3 snapped = glm::vec3(r.matrix[3] - start[3]);
         for (int i = 0; i < 3; ++i) {
             EXPECT_NEAR(snapped[i], std::round(moved[i] / 0.25f) * 0.25f, 1e-5f) << "component " << i;
@@ -345,7 +347,7 @@ TEST(GizmoMath, RotateAboutZFollowsAMouseArc) {
     for (bool ortho : {false, true}) {
         const GizmoCamera camera = viewFrom(0.0f, 0.0f, ortho);
         const glm::mat4 start = translation({0.5f, -0.25f, 0.0f}) * glm::scale(glm::mat4(1.0f), glm::vec3(2, 1, 1));
-        const GizmoLayout l = computeGizmoLayout(camera, kGizmoRotate, false, kSize, start);
+        const GizmoLayout l = computeGizmoLayout(camera, GizmoOperation::Rotate, false, kSize, start);
         const float radius = l.worldLength;
         auto onRing = [&](float degrees) {
             const float a = degrees * kDegToRad;
@@ -383,13 +385,13 @@ TEST(GizmoMath, RotateAboutZFollowsAMouseArc) {
 
 TEST(GizmoMath, ScreenRingTurnsAboutTheLineOfSight) {
     const GizmoCamera camera = viewFrom(45.0f, 28.0f, true);
-    const GizmoLayout l = computeGizmoLayout(camera, kGizmoRotate, false, kSize, glm::mat4(1.0f));
+    const GizmoLayout l = computeGizmoLayout(camera, GizmoOperation::Rotate, false, kSize, glm::mat4(1.0f));
     const float r = kGizmoScreenRing * kSize;
     const glm::vec2 press = l.originScreen + glm::vec2(r, 0);
     ASSERT_EQ(pickGizmoHandle(l, press), GizmoHandle::RotateScreen);
     // A quarter turn counter-clockwise on screen (y grows downwards).
     const DragResult d =
-        drag(camera, kGizmoRotate, false, glm::mat4(1.0f), GizmoHandle::RotateScreen, press,
+        drag(camera, GizmoOperation::Rotate, false, glm::mat4(1.0f), GizmoHandle::RotateScreen, press,
              {l.originScreen + glm::vec2(r * 0.7f, -r * 0.7f), l.originScreen + glm::vec2(0, -r)}, 15.0f);
     ASSERT_TRUE(d.updated);
     EXPECT_NEAR(d.drag.angle * kRadToDeg, 90.0f, 1e-3f);
@@ -403,7 +405,7 @@ TEST(GizmoMath, ScreenRingTurnsAboutTheLineOfSight) {
 TEST(GizmoMath, ScaleAlongAnAxisAndUniformly) {
     const GizmoCamera camera = viewFrom(45.0f, 28.0f);
     const glm::mat4 start = translation({1, 0, 0}) * glm::rotate(glm::mat4(1.0f), 0.5f, glm::vec3(0, 0, 1));
-    const GizmoLayout l = computeGizmoLayout(camera, kGizmoScale, false, kSize, start);
+    const GizmoLayout l = computeGizmoLayout(camera, GizmoOperation::Scale, false, kSize, start);
     const glm::vec2 press = alongAxis(camera, l, 0, 0.7f);
     ASSERT_EQ(pickGizmoHandle(l, press), GizmoHandle::ScaleX);
 
@@ -419,7 +421,7 @@ TEST(GizmoMath, ScaleAlongAnAxisAndUniformly) {
         {0.02f, 0.3f, 0.1f},                        // 1 - 3 * 0.3
     };
     for (const Case& c : cases) {
-        const DragResult r = drag(camera, kGizmoScale, false, start, GizmoHandle::ScaleX, press,
+        const DragResult r = drag(camera, GizmoOperation::Scale, false, start, GizmoHandle::ScaleX, press,
                                   {alongAxis(camera, l, 0, c.to)}, c.snap);
         ASSERT_TRUE(r.updated) << "to " << c.to;
         EXPECT_NEAR(r.drag.scale.x, c.want, 1e-3f) << "to " << c.to << " snap " << c.snap;
@@ -435,7 +437,7 @@ TEST(GizmoMath, ScaleAlongAnAxisAndUniformly) {
     };
     const Uniform uniform[] = {{100, 0, 2.0f}, {53, 0.1f, 1.5f}, {-300, 0, 0.001f}, {-97, 0.1f, 0.1f}};
     for (const Uniform& u : uniform) {
-        const DragResult r = drag(camera, kGizmoScale, false, start, GizmoHandle::ScaleUniform, centre,
+        const DragResult r = drag(camera, GizmoOperation::Scale, false, start, GizmoHandle::ScaleUniform, centre,
                                   {centre + glm::vec2(u.dx, 40.0f)}, u.snap);
         ASSERT_TRUE(r.updated);
         expectMatrixNear(r.matrix, start * glm::scale(glm::mat4(1.0f), glm::vec3(u.want)), 1e-5f, "uniform");
@@ -446,8 +448,8 @@ TEST(GizmoMath, LocalAndWorldOrientation) {
     // The object is turned 90 degrees about Z: its local X is world Y.
     const GizmoCamera camera = viewFrom(45.0f, 28.0f);
     const glm::mat4 start = glm::rotate(glm::mat4(1.0f), 90.0f * kDegToRad, glm::vec3(0, 0, 1));
-    const GizmoLayout world = computeGizmoLayout(camera, kGizmoMove, false, kSize, start);
-    const GizmoLayout local = computeGizmoLayout(camera, kGizmoMove, true, kSize, start);
+    const GizmoLayout world = computeGizmoLayout(camera, GizmoOperation::Move, false, kSize, start);
+    const GizmoLayout local = computeGizmoLayout(camera, GizmoOperation::Move, true, kSize, start);
     EXPECT_EQ(world.axes[0], glm::vec3(1, 0, 0));
     EXPECT_LT(glm::length(local.axes[0] - glm::vec3(0, 1, 0)), 1e-6f);
 
@@ -455,28 +457,30 @@ TEST(GizmoMath, LocalAndWorldOrientation) {
     const glm::vec2 press = alongAxis(camera, local, 0, 0.7f);
     ASSERT_EQ(pickGizmoHandle(local, press), GizmoHandle::MoveX);
     const glm::vec3 target = local.origin + local.axes[0] * (0.7f * local.worldLength + 1.0f);
-    DragResult r = drag(camera, kGizmoMove, true, start, GizmoHandle::MoveX, press, {project(camera, target)});
+    DragResult r =
+        drag(camera, GizmoOperation::Move, true, start, GizmoHandle::MoveX, press, {project(camera, target)});
     EXPECT_LT(glm::length(glm::vec3(r.matrix[3]) - glm::vec3(0, 1, 0)), 1e-3f);
 
     // Rotating the local X ring turns about world Y.
-    const GizmoLayout localRings = computeGizmoLayout(camera, kGizmoRotate, true, kSize, start);
+    const GizmoLayout localRings = computeGizmoLayout(camera, GizmoOperation::Rotate, true, kSize, start);
     EXPECT_LT(glm::length(localRings.axes[0] - glm::vec3(0, 1, 0)), 1e-6f);
 
     // Scale always works along the object's own axes, even in world orientation.
-    const GizmoLayout scale = computeGizmoLayout(camera, kGizmoScale, false, kSize, start);
+    const GizmoLayout scale = computeGizmoLayout(camera, GizmoOperation::Scale, false, kSize, start);
     EXPECT_LT(glm::length(scale.axes[0] - glm::vec3(0, 1, 0)), 1e-6f);
     const glm::vec2 scalePress = alongAxis(camera, scale, 0, 0.7f);
     ASSERT_EQ(pickGizmoHandle(scale, scalePress), GizmoHandle::ScaleX);
-    r = drag(camera, kGizmoScale, false, start, GizmoHandle::ScaleX, scalePress, {alongAxis(camera, scale, 0, 1.4f)});
+    r = drag(camera, GizmoOperation::Scale, false, start, GizmoHandle::ScaleX, scalePress,
+             {alongAxis(camera, scale, 0, 1.4f)});
     expectMatrixNear(r.matrix, start * glm::scale(glm::mat4(1.0f), glm::vec3(2, 1, 1)), 1e-3f, "world-mode scale");
 
     // Snapping happens in the gizmo's frame: 0.6 along a local axis turned 30 degrees snaps to 0.5
     // along that axis, not to world steps.
     const glm::mat4 turned = glm::rotate(glm::mat4(1.0f), 30.0f * kDegToRad, glm::vec3(0, 1, 0));
-    const GizmoLayout t = computeGizmoLayout(camera, kGizmoMove, true, kSize, turned);
+    const GizmoLayout t = computeGizmoLayout(camera, GizmoOperation::Move, true, kSize, turned);
     const glm::vec2 tPress = alongAxis(camera, t, 0, 0.7f);
     ASSERT_EQ(pickGizmoHandle(t, tPress), GizmoHandle::MoveX);
-    r = drag(camera, kGizmoMove, true, turned, GizmoHandle::MoveX, tPress,
+    r = drag(camera, GizmoOperation::Move, true, turned, GizmoHandle::MoveX, tPress,
              {project(camera, t.origin + t.axes[0] * (0.7f * t.worldLength + 0.6f))}, 0.25f);
     EXPECT_LT(glm::length(glm::vec3(r.matrix[3]) - t.axes[0] * 0.5f), 1e-4f);
 }
@@ -485,7 +489,7 @@ TEST(GizmoMath, OrthographicSideView) {
     // A side view (looking down -X) in orthographic projection: Y and Z arrows work, X is edge-on.
     const GizmoCamera camera = viewFrom(90.0f, 0.0f, true);
     const glm::mat4 start = translation({0.0f, 1.0f, 2.0f});
-    const GizmoLayout l = computeGizmoLayout(camera, kGizmoMove, false, kSize, start);
+    const GizmoLayout l = computeGizmoLayout(camera, GizmoOperation::Move, false, kSize, start);
     ASSERT_TRUE(l.visible);
     EXPECT_EQ(l.axisAlpha[0], 0.0f);
     EXPECT_EQ(l.planeAlpha[0], 1.0f);
@@ -493,7 +497,7 @@ TEST(GizmoMath, OrthographicSideView) {
     ASSERT_EQ(pickGizmoHandle(l, press), GizmoHandle::MoveY);
     // In orthographic views the screen offset maps linearly: 100 points is one axis length.
     const DragResult r =
-        drag(camera, kGizmoMove, false, start, GizmoHandle::MoveY, press, {press + glm::vec2(7, -100)});
+        drag(camera, GizmoOperation::Move, false, start, GizmoHandle::MoveY, press, {press + glm::vec2(7, -100)});
     EXPECT_NEAR(r.matrix[3].y - start[3].y, l.worldLength, 1e-4f);
     EXPECT_EQ(r.matrix[3].x, start[3].x);
     EXPECT_EQ(r.matrix[3].z, start[3].z);
@@ -501,11 +505,12 @@ TEST(GizmoMath, OrthographicSideView) {
 
 TEST(GizmoMath, UnusableSnapStepsMeanNoSnapping) {
     const GizmoCamera camera = viewFrom(45.0f, 28.0f);
-    const GizmoLayout l = computeGizmoLayout(camera, kGizmoMove, false, kSize, glm::mat4(1.0f));
+    const GizmoLayout l = computeGizmoLayout(camera, GizmoOperation::Move, false, kSize, glm::mat4(1.0f));
     const glm::vec2 press = alongAxis(camera, l, 0, 0.7f);
     const glm::vec2 to = project(camera, glm::vec3(0.7f * l.worldLength + 0.3f, 0, 0));
     for (float step : {0.0f, -0.25f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
-        const DragResult r = drag(camera, kGizmoMove, false, glm::mat4(1.0f), GizmoHandle::MoveX, press, {to}, step);
+        const DragResult r =
+            drag(camera, GizmoOperation::Move, false, glm::mat4(1.0f), GizmoHandle::MoveX, press, {to}, step);
         ASSERT_TRUE(r.updated) << "step " << step;
         EXPECT_NEAR(r.matrix[3].x, 0.3f, 1e-3f) << "step " << step;
     }

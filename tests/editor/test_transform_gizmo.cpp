@@ -212,8 +212,9 @@ TEST_F(TransformGizmoTest, AnotherGizmoIgnoresTheDragInProgress) {
 }
 
 TEST_F(TransformGizmoTest, EveryOperationDrawsAndANullMatrixIsIgnored) {
-    for (int op : {kGizmoMove, kGizmoRotate, kGizmoScale, 7}) {
-        settings.gizmoOperation = op;
+    // 7 stands for a value outside the list, which draws as Move.
+    for (int op : {0, 1, 2, 7}) {
+        settings.gizmoOperation = GizmoOperation(op);
         moveMouse(alongX(0.5f));
         frame();
         EXPECT_GT(ImGui::GetDrawData()->TotalVtxCount, 0) << "operation " << op;

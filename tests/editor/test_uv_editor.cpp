@@ -282,20 +282,21 @@ TEST_F(UvEditorTest, ModalTransformsFollowTheMouseWithLocksAndSnapping) {
     struct Case {
         const char* what;
         UvEditor::Modal kind;
-        int axisLock;
+        UvEditor::AxisLock axisLock;
         bool snap;
         glm::vec2 mouse; // the modal starts with the mouse at (1, 0.2)
         glm::vec2 expected;
     };
+    constexpr UvEditor::AxisLock kFree = UvEditor::AxisLock::None;
     const Case cases[] = {
-        {"move", UvEditor::Modal::Move, -1, false, {1.1f, 0.25f}, {0.1f, 0.05f}},
-        {"move snapped to 1/16", UvEditor::Modal::Move, -1, true, {1.1f, 0.23f}, {0.125f, 0.0f}},
-        {"move along U", UvEditor::Modal::Move, 0, false, {1.1f, 0.25f}, {0.1f, 0.0f}},
-        {"rotate a quarter turn", UvEditor::Modal::Rotate, -1, false, {0.5f, 0.7f}, {0.7f, -0.3f}},
-        {"rotate snapped to 15 degrees", UvEditor::Modal::Rotate, -1, true, {0.5f, 0.71f}, {0.7f, -0.3f}},
-        {"scale twice", UvEditor::Modal::Scale, -1, false, {1.5f, 0.2f}, {-0.5f, -0.2f}},
-        {"scale V only", UvEditor::Modal::Scale, 1, false, {1.5f, 0.2f}, {0.0f, -0.2f}},
-        {"scale snapped to 0.1", UvEditor::Modal::Scale, -1, true, {1.52f, 0.2f}, {-0.5f, -0.2f}},
+        {"move", UvEditor::Modal::Move, kFree, false, {1.1f, 0.25f}, {0.1f, 0.05f}},
+        {"move snapped to 1/16", UvEditor::Modal::Move, kFree, true, {1.1f, 0.23f}, {0.125f, 0.0f}},
+        {"move along U", UvEditor::Modal::Move, UvEditor::AxisLock::OnlyU, false, {1.1f, 0.25f}, {0.1f, 0.0f}},
+        {"rotate a quarter turn", UvEditor::Modal::Rotate, kFree, false, {0.5f, 0.7f}, {0.7f, -0.3f}},
+        {"rotate snapped to 15 degrees", UvEditor::Modal::Rotate, kFree, true, {0.5f, 0.71f}, {0.7f, -0.3f}},
+        {"scale twice", UvEditor::Modal::Scale, kFree, false, {1.5f, 0.2f}, {-0.5f, -0.2f}},
+        {"scale V only", UvEditor::Modal::Scale, UvEditor::AxisLock::OnlyV, false, {1.5f, 0.2f}, {0.0f, -0.2f}},
+        {"scale snapped to 0.1", UvEditor::Modal::Scale, kFree, true, {1.52f, 0.2f}, {-0.5f, -0.2f}},
     };
     for (const Case& c : cases) {
         editor.selection.clear();

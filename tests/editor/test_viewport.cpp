@@ -320,10 +320,10 @@ TEST_F(ViewportTest, ToolbarButtonsChangeSettingsWithoutSelecting) {
     EXPECT_TRUE(viewport->toolbarHovered);
     EXPECT_FALSE(viewport->inputHovered);
     harness.click(rotate);
-    EXPECT_EQ(settings.gizmoOperation, kGizmoRotate);
+    EXPECT_EQ(settings.gizmoOperation, GizmoOperation::Rotate);
     EXPECT_EQ(selected(), std::vector<uint32_t>{cube}) << "a toolbar click is not a click on empty space";
     harness.click(rotate - glm::vec2(moveWidth * 0.5f + 4, 0));
-    EXPECT_EQ(settings.gizmoOperation, kGizmoMove);
+    EXPECT_EQ(settings.gizmoOperation, GizmoOperation::Move);
 }
 
 TEST_F(ViewportTest, EditModeBoxSelectsVisibleVerticesUnlessXray) {
@@ -364,7 +364,7 @@ TEST_F(ViewportTest, EditModeFaceClickSelectsTheFaceCornersAndGizmoMovesThem) {
     const float size = 100.0f * ImGui::GetStyle().FontScaleMain * ImGui::GetStyle().FontScaleDpi;
     glm::mat4 m;
     ASSERT_TRUE(computeGizmoMatrix(doc, settings.gizmoOrientation, &m));
-    const GizmoLayout layout = computeGizmoLayout(gizmoCamera(), kGizmoMove, false, size, m);
+    const GizmoLayout layout = computeGizmoLayout(gizmoCamera(), GizmoOperation::Move, false, size, m);
     const glm::vec2 press = layout.axisStart[0] + (layout.axisEnd[0] - layout.axisStart[0]) * 0.7f;
     ASSERT_EQ(pickGizmoHandle(layout, press), GizmoHandle::MoveX);
     const std::vector<Vertex> before = mesh->vertices;

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <string>
+
+namespace orva {
+
+// What waits for the unsaved-changes prompt (or for a Save As dialog) before it runs.
+enum class PendingAction : int {
+    None = 0,
+    NewProject = 1,
+    NewScene = 2,
+    OpenProject = 3,
+    OpenFile = 4,
+    SwitchScene = 5,
+    Quit = 6,
+};
+
+// What a file dialog was opened for.
+enum class DialogTag : int {
+    None = 0,
+    OpenScene = 1,
+    SaveSceneAs = 2,
+    ExportObjScene = 3,
+    ExportObjSelected = 4,
+    ExportGlbScene = 5,
+    ExportGlbSelected = 6,
+    ImportFbx = 7,
+    ImportObj = 8,
+    MaterialTexture = 9,
+};
+
+// What the "Project Folder" prompt asks for.
+enum class ProjectPrompt {
+    None,   // the prompt is not in use
+    Create, // a folder for a new project
+    Open,   // an existing project's folder
+};
+
+// The state of the file flow between frames: the action waiting behind the unsaved-changes prompt,
+// the native dialog's answer and the prompts that stand in for it. The editor's commands and
+// modals own it; nothing else changes it.
+struct FileFlowState {
+    PendingAction pendingAction = PendingAction::None;
+    std::string pendingPath;      // the file that OpenFile or SwitchScene will open
+    int pendingTextureIndex = -1; // the material the next texture file is for
+    bool openUnsavedPrompt = false;
+    bool openPathPrompt = false; // the typed-path prompt opens next frame
+    ProjectPrompt projectPrompt = ProjectPrompt::None;
+    bool openProjectPrompt = false;              // the project folder prompt opens next frame
+    DialogTag failedDialogTag = DialogTag::None; // the dialog the typed-path prompt stands in for
+    bool lastDialogSave = false;                 // that dialog chose a file to write
+    std::string typedPath;                       // the prompts' text, prefilled with the dialog's default
+    std::string dialogError;                     // why the dialog could not be shown
+};
+
+} // namespace orva

@@ -1,0 +1,145 @@
+// The web game commands: build the scene into a folder, serve it with the built-in server and open
+// the browser. When phones are allowed, a window shows the network address as a QR code for the
+// phone's camera.
+//
+// Index of this file:
+// [SECTION] Build folder
+// [SECTION] Build and serve
+// [SECTION] Phone window
+
+#include "editor/web_game.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include <imgui.h>
+
+#include "document/document.h"
+#include "editor/status_line.h"
+#include "game/web_build.h"
+#include "io/file_utils.h"
+#include "io/project.h"
+
+namespace orva {
+
+namespace {
+
+constexpr int kFirstWebPort = 8080;
+
+std::string openItYourself(const std::string& url) { return "Open " + url + " in your web browser to play"; }
+
+} // namespace
+
+//-----------------------------------------------------------------------------
+// [SECTION] Build folder
+//-----------------------------------------------------------------------------
+
+std::string webBuildDirectory(const Document& document, const io::Project& project,
+                              const std::string& preferenceFolder) {
+    const std::string folderName =
+        (document.path.empty() ? std::string("Untitled") : io::fileStem(document.path)) + "_web";
+    if (project.isOpen())
+        return io::pathToUtf8(io::pathFromUtf8(project.root) / "Builds" / io::pathFromUtf8(folderName));
+    if (!document.path.empty())
+        return io::pathToUtf8(io::pathFromUtf8(document.path).parent_path() / io::pathFromUtf8(folderName));
+    return preferenceFolder + "WebBuild/Untitled_web";
+}
+
+WebGameController::WebGameController(std::function<bool(const std::string& url)> openUrl,
+                                     std::function<QrCode(std::string_view text)> encodeQrCode)
+    : openUrl_(std::move(openUrl)), encodeQrCode_(std::move(encodeQrCode)) {}
+
+//-----------------------------------------------------------------------------
+// [SECTION] Build and serve
+//-----------------------------------------------------------------------------
+
+void WebGameController::build(const Document& document, const std::string& folder, bool run, StatusLine& status) {
+    game::WebBuildOptions options;
+    options.title = document.path.empty() ? std::string("ORVA Game") : io::fileStem(document.path);
+
+    game::WebBuildResult result;
+    std::string buildError;
+    if (!game::buildWebGame(document.state.scene, folder, options, &result, &buildError)) {
+        status.error("Web build failed", buildError);
+        return;
+    }
+    lastBuild_ = folder;
+    const std::string suffix =
+        result.spawn.found ? std::string() : " (no Spawn Point in the scene: using a default start position)";
+    if (!run) {
+        status.set("Built web game in " + folder + suffix);
+        return;
+    }
+
+    std::string serverError;
+    if (!server_.start(folder, allowLan_, kFirstWebPort, &serverError)) {
+        status.error("Could not start the game server", serverError);
+        return;
+    }
+    // When no browser could be opened, the status line says where to go instead.
+    const std::string url = server_.localUrl();
+    if (openUrl_ && openUrl_(url))
+        status.set("Game running at " + url + suffix);
+    else
+        status.set(openItYourself(url) + suffix);
+    showPhoneWindow_ = allowLan_ && !server_.lanUrl().empty();
+}
+
+void WebGameController::openInBrowser(StatusLine& status) {
+    const std::string url = server_.localUrl();
+    if (url.empty())
+        return;
+    if (!openUrl_ || !openUrl_(url))
+        status.set(openItYourself(url));
+}
+
+void WebGameController::stopServer(StatusLine& status) {
+    server_.stop();
+    status.set("Game server stopped");
+}
+
+//-----------------------------------------------------------------------------
+// [SECTION] Phone window
+//-----------------------------------------------------------------------------
+
+const QrCode& WebGameController::lanQrCode() {
+    const std::string url = server_.lanUrl();
+    if (url != lanQrUrl_) {
+        lanQr_ = encodeQrCode_ ? encodeQrCode_(url) : QrCode();
+        lanQrUrl_ = url;
+    }
+    return lanQr_;
+}
+
+void WebGameController::drawPhoneWindow() {
+    // The window goes with the server: it is closed for good once the address is gone.
+    if (showPhoneWindow_ && server_.lanUrl().empty())
+        showPhoneWindow_ = false;
+    if (!showPhoneWindow_)
+        return;
+    const float font = ImGui::GetFontSize();
+    const ImGuiViewport* viewport = ImGui::GetMainViewport();
+    ImGui::SetNextWindowPos(
+        ImVec2(viewport->WorkPos.x + viewport->WorkSize.x * 0.5f, viewport->WorkPos.y + viewport->WorkSize.y * 0.5f),
+        ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
+    ImGui::SetNextWindowSize(ImVec2(20.0f * font, 0.0f), ImGuiCond_Appearing);
+    if (ImGui::Begin("Play on Your Phone", &showPhoneWindow_, ImGuiWindowFlags_NoCollapse)) {
+        const QrCode& code = lanQrCode();
+        ImGui::TextWrapped("Scan the code with the camera of a phone on the same network, or open:");
+        ImGui::TextWrapped("%s", lanQrUrl_.c_str());
+        ImGui::Spacing();
+        // Centred, as large as the window allows up to 10 pixels a module at a 16-pixel font.
+        const float avail = ImGui::GetContentRegionAvail().x;
+        const int modulePixels = qrModulePixels(code.size, avail, 2, static_cast<int>(std::lround(font * 0.625f)));
+        const float side = qrCodeSide(code, modulePixels);
+        ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0f, (avail - side) * 0.5f));
+        qrCodeImage("##phoneqr", code, modulePixels);
+        ImGui::Spacing();
+        if (ImGui::Button("Close", ImVec2(-1.0f, 0.0f)))
+            showPhoneWindow_ = false;
+    }
+    ImGui::End();
+}
+
+} // namespace orva

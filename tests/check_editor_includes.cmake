@@ -1,0 +1,23 @@
+# Fails when an editor source includes an application or SDL header: the editor reaches the
+# platform only through the services the application hands it (editor/app_services.h).
+# Run as: cmake -DSOURCE_DIR=<src> -P check_editor_includes.cmake
+set(pattern "^[ \t]*#[ \t]*include[ \t]*[<\"](SDL3?/|SDL[_.]|backends/imgui_impl|app/)")
+file(GLOB_RECURSE files "${SOURCE_DIR}/editor/*.h" "${SOURCE_DIR}/editor/*.cpp")
+list(LENGTH files count)
+if(count EQUAL 0)
+    message(FATAL_ERROR "no editor sources found under ${SOURCE_DIR}/editor")
+endif()
+set(offenders "")
+foreach(f IN LISTS files)
+    file(STRINGS "${f}" lines REGEX "#[ \t]*include")
+    foreach(line IN LISTS lines)
+        if(line MATCHES "${pattern}")
+            list(APPEND offenders "${f}: ${line}")
+        endif()
+    endforeach()
+endforeach()
+if(offenders)
+    list(JOIN offenders "\n  " text)
+    message(FATAL_ERROR "editor sources include application or SDL headers:\n  ${text}")
+endif()
+message(STATUS "${count} editor sources checked: no application or SDL includes")
