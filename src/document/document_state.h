@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/selection.h"
+#include "scene/component_type.h"
 #include "scene/scene.h"
 
 #include <cstdint>
@@ -10,9 +11,6 @@
 namespace orva {
 
 enum class InteractionMode : int { Object = 0, Edit = 1 };
-
-// What clicks and edits act on in Edit Mode. The selection itself is always stored per vertex.
-enum class ComponentType : int { Vertex = 0, Edge = 1, Face = 2 };
 
 // Copied whole into every undo snapshot: the copy is deep (every mesh gets a fresh uid) while
 // texture images stay shared.

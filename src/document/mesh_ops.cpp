@@ -215,25 +215,6 @@ size_t countSelected(const std::vector<uint8_t>& selection) {
     return size_t(std::count_if(selection.begin(), selection.end(), [](uint8_t s) { return s != 0; }));
 }
 
-std::vector<uint32_t> selectedFaces(const Mesh& mesh, const std::vector<uint8_t>& selection) {
-    std::vector<uint32_t> result;
-    for (size_t f = 0; f < mesh.faces.size(); ++f) {
-        const std::vector<uint32_t>& idx = mesh.faces[f].indices;
-        if (idx.empty())
-            continue;
-        bool all = true;
-        for (uint32_t v : idx) {
-            if (!isSelected(selection, v)) {
-                all = false;
-                break;
-            }
-        }
-        if (all)
-            result.push_back(uint32_t(f));
-    }
-    return result;
-}
-
 std::vector<Edge> selectedEdges(const Mesh& mesh, const std::vector<uint8_t>& selection) {
     // Walking the sides in the order Mesh::edges() does and keeping only the selected ones gives the
     // same order without hashing every edge of the mesh.

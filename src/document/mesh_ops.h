@@ -1,6 +1,7 @@
 #pragma once
 
 #include "scene/mesh.h"
+#include "scene/mesh_selection.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -25,9 +26,9 @@ void resizeSelection(const Mesh& mesh, std::vector<uint8_t>& selection);
 // Number of non-zero entries.
 size_t countSelected(const std::vector<uint8_t>& selection);
 
-// Indices of the faces whose corners are all selected, in face order. Corners beyond the selection
-// count as unselected; a face without corners is never selected.
-std::vector<uint32_t> selectedFaces(const Mesh& mesh, const std::vector<uint8_t>& selection);
+// Indices of the faces whose corners are all selected (scene/mesh_selection.h): a query on the
+// mesh alone, which the renderer asks too.
+using orva::selectedFaces;
 
 // The edges of Mesh::edges() (first-appearance order) whose two vertices are selected.
 std::vector<Edge> selectedEdges(const Mesh& mesh, const std::vector<uint8_t>& selection);

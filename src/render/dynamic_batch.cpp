@@ -18,7 +18,7 @@ void DynamicBatch::destroy() {
     vao = vbo = 0;
 }
 
-void DynamicBatch::draw(const std::vector<ColorVertex>& vertices, uint32_t mode) {
+void DynamicBatch::draw(const std::vector<ColorVertex>& vertices, Primitive primitive) {
     if (vertices.empty())
         return;
     if (!vao) {
@@ -37,6 +37,9 @@ void DynamicBatch::draw(const std::vector<ColorVertex>& vertices, uint32_t mode)
     glBindVertexArray(vao);
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(ColorVertex)), vertices.data(), GL_DYNAMIC_DRAW);
+    const GLenum mode = primitive == Primitive::Points  ? GL_POINTS
+                        : primitive == Primitive::Lines ? GL_LINES
+                                                        : GL_TRIANGLES;
     glDrawArrays(mode, 0, GLsizei(vertices.size()));
     glBindVertexArray(0);
 }

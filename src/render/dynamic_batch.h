@@ -25,9 +25,12 @@ public:
     DynamicBatch(const DynamicBatch&) = delete;
     DynamicBatch& operator=(const DynamicBatch&) = delete;
 
-    // Uploads `vertices` and draws them with `mode` (GL_POINTS, GL_LINES, GL_TRIANGLES...).
-    // An empty list does nothing at all. Leaves vertex array 0 bound.
-    void draw(const std::vector<ColorVertex>& vertices, uint32_t mode);
+    // How the list is read: every vertex a point, every two a line segment, every three a triangle.
+    enum class Primitive : uint8_t { Points, Lines, Triangles };
+
+    // Uploads `vertices` and draws them as `primitive`. An empty list does nothing at all. Leaves
+    // vertex array 0 bound.
+    void draw(const std::vector<ColorVertex>& vertices, Primitive primitive);
     // Releases the GL objects; only when the GL table is loaded.
     void destroy();
 

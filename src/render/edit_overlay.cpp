@@ -1,9 +1,9 @@
 #include "render/edit_overlay.h"
 
-#include "document/mesh_ops.h"
 #include "render/mesh_edges.h"
 #include "render/overlay_colors.h"
 #include "scene/mesh.h"
+#include "scene/mesh_selection.h"
 
 namespace orva {
 
@@ -44,7 +44,7 @@ void buildEditOverlay(const Mesh& mesh, const std::vector<uint8_t>* selection, C
     const auto& vertices = mesh.vertices;
 
     // Face tint: every triangle of every fully selected face.
-    const std::vector<uint32_t> selectedFaces = meshops::selectedFaces(mesh, flags);
+    const std::vector<uint32_t> selectedFaces = orva::selectedFaces(mesh, flags);
     lists.faceTint.reserve(selectedFaces.size() * 6);
     for (uint32_t f : selectedFaces) {
         const std::vector<uint32_t>& corners = mesh.faces[f].indices;

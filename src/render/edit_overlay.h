@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "document/document_state.h"
 #include "render/dynamic_batch.h"
+#include "scene/component_type.h"
 #include "scene/mesh.h"
 
 namespace orva {

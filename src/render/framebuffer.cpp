@@ -30,15 +30,16 @@ bool Framebuffer::create(const Desc& d) {
     if (desc.height < 1)
         desc.height = 1;
     const bool multisampled = desc.samples >= 2;
+    const GLenum colorInternalFormat = desc.colorFormat == ColorFormat::R8 ? GL_R8 : GL_RGBA8;
 
     glGenFramebuffers(1, &fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
 
     if (!multisampled) {
-        const GLenum pixelFormat = desc.colorFormat == GL_R8 ? GL_RED : GL_RGBA;
+        const GLenum pixelFormat = desc.colorFormat == ColorFormat::R8 ? GL_RED : GL_RGBA;
         glGenTextures(1, &colorTexture);
         glBindTexture(GL_TEXTURE_2D, colorTexture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GLint(desc.colorFormat), desc.width, desc.height, 0, pixelFormat,
+        glTexImage2D(GL_TEXTURE_2D, 0, GLint(colorInternalFormat), desc.width, desc.height, 0, pixelFormat,
                      GL_UNSIGNED_BYTE, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -49,7 +50,7 @@ bool Framebuffer::create(const Desc& d) {
     } else {
         glGenRenderbuffers(1, &colorRenderbuffer);
         glBindRenderbuffer(GL_RENDERBUFFER, colorRenderbuffer);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, desc.samples, desc.colorFormat, desc.width, desc.height);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, desc.samples, colorInternalFormat, desc.width, desc.height);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRenderbuffer);
     }
 

@@ -9,12 +9,15 @@ namespace orva {
 // single-sampled target. Empty (all names 0) until `create` succeeds. Main thread, context current.
 class Framebuffer {
 public:
+    // The colour buffer's storage: four 8-bit channels, or one (the red channel, for masks).
+    enum class ColorFormat : uint8_t { Rgba8, R8 };
+
     struct Desc {
-        int width = 1;                 // pixels; raised to at least 1
-        int height = 1;                // pixels; raised to at least 1
-        int samples = 1;               // below 2: colour texture; 2 or more: multisampled renderbuffers
-        bool depth = true;             // adds a depth-stencil renderbuffer
-        uint32_t colorFormat = 0x8058; // sized internal format; GL_RGBA8 by default
+        int width = 1;     // pixels; raised to at least 1
+        int height = 1;    // pixels; raised to at least 1
+        int samples = 1;   // below 2: colour texture; 2 or more: multisampled renderbuffers
+        bool depth = true; // adds a depth-stencil renderbuffer
+        ColorFormat colorFormat = ColorFormat::Rgba8;
     };
 
     Framebuffer() = default;

@@ -110,11 +110,11 @@ bool Renderer::ensureTargets(int width, int height) {
     // The mask target counts too: a frame must never draw its mask into whatever happens to be bound.
     if (mainTarget.fbo && maskTarget.fbo && mainTarget.desc.width == width && mainTarget.desc.height == height)
         return true;
-    if (!mainTarget.create({width, height, 1, true, GL_RGBA8}))
+    if (!mainTarget.create({width, height, 1, true, Framebuffer::ColorFormat::Rgba8}))
         return false;
-    if (!maskTarget.create({width, height, 1, false, GL_R8}))
+    if (!maskTarget.create({width, height, 1, false, Framebuffer::ColorFormat::R8}))
         return false;
-    if (msaaSamples > 1 && !msaaTarget.create({width, height, msaaSamples, true, GL_RGBA8}))
+    if (msaaSamples > 1 && !msaaTarget.create({width, height, msaaSamples, true, Framebuffer::ColorFormat::Rgba8}))
         msaaSamples = 1; // for the rest of the run
     return true;
 }
@@ -314,7 +314,7 @@ void Renderer::drawHelpers(const ViewportRenderParams& params) {
     colorShader.set("uMVP", params.proj * params.view);
     colorShader.set("uDepthBias", 0.0f);
     colorShader.set("uRoundPoints", 0);
-    batch.draw(helperLines, GL_LINES);
+    batch.draw(helperLines, DynamicBatch::Primitive::Lines);
 }
 
 void Renderer::drawEditOverlay(const ViewportRenderParams& params, const SceneObject& object) {
@@ -342,13 +342,13 @@ void Renderer::drawEditOverlay(const ViewportRenderParams& params, const SceneOb
     // Rising depth biases keep dots over edges over face tint over the surface itself.
     colorShader.set("uDepthBias", 5e-5f);
     colorShader.set("uRoundPoints", 0);
-    batch.draw(overlayLists.faceTint, GL_TRIANGLES);
+    batch.draw(overlayLists.faceTint, DynamicBatch::Primitive::Triangles);
     colorShader.set("uDepthBias", 2e-4f);
-    batch.draw(overlayLists.edges, GL_LINES);
+    batch.draw(overlayLists.edges, DynamicBatch::Primitive::Lines);
     colorShader.set("uDepthBias", 4e-4f);
     colorShader.set("uRoundPoints", 1);
     colorShader.set("uPointSize", params.pixelRatio * (params.componentMode == ComponentType::Vertex ? 6.0f : 4.0f));
-    batch.draw(overlayLists.dots, GL_POINTS);
+    batch.draw(overlayLists.dots, DynamicBatch::Primitive::Points);
 
     colorShader.set("uRoundPoints", 0);
     colorShader.set("uPointSize", 1.0f);

@@ -6,7 +6,7 @@
 
 #include <glm/glm.hpp>
 
-#include "document/document_state.h"
+#include "scene/component_type.h"
 #include "scene/scene.h"
 
 namespace orva {

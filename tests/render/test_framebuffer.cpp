@@ -64,12 +64,12 @@ TEST_F(FramebufferTest, SingleChannelTargetHasARedTexture) {
     desc.width = 32;
     desc.height = 16;
     desc.depth = false;
-    desc.colorFormat = GL_R8;
+    desc.colorFormat = Framebuffer::ColorFormat::R8;
     EXPECT_TRUE(mask.create(desc));
     EXPECT_EQ(lastTexImage.internalFormat, GL_R8);
     EXPECT_EQ(lastTexImage.format, GLenum(GL_RED));
     EXPECT_EQ(mask.depthRenderbuffer, 0u);
-    desc.colorFormat = GL_RGBA8;
+    desc.colorFormat = Framebuffer::ColorFormat::Rgba8;
     EXPECT_TRUE(color.create(desc));
     EXPECT_EQ(lastTexImage.internalFormat, GL_RGBA8);
     EXPECT_EQ(lastTexImage.format, GLenum(GL_RGBA));

@@ -63,7 +63,7 @@ TEST_F(GpuMeshTest, EmptyMeshDrawsNothing) {
 
 TEST_F(GpuMeshTest, EmptyBatchMakesNoGlObjects) {
     DynamicBatch batch;
-    batch.draw({}, GL_LINES);
+    batch.draw({}, DynamicBatch::Primitive::Lines);
     EXPECT_EQ(batch.vao, 0u);
     EXPECT_EQ(batch.vbo, 0u);
 }

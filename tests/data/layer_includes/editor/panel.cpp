@@ -1,0 +1,5 @@
+// Reaches up into the application instead of being handed what it needs.
+#include <imgui.h>
+
+#include "app/window.h"
+#include "render/ok_draw.h"

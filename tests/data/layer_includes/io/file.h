@@ -1,0 +1,3 @@
+#pragma once
+
+#include "scene/ok_vector.h"

@@ -1,0 +1,6 @@
+#pragma once
+
+#include "scene/shape.h"
+#include "version.h"
+
+#include <vector>

@@ -1,0 +1,5 @@
+#pragma once
+
+// Points the wrong way: the scene layer knows nothing of files.
+#include "io/file.h"
+#include "version.h"
