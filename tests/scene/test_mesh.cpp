@@ -7,6 +7,7 @@
 #include <string>
 
 #include "scene/mesh.h"
+#include "support/vec_text.h"
 
 using namespace orva;
 
@@ -14,11 +15,7 @@ namespace {
 
 using Tri = std::array<uint32_t, 3>;
 
-std::string str(const glm::vec3& v) {
-    std::ostringstream s;
-    s << "(" << v.x << ", " << v.y << ", " << v.z << ")";
-    return s.str();
-}
+using orva::test::str;
 
 std::string str(const std::vector<Tri>& tris) {
     std::ostringstream s;
