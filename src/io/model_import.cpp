@@ -102,14 +102,6 @@ bool addToScene(Scene& scene, ModelData& model, ImportResult& result) {
 
 } // namespace
 
-std::string lowerExtension(const std::string& path) {
-    std::string ext = pathToUtf8(pathFromUtf8(path).extension());
-    for (char& c : ext)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    return ext;
-}
-
 bool isImportableModel(const std::string& path) {
     const std::string ext = lowerExtension(path);
     return ext == ".fbx" || ext == ".obj";
