@@ -1,5 +1,6 @@
 #include "io/glb_export.h"
 
+#include "io/export_materials.h"
 #include "io/file_utils.h"
 #include "version.h"
 
@@ -103,12 +104,6 @@ struct GltfBuilder {
     glm::mat4 localMatrix(int node) const;
     Json makeJson() const;
 };
-
-bool hasImage(const Texture& texture) { return texture.data && !texture.data->bytes.empty(); }
-
-bool validMaterial(const Scene& scene, int32_t index) { return index >= 0 && size_t(index) < scene.materials.size(); }
-
-bool validTexture(const Scene& scene, int32_t index) { return index >= 0 && size_t(index) < scene.textures.size(); }
 
 // [SECTION] Choosing objects
 
@@ -232,7 +227,7 @@ void GltfBuilder::addMeshes() {
 void GltfBuilder::addImages() {
     for (int32_t m : usedMaterials) {
         const int32_t t = scene.materials[size_t(m)].baseColorTexture;
-        if (!validTexture(scene, t) || !hasImage(scene.textures[size_t(t)]) || textureMap[size_t(t)] >= 0)
+        if (!exportedBaseColorTexture(scene, scene.materials[size_t(m)]) || textureMap[size_t(t)] >= 0)
             continue;
         textureMap[size_t(t)] = int(usedTextures.size());
         usedTextures.push_back(t);
