@@ -8,6 +8,11 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <utility>
 
+// [SECTION] Life and files
+// [SECTION] Snapshots
+// [SECTION] Objects
+// [SECTION] Edit Mode
+
 namespace orva {
 
 namespace {
