@@ -518,8 +518,7 @@ void readDocument(const json& root, ProjectData& out, std::vector<std::string>& 
 bool deserializeOrvaProject(const std::string& text, ProjectData& out, std::string* error,
                             std::vector<std::string>* warnings, const std::string& baseFolder) {
     auto fail = [&](std::string message) {
-        if (error)
-            *error = std::move(message);
+        setError(error, std::move(message));
         return false;
     };
     json root;
