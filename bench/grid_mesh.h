@@ -34,7 +34,7 @@ inline Mesh makeGridMesh(uint32_t n, float spacing = 0.01f) {
 inline Scene makeGridScene(uint32_t n, float spacing = 0.01f, bool withCameraAndLight = true) {
     Scene s;
     SceneObject* object = s.createObject(ObjectType::Mesh, "Grid");
-    object->material = s.defaultMaterialIndex();
+    object->material = s.ensureDefaultMaterial();
     *object->mesh = makeGridMesh(n, spacing);
     if (withCameraAndLight) {
         s.createObject(ObjectType::Camera, "Camera");

@@ -60,7 +60,7 @@ bool addToScene(Scene& scene, ModelData& model, ImportResult& result) {
     for (ModelObject& part : model.objects) {
         int32_t material = -1;
         if (part.material < 0) {
-            material = scene.defaultMaterialIndex();
+            material = scene.ensureDefaultMaterial();
         } else if (materialIndex[size_t(part.material)] >= 0) {
             material = materialIndex[size_t(part.material)];
         } else {

@@ -91,7 +91,7 @@ void expectConsistent(const Imported& imported) {
 // A scene with content of its own, to show that failures leave it exactly as it was.
 Scene sceneWithContent() {
     Scene scene;
-    scene.defaultMaterialIndex();
+    scene.ensureDefaultMaterial();
     SceneObject* cube = scene.createObject(orva::ObjectType::Mesh, "Cube");
     cube->mesh->addVertex({0, 0, 0});
     cube->mesh->addVertex({1, 0, 0});
