@@ -14,13 +14,7 @@
 namespace {
 
 const orva::Scene& gridScene() {
-    static const orva::Scene scene = [] {
-        orva::Scene s;
-        orva::SceneObject* object = s.createObject(orva::ObjectType::Mesh, "Grid");
-        object->material = s.defaultMaterialIndex();
-        *object->mesh = orva::bench::makeGridMesh(1000);
-        return s;
-    }();
+    static const orva::Scene scene = orva::bench::makeGridScene(1000, 0.01f, false);
     return scene;
 }
 

@@ -40,7 +40,11 @@ const Mesh& tube() {
 
 const glm::vec2 kSize(1280.0f, 800.0f);
 
-PickView viewOf(const OrbitCamera& cam) {
+// An orbit camera around the origin at `distance`, looking from `yawDeg`, `pitchDeg`.
+PickView orbitView(float distance, float yawDeg, float pitchDeg) {
+    OrbitCamera cam;
+    cam.distance = distance;
+    cam.setView(yawDeg, pitchDeg);
     PickView v;
     v.view = cam.view();
     v.proj = cam.projection(kSize.x / kSize.y);
@@ -49,12 +53,7 @@ PickView viewOf(const OrbitCamera& cam) {
 }
 
 // The tube from the side and a little above, filling most of the viewport.
-PickView tubeView() {
-    OrbitCamera cam;
-    cam.distance = 7.0f;
-    cam.setView(60.0f, 25.0f);
-    return viewOf(cam);
-}
+PickView tubeView() { return orbitView(7.0f, 60.0f, 25.0f); }
 
 MeshPickContext tubeContext(bool xray) { return MeshPickContext{&tube(), glm::mat4(1.0f), xray}; }
 
@@ -144,12 +143,7 @@ const Scene& tubeScene() {
     return scene;
 }
 
-PickView sceneView() {
-    OrbitCamera cam;
-    cam.distance = 30.0f;
-    cam.setView(20.0f, 30.0f);
-    return viewOf(cam);
-}
+PickView sceneView() { return orbitView(30.0f, 20.0f, 30.0f); }
 
 // The first click on the scene: every mesh's structure is built.
 void BM_PickObjectFirstQuery(benchmark::State& state) {

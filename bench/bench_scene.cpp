@@ -10,19 +10,9 @@
 
 namespace {
 
-// Built once; the mesh is moved into the scene's object.
+// Built once.
 const orva::Scene& gridScene() {
-    static const orva::Scene scene = [] {
-        orva::Mesh m = orva::bench::makeGridMesh(1000);
-        orva::Scene s;
-        s.defaultMaterialIndex();
-        orva::SceneObject* object = s.createObject(orva::ObjectType::Mesh, "Grid");
-        *object->mesh = std::move(m);
-        object->material = 0;
-        s.createObject(orva::ObjectType::Camera, "Camera");
-        s.createObject(orva::ObjectType::Light, "Light");
-        return s;
-    }();
+    static const orva::Scene scene = orva::bench::makeGridScene(1000);
     return scene;
 }
 

@@ -18,16 +18,7 @@ namespace {
 constexpr uint32_t kGrid = 500;
 
 const orva::Scene& gridScene() {
-    static const orva::Scene scene = [] {
-        orva::Scene s;
-        s.defaultMaterialIndex();
-        orva::SceneObject* object = s.createObject(orva::ObjectType::Mesh, "Grid");
-        *object->mesh = orva::bench::makeGridMesh(kGrid, 0.037f);
-        object->material = 0;
-        s.createObject(orva::ObjectType::Camera, "Camera");
-        s.createObject(orva::ObjectType::Light, "Light");
-        return s;
-    }();
+    static const orva::Scene scene = orva::bench::makeGridScene(kGrid, 0.037f);
     return scene;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "scene/mesh.h"
+#include "scene/scene.h"
 
 // The benchmarks' large mesh: an n x n grid of smooth quads with UVs over gentle hills, so that
 // positions, normals and UVs are ordinary full-length floats that differ from vertex to vertex.
@@ -26,6 +27,20 @@ inline Mesh makeGridMesh(uint32_t n, float spacing = 0.01f) {
         }
     }
     return m;
+}
+
+// A scene holding makeGridMesh(n, spacing) as the mesh object "Grid" with the default material,
+// then, when `withCameraAndLight`, a camera and a light as a saved scene usually has.
+inline Scene makeGridScene(uint32_t n, float spacing = 0.01f, bool withCameraAndLight = true) {
+    Scene s;
+    SceneObject* object = s.createObject(ObjectType::Mesh, "Grid");
+    object->material = s.ensureDefaultMaterial();
+    *object->mesh = makeGridMesh(n, spacing);
+    if (withCameraAndLight) {
+        s.createObject(ObjectType::Camera, "Camera");
+        s.createObject(ObjectType::Light, "Light");
+    }
+    return s;
 }
 
 } // namespace orva::bench

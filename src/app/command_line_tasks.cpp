@@ -27,14 +27,6 @@ namespace {
 
 // [SECTION] Helpers
 
-std::string lowerExtension(const std::string& path) {
-    const std::string name = io::fileName(path);
-    const std::string stem = io::fileStem(path);
-    std::string ext = name.substr(stem.size());
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return ext;
-}
-
 void fail(std::FILE* err, const std::string& message) { std::fprintf(err, "%s: %s\n", kAppName, message.c_str()); }
 
 // The scene a task works on: the scene file `path`, or the default scene when `path` is empty.
@@ -46,7 +38,7 @@ bool loadInputScene(const std::string& path, Scene& scene, std::string& title, s
         title = "ORVA Game";
         return true;
     }
-    const std::string ext = lowerExtension(path);
+    const std::string ext = io::lowerExtension(path);
     if (io::isImportableModel(path)) {
         // A model arrives in an empty scene, as the editor would import it into a new one.
         io::ImportResult result;
@@ -94,7 +86,7 @@ int buildWeb(const LaunchOptions& options, std::FILE* out, std::FILE* err) {
 
 int exportScene(const LaunchOptions& options, std::FILE* out, std::FILE* err) {
     const std::string& target = options.taskTarget;
-    const std::string ext = lowerExtension(target);
+    const std::string ext = io::lowerExtension(target);
     if (ext != ".glb" && ext != ".obj") {
         fail(err, "Cannot export to " + target + ": the file name must end in .glb or .obj.");
         return 1;

@@ -4,9 +4,16 @@
 #include <cassert>
 #include <cmath>
 
+// [SECTION] Tuning and triangle shape
+// [SECTION] Choosing splits
+// [SECTION] Building
+// [SECTION] Queries
+
 namespace orva {
 
 namespace {
+
+// [SECTION] Tuning and triangle shape
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
@@ -46,6 +53,8 @@ float halfArea(const glm::vec3& mn, const glm::vec3& mx) {
     const glm::vec3 e = mx - mn;
     return e.x * e.y + e.y * e.z + e.z * e.x;
 }
+
+// [SECTION] Choosing splits
 
 // 32 bytes, so that the partition's swaps move whole aligned halves.
 struct BuildPrim {
@@ -88,7 +97,270 @@ struct BuildTask {
     glm::vec3 cmin, cmax;
 };
 
+
+// Centroid bounds (doubled, as min + max) of prims [begin, end).
+void centroidBounds(const BuildPrim* begin, const BuildPrim* end, glm::vec3& cmin, glm::vec3& cmax) {
+    cmin = glm::vec3(kInf);
+    cmax = glm::vec3(-kInf);
+    for (const BuildPrim* p = begin; p != end; ++p) {
+        const glm::vec3 c = p->min + p->max;
+        cmin = glm::min(cmin, c);
+        cmax = glm::max(cmax, c);
+    }
+}
+
+// What a node's split decided. `left` and `right` hold the children's centroid bounds when the
+// binned split found them (count > 0 on both), so the children need not scan for them again.
+struct Split {
+    bool leaf = false;
+    uint32_t leftCount = 0; // prims [0, leftCount) of the node go to the left child
+    Bin left, right;
+};
+
+// Puts the smaller half of prims [begin, end) by centroid on `axis` first.
+uint32_t splitAtMedian(BuildPrim* begin, BuildPrim* end, int axis) {
+    const uint32_t half = uint32_t(end - begin) / 2;
+    std::nth_element(begin, begin + half, end, [axis](const BuildPrim& a, const BuildPrim& b) {
+        return a.min[axis] + a.max[axis] < b.min[axis] + b.max[axis];
+    });
+    return half;
+}
+
+// Binned surface area heuristic on `axis`, whose doubled centroids span [origin, origin + extent)
+// with extent > 0: the cheapest of kBins - 1 planes, or a leaf when no plane beats it and the node
+// is small enough, or a median split when the chosen plane leaves one side empty.
+Split splitBySurfaceArea(BuildPrim* begin, BuildPrim* end, int axis, float origin, float extent) {
+    const uint32_t count = uint32_t(end - begin);
+    const float scale = float(kBins) * (1.0f - 1e-6f) / extent;
+    auto binOf = [&](const BuildPrim& p) {
+        const float f = (p.min[axis] + p.max[axis] - origin) * scale;
+        return f >= float(kBins - 1) ? kBins - 1 : (f > 0.0f ? int(f) : 0);
+    };
+    // Two sets of bins, alternating, so that neighbours (often in the same bin) do not wait on each
+    // other's stores.
+    Bin bins[kBins], odd[kBins];
+    const BuildPrim* p = begin;
+    for (; p + 1 < end; p += 2) {
+        bins[binOf(p[0])].add(p[0]);
+        odd[binOf(p[1])].add(p[1]);
+    }
+    if (p != end)
+        bins[binOf(*p)].add(*p);
+    for (int i = 0; i < kBins; ++i)
+        bins[i].add(odd[i]);
+
+    float rightArea[kBins];
+    uint32_t rightCount[kBins];
+    glm::vec3 rmin(kInf), rmax(-kInf);
+    uint32_t rc = 0;
+    for (int i = kBins - 1; i > 0; --i) {
+        rmin = glm::min(rmin, bins[i].min);
+        rmax = glm::max(rmax, bins[i].max);
+        rc += bins[i].count;
+        rightArea[i] = rc > 0 ? halfArea(rmin, rmax) : 0.0f;
+        rightCount[i] = rc;
+    }
+    glm::vec3 lmin(kInf), lmax(-kInf);
+    uint32_t lc = 0;
+    float bestCost = kInf;
+    int bestPlane = 0;
+    for (int i = 1; i < kBins; ++i) {
+        lmin = glm::min(lmin, bins[i - 1].min);
+        lmax = glm::max(lmax, bins[i - 1].max);
+        lc += bins[i - 1].count;
+        if (lc == 0 || rightCount[i] == 0)
+            continue;
+        const float cost = float(lc) * halfArea(lmin, lmax) + float(rightCount[i]) * rightArea[i];
+        if (cost < bestCost) {
+            bestCost = cost;
+            bestPlane = i;
+        }
+    }
+    // lmin/lmax now span bins 0..kBins-2; add the last bin for the whole node.
+    lmin = glm::min(lmin, bins[kBins - 1].min);
+    lmax = glm::max(lmax, bins[kBins - 1].max);
+    const float leafCost = float(count) * halfArea(lmin, lmax);
+
+    Split split;
+    if ((bestPlane == 0 || !(bestCost < leafCost)) && count <= kMaxLeafSize) {
+        split.leaf = true;
+        return split;
+    }
+    if (bestPlane != 0) {
+        BuildPrim* mid = std::partition(begin, end, [&](const BuildPrim& q) { return binOf(q) < bestPlane; });
+        split.leftCount = uint32_t(mid - begin);
+        for (int i = 0; i < kBins; ++i)
+            (i < bestPlane ? split.left : split.right).add(bins[i]);
+    }
+    if (split.leftCount == 0 || split.leftCount == count) {
+        split.leftCount = splitAtMedian(begin, end, axis);
+        split.left.count = split.right.count = 0;
+    }
+    return split;
+}
+
+// Splits at the longest extent of the centroids: by count when they coincide, at the median for
+// small or deep nodes, else by the surface area heuristic.
+Split splitNode(BuildPrim* begin, const BuildTask& task) {
+    BuildPrim* end = begin + task.count;
+    Split split;
+    if (task.count <= kLeafSize) {
+        split.leaf = true;
+        return split;
+    }
+    glm::vec3 cmin = task.cmin, cmax = task.cmax;
+    if (!task.centroidsKnown)
+        centroidBounds(begin, end, cmin, cmax);
+    const glm::vec3 ext = cmax - cmin;
+    const int axis = ext.x >= ext.y && ext.x >= ext.z ? 0 : (ext.y >= ext.z ? 1 : 2);
+    const float extent = ext[axis];
+    if (!(extent > 0.0f) || !std::isfinite(extent)) {
+        // Coincident centroids (or a span beyond float range).
+        split.leaf = task.count <= kMaxLeafSize;
+        split.leftCount = task.count / 2;
+        return split;
+    }
+    if (task.depth >= kSahDepth || task.count <= kMedianBelow) {
+        split.leftCount = splitAtMedian(begin, end, axis);
+        return split;
+    }
+    return splitBySurfaceArea(begin, end, axis, cmin[axis], extent);
+}
+
 } // namespace
+
+// [SECTION] Building
+
+void TriangleBvh::clear() {
+    nodes_.clear();
+    corners_.clear();
+    ordinals_.clear();
+    boxedCount_ = 0;
+    coordinateScale_ = 0.0f;
+}
+
+size_t TriangleBvh::memoryBytes() const {
+    return nodes_.capacity() * sizeof(Node) + corners_.capacity() * sizeof(glm::vec3) +
+           ordinals_.capacity() * sizeof(uint32_t);
+}
+
+// The build's working arrays and its steps, with access to the tree it fills.
+struct TriangleBvh::Builder {
+    TriangleBvh& bvh;
+    // Per-triangle boxes, kept in one array that the splits permute in place (sequential access).
+    std::vector<BuildPrim> prims;
+    std::vector<uint32_t> loose; // input numbers of the triangles kept out of the tree
+
+    // Boxes for the well-shaped triangles; slivers and triangles with a non-finite corner go to
+    // `loose` instead.
+    void boxWellShapedTriangles(const std::vector<glm::vec3>& positions, const std::vector<std::array<uint32_t, 3>>& triangles) {
+        const uint32_t total = uint32_t(triangles.size());
+        prims.reserve(total);
+        for (uint32_t i = 0; i < total; ++i) {
+            const glm::vec3& a = positions[triangles[i][0]];
+            const glm::vec3& b = positions[triangles[i][1]];
+            const glm::vec3& c = positions[triangles[i][2]];
+            if (!finite(a) || !finite(b) || !finite(c) || isSliver(a, b, c)) {
+                loose.push_back(i);
+                continue;
+            }
+            BuildPrim p{};
+            p.min = glm::min(a, glm::min(b, c));
+            p.max = glm::max(a, glm::max(b, c));
+            p.index = i;
+            bvh.coordinateScale_ = std::max(bvh.coordinateScale_, std::max(maxAbs(p.min), maxAbs(p.max)));
+            prims.push_back(p);
+        }
+        bvh.boxedCount_ = uint32_t(prims.size());
+    }
+
+    // The node hierarchy, depth first; a node's two children are always adjacent.
+    void splitNodes() {
+        std::vector<Node>& nodes = bvh.nodes_;
+        nodes.reserve(prims.size() / 3 * 2 + 16); // leaves average about three triangles
+        nodes.emplace_back();
+        std::vector<BuildTask> tasks;
+        tasks.push_back({0, 0, uint32_t(prims.size()), 0, false, glm::vec3(0.0f), glm::vec3(0.0f)});
+        while (!tasks.empty()) {
+            const BuildTask task = tasks.back();
+            tasks.pop_back();
+            const Split split = splitNode(prims.data() + task.first, task);
+            if (split.leaf) {
+                nodes[task.node].first = task.first;
+                nodes[task.node].count = task.count;
+                continue;
+            }
+            const uint32_t left = uint32_t(nodes.size());
+            nodes.emplace_back();
+            nodes.emplace_back();
+            nodes[task.node].first = left;
+            nodes[task.node].count = 0;
+            const uint32_t leftCount = split.leftCount;
+            const bool known = split.left.count > 0 && split.right.count > 0;
+            tasks.push_back({left + 1, task.first + leftCount, task.count - leftCount, task.depth + 1, known,
+                             split.right.cmin, split.right.cmax});
+            tasks.push_back({left, task.first, leftCount, task.depth + 1, known, split.left.cmin, split.left.cmax});
+        }
+    }
+
+    // Boxes bottom-up: children always come after their parent.
+    void fitBoxes() {
+        std::vector<Node>& nodes = bvh.nodes_;
+        for (size_t k = nodes.size(); k-- > 0;) {
+            Node& n = nodes[k];
+            if (n.count > 0) {
+                glm::vec3 mn(kInf), mx(-kInf);
+                for (uint32_t s = n.first; s < n.first + n.count; ++s) {
+                    mn = glm::min(mn, prims[s].min);
+                    mx = glm::max(mx, prims[s].max);
+                }
+                const float pad = kLeafPad * maxAbs(mx - mn);
+                n.min = mn - glm::vec3(pad);
+                n.max = mx + glm::vec3(pad);
+            } else {
+                const Node& a = nodes[n.first];
+                const Node& b = nodes[n.first + 1];
+                n.min = glm::min(a.min, b.min);
+                n.max = glm::max(a.max, b.max);
+            }
+        }
+    }
+
+    // Triangle corners in slot order: the tree's leaves first, then the loose triangles.
+    void copyCorners(const std::vector<glm::vec3>& positions, const std::vector<std::array<uint32_t, 3>>& triangles) {
+        const uint32_t total = uint32_t(triangles.size());
+        const uint32_t boxed = uint32_t(prims.size());
+        std::vector<uint32_t>& ordinals = bvh.ordinals_;
+        ordinals.resize(total);
+        for (uint32_t s = 0; s < boxed; ++s)
+            ordinals[s] = prims[s].index;
+        std::copy(loose.begin(), loose.end(), ordinals.begin() + boxed);
+        std::vector<glm::vec3>& corners = bvh.corners_;
+        corners.resize(size_t(total) * 3);
+        for (uint32_t s = 0; s < total; ++s) {
+            const std::array<uint32_t, 3>& tri = triangles[ordinals[s]];
+            corners[size_t(s) * 3 + 0] = positions[tri[0]];
+            corners[size_t(s) * 3 + 1] = positions[tri[1]];
+            corners[size_t(s) * 3 + 2] = positions[tri[2]];
+        }
+    }
+};
+
+void TriangleBvh::build(const std::vector<glm::vec3>& positions,
+                        const std::vector<std::array<uint32_t, 3>>& triangles) {
+    clear();
+    if (triangles.empty())
+        return;
+    Builder builder{*this, {}, {}};
+    builder.boxWellShapedTriangles(positions, triangles);
+    if (!builder.prims.empty()) {
+        builder.splitNodes();
+        builder.fitBoxes();
+    }
+    builder.copyCorners(positions, triangles);
+}
+
+// [SECTION] Queries
 
 // The slab test against a padded box. Zero direction components are replaced by tiny ones of the
 // same sign, so every product stays a number: a parallel ray inside a slab gets an interval of
@@ -121,214 +393,6 @@ struct TriangleBvh::RayBoxTest {
         return tmin <= tmax && tmax >= 0.0f && tmin <= limit;
     }
 };
-
-void TriangleBvh::clear() {
-    nodes_.clear();
-    corners_.clear();
-    ordinals_.clear();
-    boxedCount_ = 0;
-    coordinateScale_ = 0.0f;
-}
-
-size_t TriangleBvh::memoryBytes() const {
-    return nodes_.capacity() * sizeof(Node) + corners_.capacity() * sizeof(glm::vec3) +
-           ordinals_.capacity() * sizeof(uint32_t);
-}
-
-void TriangleBvh::build(const std::vector<glm::vec3>& positions,
-                        const std::vector<std::array<uint32_t, 3>>& triangles) {
-    clear();
-    const uint32_t total = uint32_t(triangles.size());
-    if (total == 0)
-        return;
-
-    // Per-triangle boxes, kept in one array that the splits permute in place (sequential access);
-    // triangles with a non-finite corner and slivers stay out of the tree.
-    std::vector<BuildPrim> prims;
-    std::vector<uint32_t> loose;
-    prims.reserve(total);
-    for (uint32_t i = 0; i < total; ++i) {
-        const glm::vec3& a = positions[triangles[i][0]];
-        const glm::vec3& b = positions[triangles[i][1]];
-        const glm::vec3& c = positions[triangles[i][2]];
-        if (!finite(a) || !finite(b) || !finite(c) || isSliver(a, b, c)) {
-            loose.push_back(i);
-            continue;
-        }
-        BuildPrim p{};
-        p.min = glm::min(a, glm::min(b, c));
-        p.max = glm::max(a, glm::max(b, c));
-        p.index = i;
-        coordinateScale_ = std::max(coordinateScale_, std::max(maxAbs(p.min), maxAbs(p.max)));
-        prims.push_back(p);
-    }
-
-    const uint32_t boxed = uint32_t(prims.size());
-    boxedCount_ = boxed;
-    if (boxed > 0) {
-        nodes_.reserve(size_t(boxed) / 3 * 2 + 16); // leaves average about three triangles
-        nodes_.emplace_back();
-        std::vector<BuildTask> tasks;
-        tasks.push_back({0, 0, boxed, 0, false, glm::vec3(0.0f), glm::vec3(0.0f)});
-        while (!tasks.empty()) {
-            const BuildTask task = tasks.back();
-            tasks.pop_back();
-            BuildPrim* begin = prims.data() + task.first;
-            BuildPrim* end = begin + task.count;
-
-            auto makeLeaf = [&] {
-                nodes_[task.node].first = task.first;
-                nodes_[task.node].count = task.count;
-            };
-            if (task.count <= kLeafSize) {
-                makeLeaf();
-                continue;
-            }
-
-            // Split axis: the longest extent of the centroids (kept doubled: min + max).
-            glm::vec3 cmin = task.cmin, cmax = task.cmax;
-            if (!task.centroidsKnown) {
-                cmin = glm::vec3(kInf);
-                cmax = glm::vec3(-kInf);
-                for (const BuildPrim* p = begin; p != end; ++p) {
-                    const glm::vec3 c = p->min + p->max;
-                    cmin = glm::min(cmin, c);
-                    cmax = glm::max(cmax, c);
-                }
-            }
-            Bin childLeft, childRight; // centroid bounds of the children, when binning found them
-            const glm::vec3 ext = cmax - cmin;
-            const int axis = ext.x >= ext.y && ext.x >= ext.z ? 0 : (ext.y >= ext.z ? 1 : 2);
-            const float extent = ext[axis];
-            auto byCentroid = [axis](const BuildPrim& a, const BuildPrim& b) {
-                return a.min[axis] + a.max[axis] < b.min[axis] + b.max[axis];
-            };
-
-            uint32_t leftCount = 0;
-            if (!(extent > 0.0f) || !std::isfinite(extent)) {
-                // Coincident centroids (or a span beyond float range): split by count.
-                if (task.count <= kMaxLeafSize) {
-                    makeLeaf();
-                    continue;
-                }
-                leftCount = task.count / 2;
-            } else if (task.depth >= kSahDepth || task.count <= kMedianBelow) {
-                leftCount = task.count / 2;
-                std::nth_element(begin, begin + leftCount, end, byCentroid);
-            } else {
-                // Binned surface area heuristic on that axis.
-                const float scale = float(kBins) * (1.0f - 1e-6f) / extent;
-                const float origin = cmin[axis];
-                auto binOf = [&](const BuildPrim& p) {
-                    const float f = (p.min[axis] + p.max[axis] - origin) * scale;
-                    return f >= float(kBins - 1) ? kBins - 1 : (f > 0.0f ? int(f) : 0);
-                };
-                // Two sets of bins, alternating, so that neighbours (often in the same bin) do not
-                // wait on each other's stores.
-                Bin bins[kBins], odd[kBins];
-                const BuildPrim* p = begin;
-                for (; p + 1 < end; p += 2) {
-                    bins[binOf(p[0])].add(p[0]);
-                    odd[binOf(p[1])].add(p[1]);
-                }
-                if (p != end)
-                    bins[binOf(*p)].add(*p);
-                for (int i = 0; i < kBins; ++i)
-                    bins[i].add(odd[i]);
-                float rightArea[kBins];
-                uint32_t rightCount[kBins];
-                glm::vec3 rmin(kInf), rmax(-kInf);
-                uint32_t rc = 0;
-                for (int i = kBins - 1; i > 0; --i) {
-                    rmin = glm::min(rmin, bins[i].min);
-                    rmax = glm::max(rmax, bins[i].max);
-                    rc += bins[i].count;
-                    rightArea[i] = rc > 0 ? halfArea(rmin, rmax) : 0.0f;
-                    rightCount[i] = rc;
-                }
-                glm::vec3 lmin(kInf), lmax(-kInf);
-                uint32_t lc = 0;
-                float bestCost = kInf;
-                int bestPlane = 0;
-                for (int i = 1; i < kBins; ++i) {
-                    lmin = glm::min(lmin, bins[i - 1].min);
-                    lmax = glm::max(lmax, bins[i - 1].max);
-                    lc += bins[i - 1].count;
-                    if (lc == 0 || rightCount[i] == 0)
-                        continue;
-                    const float cost = float(lc) * halfArea(lmin, lmax) + float(rightCount[i]) * rightArea[i];
-                    if (cost < bestCost) {
-                        bestCost = cost;
-                        bestPlane = i;
-                    }
-                }
-                // lmin/lmax now span bins 0..kBins-2; add the last bin for the whole node.
-                lmin = glm::min(lmin, bins[kBins - 1].min);
-                lmax = glm::max(lmax, bins[kBins - 1].max);
-                const float leafCost = float(task.count) * halfArea(lmin, lmax);
-                if ((bestPlane == 0 || !(bestCost < leafCost)) && task.count <= kMaxLeafSize) {
-                    makeLeaf();
-                    continue;
-                }
-                if (bestPlane != 0) {
-                    BuildPrim* mid =
-                        std::partition(begin, end, [&](const BuildPrim& p) { return binOf(p) < bestPlane; });
-                    leftCount = uint32_t(mid - begin);
-                    for (int i = 0; i < kBins; ++i)
-                        (i < bestPlane ? childLeft : childRight).add(bins[i]);
-                }
-                if (leftCount == 0 || leftCount == task.count) {
-                    leftCount = task.count / 2;
-                    std::nth_element(begin, begin + leftCount, end, byCentroid);
-                    childLeft.count = childRight.count = 0;
-                }
-            }
-
-            const uint32_t left = uint32_t(nodes_.size());
-            nodes_.emplace_back();
-            nodes_.emplace_back();
-            nodes_[task.node].first = left;
-            nodes_[task.node].count = 0;
-            const bool known = childLeft.count > 0 && childRight.count > 0;
-            tasks.push_back({left + 1, task.first + leftCount, task.count - leftCount, task.depth + 1, known,
-                             childRight.cmin, childRight.cmax});
-            tasks.push_back({left, task.first, leftCount, task.depth + 1, known, childLeft.cmin, childLeft.cmax});
-        }
-
-        // Boxes bottom-up: children always come after their parent.
-        for (size_t k = nodes_.size(); k-- > 0;) {
-            Node& n = nodes_[k];
-            if (n.count > 0) {
-                glm::vec3 mn(kInf), mx(-kInf);
-                for (uint32_t s = n.first; s < n.first + n.count; ++s) {
-                    mn = glm::min(mn, prims[s].min);
-                    mx = glm::max(mx, prims[s].max);
-                }
-                const float pad = kLeafPad * maxAbs(mx - mn);
-                n.min = mn - glm::vec3(pad);
-                n.max = mx + glm::vec3(pad);
-            } else {
-                const Node& a = nodes_[n.first];
-                const Node& b = nodes_[n.first + 1];
-                n.min = glm::min(a.min, b.min);
-                n.max = glm::max(a.max, b.max);
-            }
-        }
-    }
-
-    // Triangle corners in slot order: the tree's leaves first, then the loose triangles.
-    ordinals_.resize(total);
-    for (uint32_t s = 0; s < boxed; ++s)
-        ordinals_[s] = prims[s].index;
-    std::copy(loose.begin(), loose.end(), ordinals_.begin() + boxed);
-    corners_.resize(size_t(total) * 3);
-    for (uint32_t s = 0; s < total; ++s) {
-        const std::array<uint32_t, 3>& tri = triangles[ordinals_[s]];
-        corners_[size_t(s) * 3 + 0] = positions[tri[0]];
-        corners_[size_t(s) * 3 + 1] = positions[tri[1]];
-        corners_[size_t(s) * 3 + 2] = positions[tri[2]];
-    }
-}
 
 float TriangleBvh::queryPad(const Ray& ray) const {
     const Node& root = nodes_[0];

@@ -57,6 +57,7 @@ private:
     };
 
     struct RayBoxTest;
+    struct Builder;
 
     Hit scanAll(const Ray& ray) const;
     float queryPad(const Ray& ray) const;

@@ -8,6 +8,11 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <utility>
 
+// [SECTION] Life and files
+// [SECTION] Snapshots
+// [SECTION] Objects
+// [SECTION] Edit Mode
+
 namespace orva {
 
 namespace {
@@ -56,7 +61,7 @@ void Document::newScene() {
 
 void Document::setupDefaultScene() {
     Scene& scene = state.scene;
-    const int material = scene.defaultMaterialIndex();
+    const int material = scene.ensureDefaultMaterial();
     Material ground;
     ground.name = "Ground";
     ground.baseColor = glm::vec4(0.2f, 0.26f, 0.18f, 1.0f);
@@ -201,7 +206,7 @@ SceneObject* Document::addPrimitive(PrimitiveType type) {
     if (!object)
         return nullptr;
     *object->mesh = primitives::make(type);
-    object->material = state.scene.defaultMaterialIndex();
+    object->material = state.scene.ensureDefaultMaterial();
     selectOnly(object->id);
     return object;
 }

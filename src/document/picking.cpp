@@ -6,6 +6,11 @@
 #include <cmath>
 #include <cstring>
 
+// [SECTION] View
+// [SECTION] Cache
+// [SECTION] Objects
+// [SECTION] Mesh components
+
 namespace orva {
 
 // [SECTION] View

@@ -221,9 +221,12 @@ void resetPerFace(Mesh& mesh, const std::vector<uint32_t>& faces) {
     ++mesh.revision;
 }
 
-void fitToUnit(Mesh& mesh, const std::vector<uint32_t>& faces) {
-    const std::vector<uint32_t> targets = projectionTargets(mesh, faces);
-    glm::vec2 lo(1e30f), hi(-1e30f);
+namespace {
+
+// Gives every target face UVs (ensureUvs) and returns the box around all of their UVs in `lo`, `hi`.
+void ensureUvsAndBounds(Mesh& mesh, const std::vector<uint32_t>& targets, glm::vec2& lo, glm::vec2& hi) {
+    lo = glm::vec2(1e30f);
+    hi = glm::vec2(-1e30f);
     for (uint32_t f : targets) {
         ensureUvs(mesh.faces[f]);
         for (const glm::vec2& uv : mesh.faces[f].uvs) {
@@ -231,6 +234,14 @@ void fitToUnit(Mesh& mesh, const std::vector<uint32_t>& faces) {
             hi = glm::max(hi, uv);
         }
     }
+}
+
+} // namespace
+
+void fitToUnit(Mesh& mesh, const std::vector<uint32_t>& faces) {
+    const std::vector<uint32_t> targets = projectionTargets(mesh, faces);
+    glm::vec2 lo, hi;
+    ensureUvsAndBounds(mesh, targets, lo, hi);
     const glm::vec2 size = glm::max(hi - lo, glm::vec2(1e-6f));
     for (uint32_t f : targets)
         for (glm::vec2& uv : mesh.faces[f].uvs)
@@ -241,14 +252,8 @@ void fitToUnit(Mesh& mesh, const std::vector<uint32_t>& faces) {
 void transform(Mesh& mesh, const std::vector<uint32_t>& faces, const glm::vec2& translate, const glm::vec2& scale,
                float angleDegrees) {
     const std::vector<uint32_t> targets = projectionTargets(mesh, faces);
-    glm::vec2 lo(1e30f), hi(-1e30f);
-    for (uint32_t f : targets) {
-        ensureUvs(mesh.faces[f]);
-        for (const glm::vec2& uv : mesh.faces[f].uvs) {
-            lo = glm::min(lo, uv);
-            hi = glm::max(hi, uv);
-        }
-    }
+    glm::vec2 lo, hi;
+    ensureUvsAndBounds(mesh, targets, lo, hi);
     const glm::vec2 pivot = (lo + hi) * 0.5f;
     const float angle = angleDegrees * kDegToRad;
     const float cosA = std::cos(angle), sinA = std::sin(angle);

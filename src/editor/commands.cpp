@@ -25,16 +25,6 @@
 
 namespace orva {
 
-namespace {
-
-std::string lowerExtension(const std::string& path) {
-    std::string ext = io::pathFromUtf8(path).extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return ext;
-}
-
-} // namespace
-
 //-----------------------------------------------------------------------------
 // [SECTION] Pending action
 //-----------------------------------------------------------------------------
@@ -411,7 +401,7 @@ bool Editor::openSceneFile(const std::string& path) {
 
 void Editor::handleDroppedFile(const std::string& path) {
     const std::string name = io::fileName(path);
-    const std::string ext = lowerExtension(path);
+    const std::string ext = io::lowerExtension(path);
     if (io::isImageFile(path)) {
         const int index = document_.activeMaterialIndex(true);
         if (index < 0)

@@ -19,8 +19,6 @@ int hexValue(char c) {
     return -1;
 }
 
-// Locale-independent: only A-Z change.
-char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
 // Error answers name themselves in their body, so a person looking at the browser sees why.
 HttpResponse errorResponse(int status, const char* reason, bool sendBody) {
@@ -76,7 +74,7 @@ const char* contentTypeForPath(std::string_view path) {
     std::string extension;
     if (dot != std::string_view::npos)
         for (char c : name.substr(dot))
-            extension.push_back(asciiLower(c));
+            extension.push_back(io::asciiLower(c));
 
     static const struct {
         const char* extension;

@@ -20,6 +20,10 @@
 #define MSG_NOSIGNAL 0 // systems without it have SO_NOSIGPIPE on the socket instead
 #endif
 
+// [SECTION] Sockets
+// [SECTION] Starting and stopping
+// [SECTION] Answering requests
+
 namespace orva::game {
 
 using io::setError;
@@ -31,6 +35,8 @@ constexpr int kListenBacklog = 16;
 constexpr int kAcceptWaitMs = 200;       // how soon a stop request is noticed
 constexpr int kSocketTimeoutSeconds = 3; // per receive and per send on a client connection
 constexpr size_t kSendPiece = 1048576;
+
+// [SECTION] Sockets
 
 // Whatever the platform's socket library needs once per process; nothing on POSIX systems.
 void ensureNetwork() {
@@ -106,6 +112,8 @@ bool sendAll(int socket, const char* data, size_t size) {
 } // namespace
 
 LocalWebServer::~LocalWebServer() { stop(); }
+
+// [SECTION] Starting and stopping
 
 bool LocalWebServer::start(const std::string& root, bool allowLan, int firstPort, std::string* error) {
     {
@@ -196,6 +204,8 @@ std::string LocalWebServer::lanUrl() const {
         return {};
     return "http://" + lanAddress_ + ":" + std::to_string(port_) + "/";
 }
+
+// [SECTION] Answering requests
 
 void LocalWebServer::serve() {
     while (!stopRequested_.load()) {

@@ -11,9 +11,6 @@ namespace orva::io {
 
 namespace {
 
-// Locale-independent: only A-Z change.
-char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
-
 // Makes a finished rename durable: the new directory entry reaches the disk with the folder.
 // Best effort: some filesystems refuse fsync on folders, and the file is already in place.
 void syncParentFolder(const std::string& path) {
@@ -54,6 +51,10 @@ std::string fileName(const std::string& path) { return pathToUtf8(pathFromUtf8(p
 
 std::string fileStem(const std::string& path) { return pathToUtf8(pathFromUtf8(path).stem()); }
 
+std::string lowerExtension(const std::string& path) {
+    return asciiLower(pathToUtf8(pathFromUtf8(path).extension()));
+}
+
 std::string replaceExtension(const std::string& path, const std::string& extension) {
     return pathToUtf8(pathFromUtf8(path).replace_extension(pathFromUtf8(extension)));
 }
@@ -68,6 +69,12 @@ std::string ensureExtension(const std::string& path, const std::string& extensio
             return path;
     }
     return path + extension;
+}
+
+std::string asciiLower(std::string text) {
+    for (char& c : text)
+        c = asciiLower(c);
+    return text;
 }
 
 bool readFile(const std::string& path, std::string& out, std::string* error) {

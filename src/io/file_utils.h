@@ -17,11 +17,18 @@ std::string pathToUtf8(const std::filesystem::path& path);
 // first character (".bashrc") has none: a.tar.gz has stem "a.tar" and extension ".gz".
 std::string fileName(const std::string& path);
 std::string fileStem(const std::string& path);
+// The extension by the rule above with every ASCII letter lower-cased (".fbx" for model.FBX);
+// empty when the file name has none.
+std::string lowerExtension(const std::string& path);
 // Replaces the extension (or adds one when there is none).
 std::string replaceExtension(const std::string& path, const std::string& extension);
 // Appends `extension` unless the raw tail of `path` already matches it case-insensitively
 // (scene.ORVA stays, scene.obj becomes scene.obj.orva).
 std::string ensureExtension(const std::string& path, const std::string& extension);
+
+// Locale-independent lower case: only A-Z change, so UTF-8 bytes pass through untouched.
+inline char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+std::string asciiLower(std::string text);
 
 // Reads the whole file at `path` in binary mode into `out` (replacing its content).
 // Returns false and fills `error` (when given) with one sentence when the file cannot be

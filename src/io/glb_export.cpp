@@ -1,5 +1,6 @@
 #include "io/glb_export.h"
 
+#include "io/export_materials.h"
 #include "io/file_utils.h"
 #include "version.h"
 
@@ -96,23 +97,33 @@ struct GltfBuilder {
 
     size_t bufferLength() const { return out.size() - binStart; }
 
-    bool choose(const ExportOptions& options, std::string* error);
+    bool chooseNodes(const ExportOptions& options, std::string* error);
     void addMeshes();
     void addImages();
     void linkHierarchy();
     glm::mat4 localMatrix(int node) const;
+
+    // The glTF lists filled while walking the nodes: cameras and lights numbered in node order.
+    struct NodeLists {
+        Json nodes = Json::array();
+        Json roots = Json::array();
+        Json cameras = Json::array();
+        Json lights = Json::array();
+    };
     Json makeJson() const;
+    NodeLists nodeLists() const;
+    Json meshesJson() const;
+    // Sets `usesTextureTransform` when the material needs KHR_texture_transform.
+    Json materialJson(const Material& m, bool& usesTextureTransform) const;
+    // "textures", "images" and their one sampler.
+    void putTexturesJson(Json& root) const;
+    Json accessorsJson() const;
+    Json bufferViewsJson() const;
 };
-
-bool hasImage(const Texture& texture) { return texture.data && !texture.data->bytes.empty(); }
-
-bool validMaterial(const Scene& scene, int32_t index) { return index >= 0 && size_t(index) < scene.materials.size(); }
-
-bool validTexture(const Scene& scene, int32_t index) { return index >= 0 && size_t(index) < scene.textures.size(); }
 
 // [SECTION] Choosing objects
 
-bool GltfBuilder::choose(const ExportOptions& options, std::string* error) {
+bool GltfBuilder::chooseNodes(const ExportOptions& options, std::string* error) {
     std::vector<uint32_t> ids = options.selectedIds;
     std::sort(ids.begin(), ids.end());
     for (const auto& object : scene.objects) {
@@ -232,7 +243,7 @@ void GltfBuilder::addMeshes() {
 void GltfBuilder::addImages() {
     for (int32_t m : usedMaterials) {
         const int32_t t = scene.materials[size_t(m)].baseColorTexture;
-        if (!validTexture(scene, t) || !hasImage(scene.textures[size_t(t)]) || textureMap[size_t(t)] >= 0)
+        if (!exportedBaseColorTexture(scene, scene.materials[size_t(m)]) || textureMap[size_t(t)] >= 0)
             continue;
         textureMap[size_t(t)] = int(usedTextures.size());
         usedTextures.push_back(t);
@@ -337,7 +348,7 @@ Json floats(std::initializer_list<float> values) {
     return array;
 }
 
-const char* lightTypeString(LightType type) {
+const char* gltfLightType(LightType type) {
     switch (type) {
     case LightType::Directional:
         return "directional";
@@ -348,24 +359,64 @@ const char* lightTypeString(LightType type) {
     }
 }
 
-Json GltfBuilder::makeJson() const {
-    Json root = Json::object();
-    root["asset"] = Json::object();
-    root["asset"]["generator"] = std::string(kAppName) + " " + kAppVersion;
-    root["asset"]["version"] = "2.0";
+Json assetJson() {
+    Json asset = Json::object();
+    asset["generator"] = std::string(kAppName) + " " + kAppVersion;
+    asset["version"] = "2.0";
+    return asset;
+}
 
-    bool usesTextureTransform = false;
-    bool usesLights = false;
+Json cameraJson(const SceneObject& object) {
+    const CameraClip clip = cameraClip(object.yfovDeg, object.znear, object.zfar);
+    Json perspective = Json::object();
+    perspective["yfov"] = clip.yfov;
+    perspective["znear"] = clip.znear;
+    perspective["zfar"] = clip.zfar;
+    Json camera = Json::object();
+    camera["name"] = object.name;
+    camera["type"] = "perspective";
+    camera["perspective"] = perspective;
+    return camera;
+}
 
-    // Nodes, cameras and lights, in node order.
-    Json jsonNodes = Json::array();
-    Json cameras = Json::array();
-    Json lights = Json::array();
-    Json rootNodes = Json::array();
+Json lightJson(const SceneObject& object) {
+    Json light = Json::object();
+    light["name"] = object.name;
+    light["type"] = gltfLightType(object.lightType);
+    light["color"] = floats({unitInterval(object.color.r), unitInterval(object.color.g), unitInterval(object.color.b)});
+    light["intensity"] = std::max(object.intensity, 0.0f);
+    // A range of 0 or less means unlimited, which glTF expresses by leaving range out.
+    if (object.range > 0.0f)
+        light["range"] = object.range;
+    if (object.lightType == LightType::Spot) {
+        const SpotCones cones = spotCones(object.innerConeDeg, object.outerConeDeg);
+        Json spot = Json::object();
+        spot["innerConeAngle"] = cones.inner;
+        spot["outerConeAngle"] = cones.outer;
+        light["spot"] = spot;
+    }
+    return light;
+}
+
+// The node's local placement as translation, unit rotation quaternion and scale.
+void putNodeTransform(Json& n, const glm::mat4& matrix) {
+    Transform local;
+    local.fromMatrix(matrix);
+    glm::quat q = local.rotation();
+    const float length = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+    q = length > 0.0f ? glm::quat(q.w / length, q.x / length, q.y / length, q.z / length)
+                      : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    n["translation"] = floats({local.position.x, local.position.y, local.position.z});
+    n["rotation"] = floats({q.x, q.y, q.z, q.w});
+    n["scale"] = floats({local.scale.x, local.scale.y, local.scale.z});
+}
+
+GltfBuilder::NodeLists GltfBuilder::nodeLists() const {
+    NodeLists lists;
     std::vector<Json> children(nodes.size(), Json::array());
     for (size_t node = 0; node < nodes.size(); ++node) {
         if (parentOfNode[node] < 0)
-            rootNodes.push_back(node);
+            lists.roots.push_back(node);
         else
             children[size_t(parentOfNode[node])].push_back(node);
     }
@@ -377,197 +428,180 @@ Json GltfBuilder::makeJson() const {
             n["children"] = children[node];
         if (meshOfNode[node] >= 0)
             n["mesh"] = meshOfNode[node];
-
         if (object.type == ObjectType::Camera) {
-            const CameraClip clip = cameraClip(object.yfovDeg, object.znear, object.zfar);
-            Json perspective = Json::object();
-            perspective["yfov"] = clip.yfov;
-            perspective["znear"] = clip.znear;
-            perspective["zfar"] = clip.zfar;
-            Json camera = Json::object();
-            camera["name"] = object.name;
-            camera["type"] = "perspective";
-            camera["perspective"] = perspective;
-            n["camera"] = cameras.size();
-            cameras.push_back(camera);
+            n["camera"] = lists.cameras.size();
+            lists.cameras.push_back(cameraJson(object));
         } else if (object.type == ObjectType::Light) {
-            Json light = Json::object();
-            light["name"] = object.name;
-            light["type"] = lightTypeString(object.lightType);
-            light["color"] =
-                floats({unitInterval(object.color.r), unitInterval(object.color.g), unitInterval(object.color.b)});
-            light["intensity"] = std::max(object.intensity, 0.0f);
-            // A range of 0 or less means unlimited, which glTF expresses by leaving range out.
-            if (object.range > 0.0f)
-                light["range"] = object.range;
-            if (object.lightType == LightType::Spot) {
-                const SpotCones cones = spotCones(object.innerConeDeg, object.outerConeDeg);
-                Json spot = Json::object();
-                spot["innerConeAngle"] = cones.inner;
-                spot["outerConeAngle"] = cones.outer;
-                light["spot"] = spot;
-            }
             Json extension = Json::object();
-            extension["light"] = lights.size();
+            extension["light"] = lists.lights.size();
             n["extensions"]["KHR_lights_punctual"] = extension;
-            lights.push_back(light);
-            usesLights = true;
+            lists.lights.push_back(lightJson(object));
         }
-
-        Transform local;
-        local.fromMatrix(localMatrix(int(node)));
-        glm::quat q = local.rotation();
-        const float length = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
-        q = length > 0.0f ? glm::quat(q.w / length, q.x / length, q.y / length, q.z / length)
-                          : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
-        n["translation"] = floats({local.position.x, local.position.y, local.position.z});
-        n["rotation"] = floats({q.x, q.y, q.z, q.w});
-        n["scale"] = floats({local.scale.x, local.scale.y, local.scale.z});
-        jsonNodes.push_back(std::move(n));
+        putNodeTransform(n, localMatrix(int(node)));
+        lists.nodes.push_back(std::move(n));
     }
+    return lists;
+}
 
-    root["scene"] = 0;
-    Json sceneJson = Json::object();
-    sceneJson["name"] = "Scene";
-    sceneJson["nodes"] = rootNodes;
-    root["scenes"] = Json::array({sceneJson});
-    root["nodes"] = std::move(jsonNodes);
+Json GltfBuilder::meshesJson() const {
+    Json meshes = Json::array();
+    for (size_t node = 0; node < nodes.size(); ++node) {
+        if (meshOfNode[node] < 0)
+            continue;
+        const PendingPrimitive& p = primitives[size_t(meshOfNode[node])];
+        Json attributes = Json::object();
+        attributes["POSITION"] = p.position;
+        attributes["NORMAL"] = p.normal;
+        if (p.uv >= 0)
+            attributes["TEXCOORD_0"] = p.uv;
+        Json primitive = Json::object();
+        primitive["attributes"] = attributes;
+        primitive["indices"] = p.indices;
+        if (p.material >= 0)
+            primitive["material"] = p.material;
+        primitive["mode"] = 4; // triangles
+        Json mesh = Json::object();
+        mesh["name"] = nodes[node]->name;
+        mesh["primitives"] = Json::array({primitive});
+        meshes.push_back(std::move(mesh));
+    }
+    return meshes;
+}
 
-    if (!primitives.empty()) {
-        Json meshes = Json::array();
-        for (size_t node = 0; node < nodes.size(); ++node) {
-            if (meshOfNode[node] < 0)
-                continue;
-            const PendingPrimitive& p = primitives[size_t(meshOfNode[node])];
-            Json attributes = Json::object();
-            attributes["POSITION"] = p.position;
-            attributes["NORMAL"] = p.normal;
-            if (p.uv >= 0)
-                attributes["TEXCOORD_0"] = p.uv;
-            Json primitive = Json::object();
-            primitive["attributes"] = attributes;
-            primitive["indices"] = p.indices;
-            if (p.material >= 0)
-                primitive["material"] = p.material;
-            primitive["mode"] = 4; // triangles
-            Json mesh = Json::object();
-            mesh["name"] = nodes[node]->name;
-            mesh["primitives"] = Json::array({primitive});
-            meshes.push_back(std::move(mesh));
+Json GltfBuilder::materialJson(const Material& m, bool& usesTextureTransform) const {
+    Json pbr = Json::object();
+    pbr["baseColorFactor"] = floats({unitInterval(m.baseColor.r), unitInterval(m.baseColor.g),
+                                     unitInterval(m.baseColor.b), unitInterval(m.baseColor.a)});
+    pbr["metallicFactor"] = unitInterval(m.metallic);
+    pbr["roughnessFactor"] = unitInterval(m.roughness);
+    const int32_t t = m.baseColorTexture;
+    if (validTexture(scene, t) && textureMap[size_t(t)] >= 0) {
+        Json info = Json::object();
+        info["index"] = textureMap[size_t(t)];
+        if (m.uvScale != glm::vec2(1.0f, 1.0f) || m.uvOffset != glm::vec2(0.0f, 0.0f) || m.uvRotationDeg != 0.0f) {
+            Json transform = Json::object();
+            transform["offset"] = floats({m.uvOffset.x, m.uvOffset.y});
+            transform["rotation"] = m.uvRotationDeg * kDegToRad;
+            transform["scale"] = floats({m.uvScale.x, m.uvScale.y});
+            info["extensions"]["KHR_texture_transform"] = transform;
+            usesTextureTransform = true;
         }
-        root["meshes"] = std::move(meshes);
+        pbr["baseColorTexture"] = info;
     }
+    Json material = Json::object();
+    material["name"] = m.name;
+    material["pbrMetallicRoughness"] = pbr;
+    material["alphaMode"] = m.baseColor.a < 1.0f ? "BLEND" : "OPAQUE";
+    material["doubleSided"] = false;
+    return material;
+}
 
-    if (!usedMaterials.empty()) {
-        Json materials = Json::array();
-        for (int32_t index : usedMaterials) {
-            const Material& m = scene.materials[size_t(index)];
-            Json pbr = Json::object();
-            pbr["baseColorFactor"] = floats({unitInterval(m.baseColor.r), unitInterval(m.baseColor.g),
-                                             unitInterval(m.baseColor.b), unitInterval(m.baseColor.a)});
-            pbr["metallicFactor"] = unitInterval(m.metallic);
-            pbr["roughnessFactor"] = unitInterval(m.roughness);
-            const int32_t t = m.baseColorTexture;
-            if (validTexture(scene, t) && textureMap[size_t(t)] >= 0) {
-                Json info = Json::object();
-                info["index"] = textureMap[size_t(t)];
-                if (m.uvScale != glm::vec2(1.0f, 1.0f) || m.uvOffset != glm::vec2(0.0f, 0.0f) ||
-                    m.uvRotationDeg != 0.0f) {
-                    Json transform = Json::object();
-                    transform["offset"] = floats({m.uvOffset.x, m.uvOffset.y});
-                    transform["rotation"] = m.uvRotationDeg * kDegToRad;
-                    transform["scale"] = floats({m.uvScale.x, m.uvScale.y});
-                    info["extensions"]["KHR_texture_transform"] = transform;
-                    usesTextureTransform = true;
-                }
-                pbr["baseColorTexture"] = info;
-            }
-            Json material = Json::object();
-            material["name"] = m.name;
-            material["pbrMetallicRoughness"] = pbr;
-            material["alphaMode"] = m.baseColor.a < 1.0f ? "BLEND" : "OPAQUE";
-            material["doubleSided"] = false;
-            materials.push_back(std::move(material));
+void GltfBuilder::putTexturesJson(Json& root) const {
+    Json textures = Json::array();
+    Json images = Json::array();
+    // Image views follow the mesh views, one per texture in the same order.
+    const size_t firstImageView = views.size() - usedTextures.size();
+    for (size_t i = 0; i < usedTextures.size(); ++i) {
+        const Texture& texture = scene.textures[size_t(usedTextures[i])];
+        Json tex = Json::object();
+        tex["name"] = texture.name;
+        tex["sampler"] = 0;
+        tex["source"] = i;
+        textures.push_back(std::move(tex));
+        Json image = Json::object();
+        image["name"] = texture.name;
+        image["mimeType"] = texture.data->mimeType;
+        image["bufferView"] = firstImageView + i;
+        images.push_back(std::move(image));
+    }
+    Json sampler = Json::object();
+    sampler["magFilter"] = 9729; // LINEAR
+    sampler["minFilter"] = 9987; // LINEAR_MIPMAP_LINEAR
+    sampler["wrapS"] = 10497;    // REPEAT
+    sampler["wrapT"] = 10497;
+    root["textures"] = std::move(textures);
+    root["images"] = std::move(images);
+    root["samplers"] = Json::array({sampler});
+}
+
+Json GltfBuilder::accessorsJson() const {
+    Json list = Json::array();
+    for (const PendingAccessor& a : accessors) {
+        Json accessor = Json::object();
+        accessor["bufferView"] = a.view;
+        accessor["componentType"] = a.componentType;
+        accessor["count"] = a.count;
+        accessor["type"] = a.type;
+        if (a.hasMinMax) {
+            accessor["min"] = floats({a.min[0], a.min[1], a.min[2]});
+            accessor["max"] = floats({a.max[0], a.max[1], a.max[2]});
         }
-        root["materials"] = std::move(materials);
+        list.push_back(std::move(accessor));
     }
+    return list;
+}
 
-    if (!usedTextures.empty()) {
-        Json textures = Json::array();
-        Json images = Json::array();
-        // Image views follow the mesh views, one per texture in the same order.
-        const size_t firstImageView = views.size() - usedTextures.size();
-        for (size_t i = 0; i < usedTextures.size(); ++i) {
-            const Texture& texture = scene.textures[size_t(usedTextures[i])];
-            Json tex = Json::object();
-            tex["name"] = texture.name;
-            tex["sampler"] = 0;
-            tex["source"] = i;
-            textures.push_back(std::move(tex));
-            Json image = Json::object();
-            image["name"] = texture.name;
-            image["mimeType"] = texture.data->mimeType;
-            image["bufferView"] = firstImageView + i;
-            images.push_back(std::move(image));
-        }
-        Json sampler = Json::object();
-        sampler["magFilter"] = 9729; // LINEAR
-        sampler["minFilter"] = 9987; // LINEAR_MIPMAP_LINEAR
-        sampler["wrapS"] = 10497;    // REPEAT
-        sampler["wrapT"] = 10497;
-        root["textures"] = std::move(textures);
-        root["images"] = std::move(images);
-        root["samplers"] = Json::array({sampler});
+Json GltfBuilder::bufferViewsJson() const {
+    Json list = Json::array();
+    for (const PendingView& v : views) {
+        Json view = Json::object();
+        view["buffer"] = 0;
+        view["byteOffset"] = v.offset;
+        view["byteLength"] = v.length;
+        if (v.kind == ViewKind::Vertex)
+            view["target"] = kTargetArrayBuffer;
+        else if (v.kind == ViewKind::Index)
+            view["target"] = kTargetElementArrayBuffer;
+        list.push_back(std::move(view));
     }
+    return list;
+}
 
-    if (!cameras.empty())
-        root["cameras"] = std::move(cameras);
-
-    if (!accessors.empty()) {
-        Json list = Json::array();
-        for (const PendingAccessor& a : accessors) {
-            Json accessor = Json::object();
-            accessor["bufferView"] = a.view;
-            accessor["componentType"] = a.componentType;
-            accessor["count"] = a.count;
-            accessor["type"] = a.type;
-            if (a.hasMinMax) {
-                accessor["min"] = floats({a.min[0], a.min[1], a.min[2]});
-                accessor["max"] = floats({a.max[0], a.max[1], a.max[2]});
-            }
-            list.push_back(std::move(accessor));
-        }
-        root["accessors"] = std::move(list);
-    }
-
-    if (!views.empty()) {
-        Json list = Json::array();
-        for (const PendingView& v : views) {
-            Json view = Json::object();
-            view["buffer"] = 0;
-            view["byteOffset"] = v.offset;
-            view["byteLength"] = v.length;
-            if (v.kind == ViewKind::Vertex)
-                view["target"] = kTargetArrayBuffer;
-            else if (v.kind == ViewKind::Index)
-                view["target"] = kTargetElementArrayBuffer;
-            list.push_back(std::move(view));
-        }
-        root["bufferViews"] = std::move(list);
-        Json buf = Json::object();
-        buf["byteLength"] = bufferLength();
-        root["buffers"] = Json::array({buf});
-    }
-
+void putExtensionsJson(Json& root, Json lights, bool usesTextureTransform) {
     Json used = Json::array();
-    if (usesLights)
+    if (!lights.empty())
         used.push_back("KHR_lights_punctual");
     if (usesTextureTransform)
         used.push_back("KHR_texture_transform");
     if (!used.empty())
         root["extensionsUsed"] = used;
-    if (usesLights)
+    if (!lights.empty())
         root["extensions"]["KHR_lights_punctual"]["lights"] = std::move(lights);
+}
+
+// Top-level keys in a fixed order, each list left out when empty (glTF forbids empty arrays).
+Json GltfBuilder::makeJson() const {
+    Json root = Json::object();
+    root["asset"] = assetJson();
+    NodeLists lists = nodeLists();
+    root["scene"] = 0;
+    Json sceneJson = Json::object();
+    sceneJson["name"] = "Scene";
+    sceneJson["nodes"] = std::move(lists.roots);
+    root["scenes"] = Json::array({sceneJson});
+    root["nodes"] = std::move(lists.nodes);
+    if (!primitives.empty())
+        root["meshes"] = meshesJson();
+    bool usesTextureTransform = false;
+    if (!usedMaterials.empty()) {
+        Json materials = Json::array();
+        for (int32_t index : usedMaterials)
+            materials.push_back(materialJson(scene.materials[size_t(index)], usesTextureTransform));
+        root["materials"] = std::move(materials);
+    }
+    if (!usedTextures.empty())
+        putTexturesJson(root);
+    if (!lists.cameras.empty())
+        root["cameras"] = std::move(lists.cameras);
+    if (!accessors.empty())
+        root["accessors"] = accessorsJson();
+    if (!views.empty()) {
+        root["bufferViews"] = bufferViewsJson();
+        Json buf = Json::object();
+        buf["byteLength"] = bufferLength();
+        root["buffers"] = Json::array({buf});
+    }
+    putExtensionsJson(root, std::move(lists.lights), usesTextureTransform);
     return root;
 }
 
@@ -578,7 +612,7 @@ Json GltfBuilder::makeJson() const {
 bool buildGlb(const Scene& scene, const ExportOptions& options, std::vector<uint8_t>& out, std::string* error) {
     out.clear();
     GltfBuilder builder(scene, out);
-    if (!builder.choose(options, error))
+    if (!builder.chooseNodes(options, error))
         return false;
     // Room for the 20 header bytes, a guess of the JSON size and the binary chunk's header.
     const size_t jsonGuess = 4096 + 512 * builder.nodes.size();

@@ -43,7 +43,6 @@ void appendChunk(void* context, void* data, int size) {
     out->insert(out->end(), bytes, bytes + size);
 }
 
-char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
 } // namespace
 
@@ -182,11 +181,9 @@ std::shared_ptr<const TextureData> makeCheckerTexture(int size, int cells) {
 bool isImageFile(const std::string& path) {
     static constexpr std::array<std::string_view, 12> kExtensions = {".png", ".jpg", ".jpeg", ".tga", ".bmp", ".psd",
                                                                      ".gif", ".hdr", ".pic",  ".pnm", ".ppm", ".pgm"};
-    std::string extension = pathToUtf8(pathFromUtf8(path).extension());
+    const std::string extension = lowerExtension(path);
     if (extension.empty())
         return false;
-    for (char& c : extension)
-        c = asciiLower(c);
     for (std::string_view known : kExtensions)
         if (extension == known)
             return true;

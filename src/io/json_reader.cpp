@@ -5,11 +5,18 @@
 #include <string>
 #include <vector>
 
+// [SECTION] The reader
+// [SECTION] Strings
+// [SECTION] Numbers
+// [SECTION] Values and nesting
+
 namespace orva::io {
 
 namespace {
 
 using json = nlohmann::json;
+
+// [SECTION] The reader
 
 class Reader {
 public:
@@ -29,6 +36,13 @@ private:
             return true;
         }
         return false;
+    }
+    // Skips a run of decimal digits; true when there was at least one.
+    bool digits() {
+        const char* start = p_;
+        while (p_ < end_ && *p_ >= '0' && *p_ <= '9')
+            ++p_;
+        return p_ != start;
     }
     bool literal(std::string_view word) {
         if (size_t(end_ - p_) < word.size() || std::string_view(p_, word.size()) != word)
@@ -65,6 +79,8 @@ bool Reader::hex4(uint32_t& value) {
     }
     return true;
 }
+
+// [SECTION] Strings
 
 void appendUtf8(std::string& out, uint32_t cp) {
     if (cp < 0x80) {
@@ -191,6 +207,8 @@ bool Reader::string(std::string& out) {
     }
 }
 
+// [SECTION] Numbers
+
 // Decimal exponent of the first significant digit of a number token (saturating), to tell an
 // underflow (a value that becomes zero) from an overflow when the conversion is out of range.
 long long leadingExponent(const char* s, const char* e) {
@@ -243,18 +261,14 @@ bool Reader::number(json& slot) {
     if (*p_ == '0') {
         ++p_;
     } else if (*p_ >= '1' && *p_ <= '9') {
-        while (p_ < end_ && *p_ >= '0' && *p_ <= '9')
-            ++p_;
+        digits();
     } else {
         return false;
     }
     if (p_ < end_ && *p_ == '.') {
         isFloat = true;
         ++p_;
-        const char* digits = p_;
-        while (p_ < end_ && *p_ >= '0' && *p_ <= '9')
-            ++p_;
-        if (p_ == digits)
+        if (!digits())
             return false;
     }
     if (p_ < end_ && (*p_ == 'e' || *p_ == 'E')) {
@@ -262,10 +276,7 @@ bool Reader::number(json& slot) {
         ++p_;
         if (p_ < end_ && (*p_ == '+' || *p_ == '-'))
             ++p_;
-        const char* digits = p_;
-        while (p_ < end_ && *p_ >= '0' && *p_ <= '9')
-            ++p_;
-        if (p_ == digits)
+        if (!digits())
             return false;
     }
 
@@ -297,6 +308,8 @@ bool Reader::number(json& slot) {
     slot = v;
     return true;
 }
+
+// [SECTION] Values and nesting
 
 bool Reader::scalar(json& slot) {
     if (p_ >= end_)

@@ -60,7 +60,7 @@ bool addToScene(Scene& scene, ModelData& model, ImportResult& result) {
     for (ModelObject& part : model.objects) {
         int32_t material = -1;
         if (part.material < 0) {
-            material = scene.defaultMaterialIndex();
+            material = scene.ensureDefaultMaterial();
         } else if (materialIndex[size_t(part.material)] >= 0) {
             material = materialIndex[size_t(part.material)];
         } else {
@@ -101,14 +101,6 @@ bool addToScene(Scene& scene, ModelData& model, ImportResult& result) {
 }
 
 } // namespace
-
-std::string lowerExtension(const std::string& path) {
-    std::string ext = pathToUtf8(pathFromUtf8(path).extension());
-    for (char& c : ext)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    return ext;
-}
 
 bool isImportableModel(const std::string& path) {
     const std::string ext = lowerExtension(path);

@@ -19,10 +19,6 @@ struct ImportResult {
     std::vector<std::string> warnings; // what could not be carried over, in the order found
 };
 
-// The path's extension (".FBX" of model.FBX) with every ASCII letter lower-cased; empty when the
-// file name has none.
-std::string lowerExtension(const std::string& path);
-
 // True when the lower-cased extension is exactly ".fbx" or ".obj" (model.FBX yes, model.fbx.bak
 // no).
 bool isImportableModel(const std::string& path);

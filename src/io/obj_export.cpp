@@ -1,5 +1,6 @@
 #include "io/obj_export.h"
 
+#include "io/export_materials.h"
 #include "io/file_utils.h"
 #include "io/float_text.h"
 #include "version.h"
@@ -210,8 +211,6 @@ bool isExported(const SceneObject& object, const ExportOptions& options, const s
     return !options.selectedOnly || std::binary_search(sortedIds.begin(), sortedIds.end(), object.id);
 }
 
-bool validMaterial(const Scene& scene, int32_t index) { return index >= 0 && size_t(index) < scene.materials.size(); }
-
 // A mesh can hold faces naming vertices it does not have (a damaged file); such faces are skipped
 // rather than read out of bounds or written as references to someone else's vertices.
 bool cornersInRange(const Face& face, size_t vertexCount) {
@@ -403,8 +402,6 @@ void ObjWriter::writeObject(const SceneObject& object, const glm::mat4& world, c
 
 // [SECTION] MTL text and texture file names
 
-bool hasImage(const Texture& texture) { return texture.data && !texture.data->bytes.empty(); }
-
 // The file name under which `data` is written beside the OBJ: a TextureData already listed keeps
 // its name; otherwise a fresh one from the texture's name, with "_1", "_2", ... added to the stem
 // when another listed image already took it.
@@ -442,10 +439,10 @@ void appendMaterial(ObjDocument& doc, const Scene& scene, const Material& materi
     appendFormat(out, "Ns %.6g\nd %.6g\nillum 2\n", double(shininess), double(material.baseColor.a));
     appendFormat(out, "Pr %.6g\nPm %.6g\n", double(material.roughness), double(material.metallic));
 
-    const int32_t t = material.baseColorTexture;
-    if (t < 0 || size_t(t) >= scene.textures.size() || !hasImage(scene.textures[size_t(t)]))
+    const Texture* texture = exportedBaseColorTexture(scene, material);
+    if (!texture)
         return;
-    const std::string file = textureFileName(doc, scene.textures[size_t(t)]);
+    const std::string file = textureFileName(doc, *texture);
     // The UV rotation has no MTL form and is left out.
     if (material.uvScale == glm::vec2(1.0f, 1.0f) && material.uvOffset == glm::vec2(0.0f, 0.0f)) {
         out += "map_Kd " + file + "\n";

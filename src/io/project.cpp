@@ -59,7 +59,6 @@ bool occupied(const fs::path& path) {
     return fs::exists(fs::symlink_status(path, ec));
 }
 
-char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
 } // namespace
 
@@ -247,8 +246,7 @@ bool Project::renameScene(const std::string& scenePath, const std::string& newNa
         setError(error, "Enter a scene name without a folder path.");
         return false;
     }
-    std::string extension = pathToUtf8(namePath.extension());
-    std::transform(extension.begin(), extension.end(), extension.begin(), asciiLower);
+    const std::string extension = lowerExtension(newName);
     const fs::path target =
         current.parent_path() / pathFromUtf8(extension == kSceneExtension ? newName : newName + kSceneExtension);
     if (target == current) {

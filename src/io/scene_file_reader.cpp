@@ -22,6 +22,11 @@
 #include <new>
 #include <system_error>
 
+// [SECTION] Lookups
+// [SECTION] Textures
+// [SECTION] Meshes
+// [SECTION] Document
+
 namespace orva::io {
 
 namespace {
@@ -309,9 +314,8 @@ struct ParentLink {
     int64_t parent;
 };
 
-void readDocument(const json& root, ProjectData& out, std::vector<std::string>& warnings,
-                  const std::string& baseFolder) {
-    // Format and version.
+// Fails the read unless the file says it is an ORVA document of major version 1.
+void checkFormat(const json& root, std::vector<std::string>& warnings) {
     if (getString(root, "format", "") != "ORVA")
         throw ReadFailure{"The file is not a ORVA project (missing \"format\": \"ORVA\")."};
     const json& version = sectionOrEmpty(root, "formatVersion");
@@ -322,26 +326,34 @@ void readDocument(const json& root, ProjectData& out, std::vector<std::string>& 
                           " (this build reads version 1.x)."};
     if (minor > 3)
         warnings.push_back("The project was written by a newer ORVA version; newer data will be ignored.");
+}
 
-    Scene scene;
+// The encoded image bytes of one texture: from the project's texture folder when "path" names a
+// file inside it, else from the embedded Base64 data. False when the Base64 data is damaged.
+bool readTextureBytes(const json& e, const std::string& path, const std::string& baseFolder,
+                      std::vector<uint8_t>& bytes) {
+    std::string fileText;
+    std::string resolved;
+    const bool fromFile = !path.empty() && !baseFolder.empty() && resolveTexturePath(baseFolder, path, resolved) &&
+                          readFile(resolved, fileText);
+    if (fromFile) {
+        bytes.assign(fileText.begin(), fileText.end());
+        return true;
+    }
+    return base64Decode(getString(e, "data", ""), bytes);
+}
 
-    // Textures: from the project's texture folder when "path" names a file inside it, else from
-    // the embedded Base64 data. Type and size always come from the bytes.
+// Adds the readable textures to `scene`. Returns, per stored texture, its index in the scene or
+// -1 when it could not be read (with a warning); type and size always come from the bytes.
+std::vector<int32_t> readTextures(const json& root, const std::string& baseFolder, Scene& scene,
+                                  std::vector<std::string>& warnings) {
     const std::vector<const json*> textures = listElements(root, "textures");
     std::vector<int32_t> textureMap;
     textureMap.reserve(textures.size());
     for (const json* e : textures) {
         const std::string path = getString(*e, "path", "");
-        std::string fileText;
-        std::string resolved;
-        const bool fromFile = !path.empty() && !baseFolder.empty() && resolveTexturePath(baseFolder, path, resolved) &&
-                              readFile(resolved, fileText);
         std::vector<uint8_t> bytes;
-        bool decoded = true;
-        if (fromFile)
-            bytes.assign(fileText.begin(), fileText.end());
-        else
-            decoded = base64Decode(getString(*e, "data", ""), bytes);
+        const bool decoded = readTextureBytes(*e, path, baseFolder, bytes);
         std::string reason;
         std::shared_ptr<const TextureData> data = decoded ? textureFromEncoded(std::move(bytes), &reason) : nullptr;
         if (data) {
@@ -352,8 +364,11 @@ void readDocument(const json& root, ProjectData& out, std::vector<std::string>& 
             warnings.push_back("Texture \"" + getString(*e, "name", "") + "\" could not be read: " + reason);
         }
     }
+    return textureMap;
+}
 
-    // Materials.
+// `textureMap` turns a stored texture number into the scene's (see readTextures).
+void readMaterials(const json& root, const std::vector<int32_t>& textureMap, Scene& scene) {
     for (const json* e : listElements(root, "materials")) {
         Material m;
         m.name = getString(*e, "name", "Material");
@@ -368,21 +383,70 @@ void readDocument(const json& root, ProjectData& out, std::vector<std::string>& 
         m.uvRotationDeg = getFloat(uv, "rotationDeg", m.uvRotationDeg);
         scene.materials.push_back(std::move(m));
     }
+}
 
-    // Objects.
+bool objectTypeFromKey(const std::string& key, ObjectType& type) {
+    if (key == "mesh")
+        type = ObjectType::Mesh;
+    else if (key == "camera")
+        type = ObjectType::Camera;
+    else if (key == "light")
+        type = ObjectType::Light;
+    else if (key == "spawn")
+        type = ObjectType::SpawnPoint;
+    else
+        return false;
+    return true;
+}
+
+void readCamera(const json& e, SceneObject& o) {
+    const json& camera = sectionOrEmpty(e, "camera");
+    o.yfovDeg = getFloat(camera, "yfovDeg", o.yfovDeg);
+    o.znear = getFloat(camera, "znear", o.znear);
+    o.zfar = getFloat(camera, "zfar", o.zfar);
+}
+
+void readLight(const json& e, SceneObject& o) {
+    const json& light = sectionOrEmpty(e, "light");
+    const std::string lightType = getString(light, "type", "point");
+    o.lightType = lightType == "directional" ? LightType::Directional
+                  : lightType == "spot"      ? LightType::Spot
+                                             : LightType::Point;
+    o.color = jsonToVec<3>(section(light, "color"), o.color);
+    o.intensity = getFloat(light, "intensity", o.intensity);
+    o.range = getFloat(light, "range", o.range);
+    o.innerConeDeg = getFloat(light, "innerConeDeg", o.innerConeDeg);
+    o.outerConeDeg = getFloat(light, "outerConeDeg", o.outerConeDeg);
+}
+
+// A material index naming no material is dropped with a warning; a damaged mesh fails the read.
+void readMeshObject(const json& e, const Scene& scene, SceneObject& o, std::vector<std::string>& warnings) {
+    // A negative index means no material and stays as read.
+    int32_t material = saturateInt32(getInt(e, "material", -1));
+    if (material >= 0 && size_t(material) >= scene.materials.size()) {
+        warnings.push_back("Object \"" + o.name + "\" references a missing material.");
+        material = -1;
+    }
+    o.material = material;
+    const auto meshIt = e.find("mesh");
+    if (meshIt == e.end())
+        return;
+    if (!o.mesh)
+        o.mesh = std::make_unique<Mesh>();
+    o.mesh->clear();
+    std::string reason;
+    if (!jsonToMesh(*meshIt, *o.mesh, reason))
+        throw ReadFailure{"Object \"" + o.name + "\": " + reason};
+}
+
+// Adds the objects with their stored ids; parent links are returned for linkParents, since a
+// parent may come later in the list. Objects of unknown type are skipped with a warning.
+std::vector<ParentLink> readObjects(const json& root, Scene& scene, std::vector<std::string>& warnings) {
     std::vector<ParentLink> links;
     for (const json* e : listElements(root, "objects")) {
         const std::string typeText = getString(*e, "type", "");
         ObjectType type;
-        if (typeText == "mesh")
-            type = ObjectType::Mesh;
-        else if (typeText == "camera")
-            type = ObjectType::Camera;
-        else if (typeText == "light")
-            type = ObjectType::Light;
-        else if (typeText == "spawn")
-            type = ObjectType::SpawnPoint;
-        else {
+        if (!objectTypeFromKey(typeText, type)) {
             warnings.push_back("Skipped object of unknown type \"" + typeText + "\".");
             continue;
         }
@@ -402,51 +466,29 @@ void readDocument(const json& root, ProjectData& out, std::vector<std::string>& 
         if (parent != 0)
             links.push_back({o->id, parent});
 
-        if (type == ObjectType::Camera) {
-            const json& camera = sectionOrEmpty(*e, "camera");
-            o->yfovDeg = getFloat(camera, "yfovDeg", o->yfovDeg);
-            o->znear = getFloat(camera, "znear", o->znear);
-            o->zfar = getFloat(camera, "zfar", o->zfar);
-        } else if (type == ObjectType::Light) {
-            const json& light = sectionOrEmpty(*e, "light");
-            const std::string lightType = getString(light, "type", "point");
-            o->lightType = lightType == "directional" ? LightType::Directional
-                           : lightType == "spot"      ? LightType::Spot
-                                                      : LightType::Point;
-            o->color = jsonToVec<3>(section(light, "color"), o->color);
-            o->intensity = getFloat(light, "intensity", o->intensity);
-            o->range = getFloat(light, "range", o->range);
-            o->innerConeDeg = getFloat(light, "innerConeDeg", o->innerConeDeg);
-            o->outerConeDeg = getFloat(light, "outerConeDeg", o->outerConeDeg);
-        } else if (type == ObjectType::Mesh) {
-            // A negative index means no material and stays as read.
-            int32_t material = saturateInt32(getInt(*e, "material", -1));
-            if (material >= 0 && size_t(material) >= scene.materials.size()) {
-                warnings.push_back("Object \"" + name + "\" references a missing material.");
-                material = -1;
-            }
-            o->material = material;
-            const auto meshIt = e->find("mesh");
-            if (meshIt != e->end()) {
-                if (!o->mesh)
-                    o->mesh = std::make_unique<Mesh>();
-                o->mesh->clear();
-                std::string reason;
-                if (!jsonToMesh(*meshIt, *o->mesh, reason))
-                    throw ReadFailure{"Object \"" + name + "\": " + reason};
-            }
-        }
+        if (type == ObjectType::Camera)
+            readCamera(*e, *o);
+        else if (type == ObjectType::Light)
+            readLight(*e, *o);
+        else if (type == ObjectType::Mesh)
+            readMeshObject(*e, scene, *o, warnings);
     }
+    return links;
+}
 
-    // Parent links, now that every object exists. The stored local transforms stay as read.
+// The stored local transforms stay as read; a link to a missing object or one that would close a
+// loop is dropped with a warning.
+void linkParents(const std::vector<ParentLink>& links, Scene& scene, std::vector<std::string>& warnings) {
     for (const ParentLink& link : links) {
         const bool linked = link.parent > 0 && link.parent <= int64_t(0xFFFFFFFFu) &&
                             scene.setParent(link.child, uint32_t(link.parent), false);
         if (!linked)
             warnings.push_back("Ignored invalid parent link of object " + std::to_string(link.child) + ".");
     }
+}
 
-    // The editor camera.
+// The editor camera.
+ProjectViewState readViewState(const json& root) {
     ProjectViewState view;
     const json& camera = sectionOrEmpty(sectionOrEmpty(root, "viewport"), "camera");
     view.target = jsonToVec<3>(section(camera, "target"), view.target);
@@ -455,7 +497,18 @@ void readDocument(const json& root, ProjectData& out, std::vector<std::string>& 
     view.pitchDeg = getFloat(camera, "pitchDeg", view.pitchDeg);
     view.fovDeg = getFloat(camera, "fovDeg", view.fovDeg);
     view.orthographic = getBool(camera, "orthographic", view.orthographic);
+    return view;
+}
 
+// Throws ReadFailure or the JSON library's exceptions; `out` is written only on success.
+void readDocument(const json& root, ProjectData& out, std::vector<std::string>& warnings,
+                  const std::string& baseFolder) {
+    checkFormat(root, warnings);
+    Scene scene;
+    const std::vector<int32_t> textureMap = readTextures(root, baseFolder, scene, warnings);
+    readMaterials(root, textureMap, scene);
+    linkParents(readObjects(root, scene, warnings), scene, warnings);
+    const ProjectViewState view = readViewState(root);
     out.scene = std::move(scene);
     out.view = view;
 }
@@ -465,8 +518,7 @@ void readDocument(const json& root, ProjectData& out, std::vector<std::string>& 
 bool deserializeOrvaProject(const std::string& text, ProjectData& out, std::string* error,
                             std::vector<std::string>* warnings, const std::string& baseFolder) {
     auto fail = [&](std::string message) {
-        if (error)
-            *error = std::move(message);
+        setError(error, std::move(message));
         return false;
     };
     json root;

@@ -13,13 +13,22 @@
 #include <ctime>
 #include <filesystem>
 #include <limits>
+#include <string_view>
 #include <system_error>
+
+// [SECTION] Numbers, vectors and members
+// [SECTION] Meshes
+// [SECTION] Objects, materials and textures
+// [SECTION] The document
+// [SECTION] Saving into a project
 
 namespace orva::io {
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// [SECTION] Numbers, vectors and members
 
 // JSON has no infinity or NaN (the printer would write null, which no float field accepts back):
 // such values, which no file read produces, are written as the nearest finite float, or 0.
@@ -31,19 +40,32 @@ void writeFloat(JsonWriter& w, float f) {
     w.number(f);
 }
 
-void writeVec2(JsonWriter& w, const glm::vec2& v) {
+// The components as consecutive elements of the array being written.
+template <int N> void writeComponents(JsonWriter& w, const glm::vec<N, float>& v) {
+    for (int i = 0; i < N; ++i)
+        writeFloat(w, v[i]);
+}
+
+template <int N> void writeVec(JsonWriter& w, const glm::vec<N, float>& v) {
     w.beginArray();
-    writeFloat(w, v.x);
-    writeFloat(w, v.y);
+    writeComponents(w, v);
     w.endArray();
 }
 
-void writeVec3(JsonWriter& w, const glm::vec3& v) {
-    w.beginArray();
-    writeFloat(w, v.x);
-    writeFloat(w, v.y);
-    writeFloat(w, v.z);
-    w.endArray();
+// One "key": value member of the object being written.
+void floatMember(JsonWriter& w, std::string_view key, float f) {
+    w.key(key);
+    writeFloat(w, f);
+}
+
+template <int N> void vecMember(JsonWriter& w, std::string_view key, const glm::vec<N, float>& v) {
+    w.key(key);
+    writeVec(w, v);
+}
+
+void stringMember(JsonWriter& w, std::string_view key, std::string_view value) {
+    w.key(key);
+    w.string(value);
 }
 
 const char* objectTypeKey(ObjectType type) {
@@ -70,6 +92,8 @@ const char* lightTypeKey(LightType type) {
     }
 }
 
+// [SECTION] Meshes
+
 // A missing mesh is written as an empty one. Normals are written for other readers only: this
 // reader recomputes them from the positions and smooth flags.
 void meshToJson(JsonWriter& w, const Mesh* mesh) {
@@ -88,12 +112,8 @@ void meshToJson(JsonWriter& w, const Mesh* mesh) {
     for (uint32_t fi = 0; fi < m.faces.size(); ++fi) {
         const Face& f = m.faces[fi];
         const glm::vec3 flat = f.smooth || f.indices.empty() ? kUp : m.faceNormal(fi);
-        for (uint32_t v : f.indices) {
-            const glm::vec3& n = f.smooth ? (v < smoothNormals.size() ? smoothNormals[v] : kUp) : flat;
-            writeFloat(w, n.x);
-            writeFloat(w, n.y);
-            writeFloat(w, n.z);
-        }
+        for (uint32_t v : f.indices)
+            writeComponents(w, f.smooth ? (v < smoothNormals.size() ? smoothNormals[v] : kUp) : flat);
     }
     w.endArray();
     if (m.hasUVs()) {
@@ -126,28 +146,23 @@ void meshToJson(JsonWriter& w, const Mesh* mesh) {
     w.endArray();
     w.key("positions");
     w.beginArray();
-    for (const Vertex& v : m.vertices) {
-        writeFloat(w, v.position.x);
-        writeFloat(w, v.position.y);
-        writeFloat(w, v.position.z);
-    }
+    for (const Vertex& v : m.vertices)
+        writeComponents(w, v.position);
     w.endArray();
     w.endObject();
 }
+
+// [SECTION] Objects, materials and textures
 
 void writeObject(JsonWriter& w, const Scene& scene, const SceneObject& o) {
     w.beginObject();
     if (o.type == ObjectType::Camera) {
         w.key("camera");
         w.beginObject();
-        w.key("projection");
-        w.string("perspective");
-        w.key("yfovDeg");
-        writeFloat(w, o.yfovDeg);
-        w.key("zfar");
-        writeFloat(w, o.zfar);
-        w.key("znear");
-        writeFloat(w, o.znear);
+        stringMember(w, "projection", "perspective");
+        floatMember(w, "yfovDeg", o.yfovDeg);
+        floatMember(w, "zfar", o.zfar);
+        floatMember(w, "znear", o.znear);
         w.endObject();
     }
     w.key("id");
@@ -155,18 +170,12 @@ void writeObject(JsonWriter& w, const Scene& scene, const SceneObject& o) {
     if (o.type == ObjectType::Light) {
         w.key("light");
         w.beginObject();
-        w.key("color");
-        writeVec3(w, o.color);
-        w.key("innerConeDeg");
-        writeFloat(w, o.innerConeDeg);
-        w.key("intensity");
-        writeFloat(w, o.intensity);
-        w.key("outerConeDeg");
-        writeFloat(w, o.outerConeDeg);
-        w.key("range");
-        writeFloat(w, o.range);
-        w.key("type");
-        w.string(lightTypeKey(o.lightType));
+        vecMember(w, "color", o.color);
+        floatMember(w, "innerConeDeg", o.innerConeDeg);
+        floatMember(w, "intensity", o.intensity);
+        floatMember(w, "outerConeDeg", o.outerConeDeg);
+        floatMember(w, "range", o.range);
+        stringMember(w, "type", lightTypeKey(o.lightType));
         w.endObject();
     }
     const bool isMesh = o.type != ObjectType::Camera && o.type != ObjectType::Light && o.type != ObjectType::SpawnPoint;
@@ -176,23 +185,17 @@ void writeObject(JsonWriter& w, const Scene& scene, const SceneObject& o) {
         w.key("mesh");
         meshToJson(w, o.mesh.get());
     }
-    w.key("name");
-    w.string(o.name);
+    stringMember(w, "name", o.name);
     w.key("parent");
     w.unsignedInteger(scene.find(o.parent) ? o.parent : kInvalidObject);
     w.key("transform");
     w.beginObject();
-    w.key("position");
-    writeVec3(w, o.transform.position);
-    w.key("rotationEulerDeg");
-    writeVec3(w, o.transform.rotationEulerDeg);
-    w.key("rotationOrder");
-    w.string("XYZ");
-    w.key("scale");
-    writeVec3(w, o.transform.scale);
+    vecMember(w, "position", o.transform.position);
+    vecMember(w, "rotationEulerDeg", o.transform.rotationEulerDeg);
+    stringMember(w, "rotationOrder", "XYZ");
+    vecMember(w, "scale", o.transform.scale);
     w.endObject();
-    w.key("type");
-    w.string(objectTypeKey(o.type));
+    stringMember(w, "type", objectTypeKey(o.type));
     w.key("visible");
     w.boolean(o.visible);
     w.endObject();
@@ -201,30 +204,20 @@ void writeObject(JsonWriter& w, const Scene& scene, const SceneObject& o) {
 void writeMaterial(JsonWriter& w, const Material& m, size_t textureCount) {
     const bool textured = m.baseColorTexture >= 0 && size_t(m.baseColorTexture) < textureCount;
     w.beginObject();
-    w.key("baseColor");
-    w.beginArray();
-    for (int i = 0; i < 4; ++i)
-        writeFloat(w, m.baseColor[i]);
-    w.endArray();
+    vecMember(w, "baseColor", m.baseColor);
     if (textured) {
         w.key("baseColorTexture");
         w.integer(m.baseColorTexture);
     }
-    w.key("metallic");
-    writeFloat(w, m.metallic);
-    w.key("name");
-    w.string(m.name);
-    w.key("roughness");
-    writeFloat(w, m.roughness);
+    floatMember(w, "metallic", m.metallic);
+    stringMember(w, "name", m.name);
+    floatMember(w, "roughness", m.roughness);
     if (textured) {
         w.key("uvTransform");
         w.beginObject();
-        w.key("offset");
-        writeVec2(w, m.uvOffset);
-        w.key("rotationDeg");
-        writeFloat(w, m.uvRotationDeg);
-        w.key("scale");
-        writeVec2(w, m.uvScale);
+        vecMember(w, "offset", m.uvOffset);
+        floatMember(w, "rotationDeg", m.uvRotationDeg);
+        vecMember(w, "scale", m.uvScale);
         w.endObject();
     }
     w.endObject();
@@ -234,25 +227,22 @@ void writeMaterial(JsonWriter& w, const Material& m, size_t textureCount) {
 void writeTexture(JsonWriter& w, const Texture& t, const std::string& externalPath) {
     w.beginObject();
     if (t.data && externalPath.empty()) {
-        w.key("data");
-        w.string(base64Encode(t.data->bytes));
+        stringMember(w, "data", base64Encode(t.data->bytes));
         w.key("height");
         w.integer(t.data->height);
-        w.key("mimeType");
-        w.string(t.data->mimeType);
+        stringMember(w, "mimeType", t.data->mimeType);
     }
-    w.key("name");
-    w.string(t.name);
-    if (t.data && !externalPath.empty()) {
-        w.key("path");
-        w.string(externalPath);
-    }
+    stringMember(w, "name", t.name);
+    if (t.data && !externalPath.empty())
+        stringMember(w, "path", externalPath);
     if (t.data && externalPath.empty()) {
         w.key("width");
         w.integer(t.data->width);
     }
     w.endObject();
 }
+
+// [SECTION] The document
 
 std::string utcNow() {
     const std::time_t now = std::time(nullptr);
@@ -290,8 +280,7 @@ std::string writeDocument(const Scene& scene, const ProjectViewState& view,
     w.key("extensions");
     w.beginObject();
     w.endObject();
-    w.key("format");
-    w.string("ORVA");
+    stringMember(w, "format", "ORVA");
     w.key("formatVersion");
     w.beginObject();
     w.key("major");
@@ -301,10 +290,8 @@ std::string writeDocument(const Scene& scene, const ProjectViewState& view,
     w.endObject();
     w.key("generator");
     w.beginObject();
-    w.key("application");
-    w.string(kAppName);
-    w.key("version");
-    w.string(kAppVersion);
+    stringMember(w, "application", kAppName);
+    stringMember(w, "version", kAppVersion);
     w.endObject();
     w.key("materials");
     w.beginArray();
@@ -313,8 +300,7 @@ std::string writeDocument(const Scene& scene, const ProjectViewState& view,
     w.endArray();
     w.key("metadata");
     w.beginObject();
-    w.key("savedUtc");
-    w.string(utcNow());
+    stringMember(w, "savedUtc", utcNow());
     w.endObject();
     w.key("objects");
     w.beginArray();
@@ -328,34 +314,28 @@ std::string writeDocument(const Scene& scene, const ProjectViewState& view,
     w.endArray();
     w.key("units");
     w.beginObject();
-    w.key("handedness");
-    w.string("right");
-    w.key("length");
-    w.string("meter");
-    w.key("upAxis");
-    w.string("+Y");
+    stringMember(w, "handedness", "right");
+    stringMember(w, "length", "meter");
+    stringMember(w, "upAxis", "+Y");
     w.endObject();
     w.key("viewport");
     w.beginObject();
     w.key("camera");
     w.beginObject();
-    w.key("distance");
-    writeFloat(w, view.distance);
-    w.key("fovDeg");
-    writeFloat(w, view.fovDeg);
+    floatMember(w, "distance", view.distance);
+    floatMember(w, "fovDeg", view.fovDeg);
     w.key("orthographic");
     w.boolean(view.orthographic);
-    w.key("pitchDeg");
-    writeFloat(w, view.pitchDeg);
-    w.key("target");
-    writeVec3(w, view.target);
-    w.key("yawDeg");
-    writeFloat(w, view.yawDeg);
+    floatMember(w, "pitchDeg", view.pitchDeg);
+    vecMember(w, "target", view.target);
+    floatMember(w, "yawDeg", view.yawDeg);
     w.endObject();
     w.endObject();
     w.endObject();
     return out;
 }
+
+// [SECTION] Saving into a project
 
 // A scene file lies in a project when its folder is named "Scenes" and the folder above holds
 // an entry named "project.json" (of any kind).

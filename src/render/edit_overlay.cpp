@@ -1,6 +1,5 @@
 #include "render/edit_overlay.h"
 
-#include "render/mesh_edges.h"
 #include "render/overlay_colors.h"
 #include "scene/mesh.h"
 #include "scene/mesh_selection.h"
@@ -63,7 +62,7 @@ void buildEditOverlay(const Mesh& mesh, const std::vector<uint8_t>* selection, C
         }
     }
 
-    collectEdges(mesh, lists.edgeScratch);
+    mesh.collectEdges(lists.edgeScratch);
     lists.edges.reserve(lists.edgeScratch.size() * 2);
     for (const Edge& e : lists.edgeScratch) {
         if (e.b >= vertices.size())

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "render/gl_functions.h"
-#include "render/mesh_edges.h"
 #include "scene/mesh.h"
 
 namespace orva {
@@ -82,7 +81,7 @@ void GpuMesh::upload(const Mesh& mesh) {
             positions[i * 3 + 2] = mesh.vertices[i].position.z;
         }
         std::vector<Edge> edges;
-        collectEdges(mesh, edges);
+        mesh.collectEdges(edges);
         std::vector<uint32_t> lines;
         lines.reserve(edges.size() * 2);
         const size_t vertexCount = mesh.vertices.size();

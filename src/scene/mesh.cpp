@@ -1,5 +1,6 @@
 #include "scene/mesh.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -44,13 +45,6 @@ bool indicesInRange(const Face& face, size_t vertexCount) {
         if (index >= vertexCount)
             return false;
     return true;
-}
-
-size_t nextPowerOfTwo(size_t n) {
-    size_t p = 16;
-    while (p < n)
-        p <<= 1;
-    return p;
 }
 
 } // namespace
@@ -158,64 +152,45 @@ void Mesh::setSmooth(bool smooth) {
 
 // [SECTION] Edges
 
-namespace {
-
-// Open-addressing set of edges packed as EdgeHash values ((a << 32) | b with a < b). A side joining
-// a vertex to itself is never inserted, so the value 0 (a = b = 0) marks an empty slot.
-class EdgeSet {
-public:
-    explicit EdgeSet(size_t expected) : slots_(nextPowerOfTwo(expected * 2)), mask_(slots_.size() - 1) {}
-
-    // True when the key was not in the set yet.
-    bool insert(uint64_t key) {
-        if ((count_ + 1) * 2 > slots_.size())
-            grow();
-        for (size_t i = slotOf(key);; i = (i + 1) & mask_) {
-            if (slots_[i] == key)
-                return false;
-            if (slots_[i] == 0) {
-                slots_[i] = key;
-                ++count_;
-                return true;
-            }
-        }
-    }
-
-private:
-    size_t slotOf(uint64_t key) const { return size_t((key * 0x9E3779B97F4A7C15ull) >> 32) & mask_; }
-
-    void grow() {
-        std::vector<uint64_t> old(slots_.size() * 2);
-        old.swap(slots_);
-        mask_ = slots_.size() - 1;
-        for (uint64_t key : old) {
-            if (key == 0)
-                continue;
-            size_t i = slotOf(key);
-            while (slots_[i] != 0)
-                i = (i + 1) & mask_;
-            slots_[i] = key;
-        }
-    }
-
-    std::vector<uint64_t> slots_;
-    size_t mask_;
-    size_t count_ = 0;
-};
-
-} // namespace
-
 std::vector<Edge> Mesh::edges() const {
-    size_t corners = 0;
-    for (const Face& face : faces)
-        corners += face.indices.size();
     std::vector<Edge> result;
-    if (corners == 0)
-        return result;
-    // A closed surface has half as many edges as corners; an open one a little more.
-    result.reserve(corners / 2 + 1);
-    EdgeSet seen(corners / 2 + 1);
-    const EdgeHash hash;
+    collectEdges(result);
+    return result;
+}
+
+// Short per-vertex neighbour lists instead of a hash set: several times faster on large meshes,
+// and the per-frame overlay calls this.
+void Mesh::collectEdges(std::vector<Edge>& edges) const {
+    edges.clear();
+    // 1. Count the sides under their smaller vertex (sized by the largest index, so even a mesh
+    //    that breaks its invariants is never indexed out of range here).
+    uint32_t maxIndex = 0;
+    size_t sides = 0;
+    for (const Face& face : faces)
+        for (uint32_t v : face.indices) {
+            maxIndex = std::max(maxIndex, v);
+            ++sides;
+        }
+    if (sides == 0)
+        return;
+    std::vector<uint32_t> start(size_t(maxIndex) + 2, 0);
+    for (const Face& face : faces) {
+        const size_t n = face.indices.size();
+        for (size_t i = 0; i < n; ++i) {
+            const uint32_t p = face.indices[i], q = face.indices[i + 1 == n ? 0 : i + 1];
+            if (p != q)
+                ++start[std::min(p, q) + 1];
+        }
+    }
+    for (size_t v = 1; v < start.size(); ++v)
+        start[v] += start[v - 1];
+
+    // 2. Walk the sides in face order; an edge is new when its larger vertex is not yet in the
+    //    smaller vertex's list (a handful of entries on any ordinary mesh). A closed surface has
+    //    half as many edges as sides; an open one a little more.
+    std::vector<uint32_t> used(start.size() - 1, 0);
+    std::vector<uint32_t> neighbours(start.back());
+    edges.reserve(sides / 2 + 1);
     for (const Face& face : faces) {
         const size_t n = face.indices.size();
         for (size_t i = 0; i < n; ++i) {
@@ -223,11 +198,17 @@ std::vector<Edge> Mesh::edges() const {
             if (p == q)
                 continue;
             const Edge edge = Edge::make(p, q);
-            if (seen.insert(uint64_t(hash(edge))))
-                result.push_back(edge);
+            uint32_t* list = &neighbours[start[edge.a]];
+            uint32_t& count = used[edge.a];
+            bool seen = false;
+            for (uint32_t k = 0; k < count && !seen; ++k)
+                seen = list[k] == edge.b;
+            if (!seen) {
+                list[count++] = edge.b;
+                edges.push_back(edge);
+            }
         }
     }
-    return result;
 }
 
 // [SECTION] Normals

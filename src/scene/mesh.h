@@ -71,8 +71,12 @@ public:
     // A non-empty `uvs` whose length differs from `indices` is dropped (the face has no UVs).
     uint32_t addFace(std::vector<uint32_t> indices, std::vector<glm::vec2> uvs = {}, bool smooth = false);
 
-    // Every distinct edge once, in order of first appearance; sides joining a vertex to itself are skipped.
+    // Every distinct edge once (smaller index in `a`), in order of first appearance; sides joining
+    // a vertex to itself are skipped.
     std::vector<Edge> edges() const;
+    // The same list written into `edges`, replacing its content and keeping its capacity, for
+    // callers that rebuild it every frame.
+    void collectEdges(std::vector<Edge>& edges) const;
     bool hasUVs() const;
     AABB bounds() const;
 

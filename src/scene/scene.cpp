@@ -335,7 +335,7 @@ int Scene::addTexture(Texture texture) {
     return int(textures.size()) - 1;
 }
 
-int Scene::defaultMaterialIndex() {
+int Scene::ensureDefaultMaterial() {
     if (materials.empty()) {
         Material material;
         material.name = "Material";

@@ -137,8 +137,9 @@ public:
     // Returns the index of a texture already holding the same TextureData (pointer identity), or
     // appends. Textures without data are never merged.
     int addTexture(Texture texture);
-    // Adds a default "Material" when there is none; always 0.
-    int defaultMaterialIndex();
+    // The index of the default material (always 0), adding one named "Material" when the scene has
+    // no material yet.
+    int ensureDefaultMaterial();
 };
 
 } // namespace orva

@@ -12,6 +12,7 @@ namespace fs = std::filesystem;
 using orva::io::ensureExtension;
 using orva::io::fileName;
 using orva::io::fileStem;
+using orva::io::lowerExtension;
 using orva::io::readFile;
 using orva::io::replaceExtension;
 using orva::io::writeFileAtomic;
@@ -136,27 +137,30 @@ TEST_F(FileUtils, Utf8PathsRoundTrip) {
     EXPECT_EQ(orva::io::pathToUtf8(orva::io::pathFromUtf8("a//b/../c")), "a//b/../c");
 }
 
-TEST(PathNames, FileNameStemAndReplaceExtension) {
+TEST(PathNames, NameStemExtensionAndReplaceExtension) {
     struct Case {
         const char* path;
         const char* name;
         const char* stem;
-        const char* withObj; // replaceExtension(path, ".obj")
+        const char* lowerExt; // lowerExtension(path)
+        const char* withObj;  // replaceExtension(path, ".obj")
     };
     const Case cases[] = {
-        {"scene.orva", "scene.orva", "scene", "scene.obj"},
-        {"dir/a.tar.gz", "a.tar.gz", "a.tar", "dir/a.tar.obj"},
-        {"dir/.bashrc", ".bashrc", ".bashrc", "dir/.bashrc.obj"}, // a leading dot alone is no extension
-        {"dir/.config.json", ".config.json", ".config", "dir/.config.obj"},
-        {"README", "README", "README", "README.obj"},
-        {"my.folder/file", "file", "file", "my.folder/file.obj"}, // dots in folders do not count
-        {"name.", "name.", "name", "name.obj"},
-        {"/abs/path/Model.FBX", "Model.FBX", "Model", "/abs/path/Model.obj"},
-        {"", "", "", ".obj"},
+        {"scene.orva", "scene.orva", "scene", ".orva", "scene.obj"},
+        {"dir/a.tar.gz", "a.tar.gz", "a.tar", ".gz", "dir/a.tar.obj"},
+        {"dir/.bashrc", ".bashrc", ".bashrc", "", "dir/.bashrc.obj"}, // a leading dot alone is no extension
+        {"dir/.config.json", ".config.json", ".config", ".json", "dir/.config.obj"},
+        {"README", "README", "README", "", "README.obj"},
+        {"my.folder/file", "file", "file", "", "my.folder/file.obj"}, // dots in folders do not count
+        {"name.", "name.", "name", ".", "name.obj"},
+        {"/abs/path/Model.FBX", "Model.FBX", "Model", ".fbx", "/abs/path/Model.obj"},
+        {"Photo.JP\xc3\x89G", "Photo.JP\xc3\x89G", "Photo", ".jp\xc3\x89g", "Photo.obj"}, // only ASCII letters change
+        {"", "", "", "", ".obj"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(fileName(c.path), c.name) << c.path;
         EXPECT_EQ(fileStem(c.path), c.stem) << c.path;
+        EXPECT_EQ(lowerExtension(c.path), c.lowerExt) << c.path;
         EXPECT_EQ(replaceExtension(c.path, ".obj"), c.withObj) << c.path;
     }
 }

@@ -399,7 +399,7 @@ TEST_F(GlbExport, HierarchyOfExportedSubsets) {
 TEST_F(GlbExport, MeshWithoutFacesIsANodeWithoutMesh) {
     Scene scene;
     SceneObject* empty = addMesh(scene, "Empty", Mesh());
-    empty->material = scene.defaultMaterialIndex();
+    empty->material = scene.ensureDefaultMaterial();
     Mesh lines;
     lines.addVertex({0, 0, 0});
     lines.addVertex({1, 0, 0});

@@ -15,6 +15,7 @@
 #include "io/model_import.h"
 #include "io/model_reader.h"
 #include "support/temp_dir.h"
+#include "support/vec_text.h"
 
 using orva::AABB;
 using orva::Scene;
@@ -63,11 +64,7 @@ AABB worldBounds(const Scene& scene, const SceneObject& object) {
     return box;
 }
 
-void expectNear(const glm::vec3& actual, const glm::vec3& expected, float tolerance, const std::string& what) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
-    EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
-    EXPECT_NEAR(actual.z, expected.z, tolerance) << what;
-}
+using orva::test::expectNear;
 
 // Every mesh keeps the polygon mesh invariants, and the result matches what was added.
 void expectConsistent(const Imported& imported) {
@@ -94,7 +91,7 @@ void expectConsistent(const Imported& imported) {
 // A scene with content of its own, to show that failures leave it exactly as it was.
 Scene sceneWithContent() {
     Scene scene;
-    scene.defaultMaterialIndex();
+    scene.ensureDefaultMaterial();
     SceneObject* cube = scene.createObject(orva::ObjectType::Mesh, "Cube");
     cube->mesh->addVertex({0, 0, 0});
     cube->mesh->addVertex({1, 0, 0});

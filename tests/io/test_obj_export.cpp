@@ -137,7 +137,7 @@ TEST_F(ObjExport, WorkedExampleMatchesGoldenFiles) {
     plane.addVertex({1, 0, 1});
     plane.addVertex({1, 0, -1});
     plane.addFace({0, 1, 2, 3});
-    addMesh(scene, "Plane", std::move(plane))->material = scene.defaultMaterialIndex();
+    addMesh(scene, "Plane", std::move(plane))->material = scene.ensureDefaultMaterial();
 
     std::string error;
     int32_t count = -1;
@@ -173,7 +173,7 @@ TEST_F(ObjExport, FlatCubeWithoutMaterialWritesNoMtl) {
 // The second object continues the vertex numbering of the first and reuses its normals.
 TEST(ObjBuild, TwoCubesShareNumberingNormalsAndMaterial) {
     Scene scene;
-    const int material = scene.defaultMaterialIndex();
+    const int material = scene.ensureDefaultMaterial();
     addMesh(scene, "A", cubeWithoutUVs())->material = material;
     SceneObject* b = addMesh(scene, "B", cubeWithoutUVs());
     b->material = material;

@@ -7,7 +7,6 @@
 
 #include "render/edit_overlay.h"
 #include "render/helper_markers.h"
-#include "render/mesh_edges.h"
 #include "render/overlay_colors.h"
 #include "scene/scene.h"
 #include "test_meshes.h"
@@ -224,32 +223,4 @@ TEST(EditOverlay, ShortOrMissingSelectionCountsAsUnselected) {
     EXPECT_TRUE(lists.faceTint.empty());
     for (const ColorVertex& v : lists.dots)
         EXPECT_EQ(v.color, kFaceDot);
-}
-
-// The overlay's fast edge walk must give exactly Mesh::edges(), order included.
-TEST(MeshEdges, MatchMeshEdgesInOrder) {
-    Mesh odd; // a repeated corner, a side shared in both directions, a loose and a high vertex
-    for (int i = 0; i < 7; ++i)
-        odd.addVertex({float(i), float(i * i % 5), 0});
-    odd.addFace({0, 1, 1, 2});
-    odd.addFace({2, 1, 6});
-    odd.addFace({6, 5, 3, 4, 2});
-    struct Case {
-        const char* what;
-        Mesh mesh;
-    } cases[] = {
-        {"cube", test::makeCube()},
-        {"grid", test::makeGridMesh(7, 1.0f)},
-        {"odd faces", odd},
-        {"no faces", Mesh()},
-    };
-    std::vector<Edge> edges{{9, 9}}; // stale content must go
-    for (const Case& c : cases) {
-        collectEdges(c.mesh, edges);
-        const std::vector<Edge> expected = c.mesh.edges();
-        ASSERT_EQ(edges.size(), expected.size()) << c.what;
-        for (size_t i = 0; i < edges.size(); ++i)
-            EXPECT_TRUE(edges[i] == expected[i]) << c.what << " edge " << i << ": (" << edges[i].a << ", " << edges[i].b
-                                                 << ") instead of (" << expected[i].a << ", " << expected[i].b << ")";
-    }
 }

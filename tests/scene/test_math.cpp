@@ -8,21 +8,14 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "scene/math.h"
+#include "support/vec_text.h"
 
 using namespace orva;
 
 namespace {
 
-std::string str(const glm::vec3& v) {
-    std::ostringstream s;
-    s << "(" << v.x << ", " << v.y << ", " << v.z << ")";
-    return s.str();
-}
-
-void expectNear(const glm::vec3& actual, const glm::vec3& expected, float tolerance, const std::string& what) {
-    for (int i = 0; i < 3; ++i)
-        EXPECT_NEAR(actual[i], expected[i], tolerance) << what << ": " << str(actual) << " vs " << str(expected);
-}
+using orva::test::expectNear;
+using orva::test::str;
 
 // The same rotation whatever the sign: q and -q are one rotation.
 void expectSameRotation(const glm::quat& a, const glm::quat& b, const std::string& what) {

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "scene/mesh.h"
+#include "scene/primitives.h"
+#include "support/vec_text.h"
 
 using namespace orva;
 
@@ -14,11 +16,7 @@ namespace {
 
 using Tri = std::array<uint32_t, 3>;
 
-std::string str(const glm::vec3& v) {
-    std::ostringstream s;
-    s << "(" << v.x << ", " << v.y << ", " << v.z << ")";
-    return s.str();
-}
+using orva::test::str;
 
 std::string str(const std::vector<Tri>& tris) {
     std::ostringstream s;
@@ -226,6 +224,46 @@ TEST(Mesh, EdgesInOrderOfFirstAppearance) {
     }
 
     EXPECT_TRUE(Mesh().edges().empty());
+}
+
+// collectEdges walks per-vertex neighbour lists; a plain search over the sides in face order is
+// the definition it must match, order included, whatever the vector held before.
+TEST(Mesh, CollectEdgesMatchesFirstAppearanceOrder) {
+    auto reference = [](const Mesh& mesh) {
+        std::vector<Edge> out;
+        for (const Face& face : mesh.faces)
+            for (size_t i = 0; i < face.indices.size(); ++i) {
+                const uint32_t p = face.indices[i], q = face.indices[(i + 1) % face.indices.size()];
+                if (p != q && std::find(out.begin(), out.end(), Edge::make(p, q)) == out.end())
+                    out.push_back(Edge::make(p, q));
+            }
+        return out;
+    };
+    Mesh odd; // a repeated corner, a side shared in both directions, a loose and a high vertex
+    for (int i = 0; i < 7; ++i)
+        odd.addVertex({float(i), float(i * i % 5), 0});
+    odd.addFace({0, 1, 1, 2});
+    odd.addFace({2, 1, 6});
+    odd.addFace({6, 5, 3, 4, 2});
+    struct Case {
+        const char* what;
+        Mesh mesh;
+    } cases[] = {
+        {"box", makeBox(false)},
+        {"sphere (poles with many neighbours)", primitives::makeUVSphere(1.0f, 24, 12)},
+        {"odd faces", odd},
+        {"no faces", Mesh()},
+    };
+    std::vector<Edge> edges{{9, 9}}; // stale content must go
+    for (const Case& c : cases) {
+        c.mesh.collectEdges(edges);
+        const std::vector<Edge> expected = reference(c.mesh);
+        ASSERT_EQ(edges.size(), expected.size()) << c.what;
+        for (size_t i = 0; i < edges.size(); ++i)
+            EXPECT_TRUE(edges[i] == expected[i]) << c.what << " edge " << i << ": (" << edges[i].a << ", " << edges[i].b
+                                                 << ") instead of (" << expected[i].a << ", " << expected[i].b << ")";
+        EXPECT_EQ(c.mesh.edges(), edges) << c.what;
+    }
 }
 
 TEST(Mesh, EdgeHashPacksBothIndices) {

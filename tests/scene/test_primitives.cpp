@@ -5,16 +5,13 @@
 #include <string>
 
 #include "scene/primitives.h"
+#include "support/vec_text.h"
 
 using namespace orva;
 
 namespace {
 
-std::string str(const glm::vec3& v) {
-    std::ostringstream s;
-    s << "(" << v.x << ", " << v.y << ", " << v.z << ")";
-    return s.str();
-}
+using orva::test::str;
 
 // The UV addCap gives a corner: the disc's top view on the unit square.
 glm::vec2 capUV(const glm::vec3& p, float radius) { return {p.x / (2 * radius) + 0.5f, p.z / (2 * radius) + 0.5f}; }

@@ -413,7 +413,7 @@ TEST(SceneResources, AddTextureSharesOneEntryPerImage) {
 
 TEST(SceneResources, DefaultMaterial) {
     Scene scene;
-    EXPECT_EQ(scene.defaultMaterialIndex(), 0);
+    EXPECT_EQ(scene.ensureDefaultMaterial(), 0);
     ASSERT_EQ(scene.materials.size(), 1u);
     const orva::Material& m = scene.materials[0];
     EXPECT_EQ(m.name, "Material");
@@ -426,7 +426,7 @@ TEST(SceneResources, DefaultMaterial) {
     other.materials.push_back({});
     other.materials.back().name = "Red";
     other.materials.push_back({});
-    EXPECT_EQ(other.defaultMaterialIndex(), 0);
+    EXPECT_EQ(other.ensureDefaultMaterial(), 0);
     EXPECT_EQ(other.materials.size(), 2u);
     EXPECT_EQ(other.materials[0].name, "Red");
 }
@@ -455,7 +455,7 @@ TEST(SceneCopy, CopyIsDeepExceptForTextureData) {
     cube->mesh->addVertex({1, 0, 0});
     scene.createObject(ObjectType::Light, "Lamp");
     scene.addTexture({"tex", orva::makeTextureData("image/png", {9}, 1, 1), ""});
-    scene.defaultMaterialIndex();
+    scene.ensureDefaultMaterial();
     scene.nextId = 40;
 
     Scene copy(scene);
