@@ -16,4 +16,6 @@ cmake --build "$root/build/bench"
 
 echo "== tests"
 cd "$root/build/debug"
-xvfb-run -a -s "-screen 0 1920x1200x24" ctest --output-on-failure -j "$(nproc)"
+# -noreset: by default the X server resets whenever its last client disconnects, and a test that
+# connects during the reset cannot open the display (SDL: "No available video device").
+xvfb-run -a -s "-screen 0 1920x1200x24 -noreset" ctest --output-on-failure -j "$(nproc)"
