@@ -151,8 +151,8 @@ describe('desktop page', () => {
     });
 
     test('the floor texture uses the glTF order of tiling and rotation', async () => {
-        // Rendered frames must not overwrite the matrix either.
-        await page.waitForTimeout(100);
+        // Rendered frames must not overwrite the matrix either: let the page draw two more.
+        await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
         const texture = await page.evaluate(() => {
             const floor = window.orva.scene.getObjectByName('Floor');
             const map = floor.material.map;
