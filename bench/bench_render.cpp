@@ -1,6 +1,6 @@
 // The viewport renderer on the GL driver at hand (Mesa llvmpipe in CI): uploading a 1 M-face mesh
 // and drawing frames of a scene holding it. Needs a display (run under xvfb-run); the program
-// makes its own hidden SDL window and GL 3.3 core context.
+// opens its own hidden window with a GL 3.3 core context.
 #include <benchmark/benchmark.h>
 
 #include <SDL3/SDL.h>
@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/gl_window.h"
 #include "render/gl_functions.h"
 #include "render/gpu_mesh.h"
 #include "render/renderer.h"
@@ -137,24 +138,15 @@ void BM_RenderUnchanged1MCpuOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderUnchanged1MCpuOnly)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-void* getProc(const char* name) { return reinterpret_cast<void*>(SDL_GL_GetProcAddress(name)); }
-
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!SDL_Init(SDL_INIT_VIDEO)) {
-        std::fprintf(stderr, "SDL_Init failed: %s\n", SDL_GetError());
-        return 1;
-    }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_Window* window = SDL_CreateWindow("orva gl bench", 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
-    const char* missing = nullptr;
-    if (!context || !orva::gl::loadFunctions(getProc, &missing)) {
-        std::fprintf(stderr, "no GL 3.3 core context: %s\n", missing ? missing : SDL_GetError());
+    orva::GlWindow window;
+    orva::GlWindowDesc desc;
+    desc.title = "orva gl bench";
+    std::string error;
+    if (!window.open(desc, &error)) {
+        std::fprintf(stderr, "no GL 3.3 core context: %s\n", error.c_str());
         return 1;
     }
     std::printf("GL: %s\n", reinterpret_cast<const char*>(orva::gl::glGetString(GL_RENDERER)));
@@ -164,8 +156,7 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
 
     fixture.reset(); // GL objects go while the context is current
-    SDL_GL_DestroyContext(context);
-    SDL_DestroyWindow(window);
+    window.close();
     SDL_Quit();
     return 0;
 }

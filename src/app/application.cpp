@@ -21,56 +21,24 @@
 
 namespace orva {
 
-namespace {
-
-void* getGLProc(const char* name) { return reinterpret_cast<void*>(SDL_GL_GetProcAddress(name)); }
-
-} // namespace
-
 Application::Application() = default;
 
 Application::~Application() { shutdown(); }
 
 bool Application::initialize(std::string* error) {
-    auto fail = [error](std::string message) {
-        if (error)
-            *error = std::move(message);
-        return false;
-    };
-
     SDL_SetAppMetadata(kAppName, kAppVersion, "studio.orva.editor");
-    if (!SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS))
-        return fail(std::string("SDL_Init failed: ") + SDL_GetError());
-
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-
-    float scale = SDL_GetDisplayContentScale(SDL_GetPrimaryDisplay());
-    if (!(scale > 0.0f))
-        scale = 1.0f;
-
-    window =
-        SDL_CreateWindow(kAppName, int(1440 * scale), int(900 * scale),
-                         SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIGH_PIXEL_DENSITY);
-    if (!window)
-        return fail(std::string("Could not create the window: ") + SDL_GetError());
-    SDL_SetWindowMinimumSize(window, 800, 500);
-
-    glContext = SDL_GL_CreateContext(window);
-    if (!glContext)
-        return fail(std::string("Could not create an OpenGL 3.3 context: ") + SDL_GetError() +
-                    "\nORVA 3D Studio requires a GPU driver supporting OpenGL 3.3 or newer.");
-    SDL_GL_MakeCurrent(window, glContext);
-    SDL_GL_SetSwapInterval(1);
-
-    const char* missing = nullptr;
-    if (!gl::loadFunctions(getGLProc, &missing))
-        return fail(std::string("Missing OpenGL function: ") + (missing ? missing : "?"));
+    GlWindowDesc desc;
+    desc.title = kAppName;
+    desc.width = 1440;
+    desc.height = 900;
+    desc.scaleToDisplay = true;
+    desc.resizable = true;
+    desc.highPixelDensity = true;
+    desc.minWidth = 800;
+    desc.minHeight = 500;
+    desc.vsync = true;
+    if (!glWindow.open(desc, error))
+        return false;
 
     auto glText = [](GLenum name) {
         const GLubyte* s = gl::glGetString(name);
@@ -80,39 +48,27 @@ bool Application::initialize(std::string* error) {
                 glText(GL_VENDOR));
     std::fflush(stdout);
 
-    IMGUI_CHECKVERSION();
-    ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.ConfigWindowsMoveFromTitleBarOnly = true;
-
+    if (!glWindow.startImgui(error))
+        return false;
     if (char* pref = SDL_GetPrefPath("ORVA", kAppName)) {
         iniPath = std::string(pref) + "layout.ini";
         SDL_free(pref);
-        io.IniFilename = iniPath.c_str();
+        ImGui::GetIO().IniFilename = iniPath.c_str();
     }
-
-    io.Fonts->AddFontDefault();
-    applyEditorTheme(scale);
-    ImGuiStyle& style = ImGui::GetStyle();
-    style.FontSizeBase = 15.0f;
-    style.FontScaleDpi = scale;
-
-    if (!ImGui_ImplSDL3_InitForOpenGL(window, glContext) || !ImGui_ImplOpenGL3_Init("#version 330 core"))
-        return fail("Failed to initialize the Dear ImGui backends.");
-    imguiInitialized = true;
+    setUpEditorInterface(glWindow.scale());
 
     // Without a decodable icon the window keeps the system's.
     if (SDL_Surface* icon = Branding::loadSurface("icon_256.png")) {
-        SDL_SetWindowIcon(window, icon);
+        SDL_SetWindowIcon(glWindow.window(), icon);
         SDL_DestroySurface(icon);
     }
 
-    fileDialogs = std::make_unique<FileDialogService>(window);
+    fileDialogs = std::make_unique<FileDialogService>(glWindow.window());
     editor = std::make_unique<Editor>(platformServices(fileDialogs.get()));
     if (!editor->initialize(error))
         return false;
 
-    SDL_ShowWindow(window);
+    SDL_ShowWindow(glWindow.window());
     return true;
 }
 
@@ -131,6 +87,7 @@ int Application::run(const LaunchOptions& options) {
 
     int frame = 0;
     std::string lastTitle;
+    SDL_Window* window = glWindow.window();
     const SDL_WindowID windowId = SDL_GetWindowID(window);
     for (;;) {
         SDL_Event event;
@@ -184,7 +141,7 @@ int Application::run(const LaunchOptions& options) {
 
 bool Application::saveScreenshot(const std::string& path) {
     int w = 0, h = 0;
-    SDL_GetWindowSizeInPixels(window, &w, &h);
+    SDL_GetWindowSizeInPixels(glWindow.window(), &w, &h);
     std::vector<uint8_t> pixels(size_t(w > 0 ? w : 0) * size_t(h > 0 ? h : 0) * 4, 0);
     if (!pixels.empty()) {
         gl::glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -206,22 +163,7 @@ void Application::shutdown() {
         editor->shutdown();
         editor.reset();
     }
-    if (imguiInitialized) {
-        ImGui_ImplOpenGL3_Shutdown();
-        ImGui_ImplSDL3_Shutdown();
-        imguiInitialized = false;
-    }
-    // The context may exist without the backends after a failed start-up.
-    if (ImGui::GetCurrentContext())
-        ImGui::DestroyContext();
-    if (glContext) {
-        SDL_GL_DestroyContext(glContext);
-        glContext = nullptr;
-    }
-    if (window) {
-        SDL_DestroyWindow(window);
-        window = nullptr;
-    }
+    glWindow.close();
     SDL_Quit();
 }
 

@@ -3,10 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "app/gl_window.h"
 #include "app/launch_options.h"
-
-struct SDL_Window;
-struct SDL_GLContextState;
 
 namespace orva {
 
@@ -35,12 +33,10 @@ public:
     // Releases everything in reverse order of creation; safe to call more than once.
     void shutdown();
 
-    SDL_Window* window = nullptr;
-    SDL_GLContextState* glContext = nullptr;
+    GlWindow glWindow;
     std::unique_ptr<FileDialogService> fileDialogs; // the editor's; outlives it
     std::unique_ptr<Editor> editor;
     std::string iniPath; // ImGui keeps a pointer to these characters
-    bool imguiInitialized = false;
 };
 
 } // namespace orva

@@ -109,4 +109,14 @@ void applyEditorTheme(float scale) {
     style.ScaleAllSizes(scale > 0.0f ? scale : 1.0f);
 }
 
+void setUpEditorInterface(float scale) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.ConfigWindowsMoveFromTitleBarOnly = true;
+    io.Fonts->AddFontDefault();
+    applyEditorTheme(scale);
+    ImGuiStyle& style = ImGui::GetStyle();
+    style.FontSizeBase = 15.0f;
+    style.FontScaleDpi = scale;
+}
+
 } // namespace orva

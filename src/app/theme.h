@@ -15,4 +15,9 @@ inline constexpr ImVec4 kThemeAccent{0.259f, 0.522f, 0.957f, 1.0f};
 // belong to the editor's own dock layout: see editor/dock_layout.h.
 void applyEditorTheme(float scale);
 
+// The editor's interface on a fresh ImGui context: windows move by their title bar only, the default
+// font at 15 points, the theme, everything scaled by `scale` (the display's content scale, positive).
+// The application and the editor harness both start from it.
+void setUpEditorInterface(float scale);
+
 } // namespace orva

@@ -168,6 +168,7 @@ public:
     bool splashDone() const { return splash_.done; }
     // Null before initialize and after shutdown.
     UvEditor* uvEditor() { return uvEditor_.get(); }
+    Viewport* viewport() { return viewport_.get(); }
 
     bool shouldQuit = false; // quitting is confirmed; the loop ends after this frame
 

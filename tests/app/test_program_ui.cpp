@@ -6,6 +6,7 @@
 // size lay the menus out at the same pixels. The harness also renders the expected status bar.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include <unistd.h>
 
 #include "editor/editor_harness.h"
+#include "editor/viewport.h"
 #include "io/file_utils.h"
 #include "io/image.h"
 #include "support/shell.h"
@@ -27,6 +29,10 @@ namespace {
 
 using namespace std::chrono_literals;
 using orva::io::RgbaImage;
+
+// The window's size in pixels, in the harness and in the program (display scale 1 under Xvfb).
+constexpr int kWidth = 1440;
+constexpr int kHeight = 900;
 
 // Runs a shell command; its standard output without the trailing newline.
 std::string capture(const std::string& command) {
@@ -89,16 +95,42 @@ bool decodeXwd(const std::string& bytes, RgbaImage* image, std::string* error) {
     return true;
 }
 
-// Pixels that differ between two images over the rows [top, bottom).
-size_t differingPixels(const RgbaImage& a, const RgbaImage& b, int top, int bottom) {
+bool savePng(const RgbaImage& image, const std::string& path) {
+    std::vector<uint8_t> png;
+    return orva::io::encodePng(image, png) && orva::io::writeFileAtomic(path, png.data(), png.size());
+}
+
+// A part of the window as the harness drew it at one step of the scenario: the program has reached
+// that step once its window shows the same pixels there.
+struct Picture {
+    RgbaImage image;
+    ImRect rect; // window pixels
+};
+
+// What the harness tells the program test: where things are, and how the window must look.
+struct Expected {
+    std::map<std::string, ImVec2> at; // centres of items, window pixels
+    ImVec2 indicator;                 // the centre of the viewport's axis indicator
+    float statusBarHeight = 0.0f;
+    Picture started;          // the menu bar once the splash has gone
+    Picture cubeHovered;      // the Cube item under the pointer, its menus open
+    Picture indicatorHovered; // the axis indicator's hover disc
+    Picture afterDuplicate;   // the status bar after Shift+D
+    Picture prompt;           // the Don't Save button of the quit prompt
+};
+
+// Pixels that differ by more than `tolerance` in some channel, over the picture's rectangle.
+size_t differingPixels(const RgbaImage& a, const RgbaImage& b, const ImRect& rect, int tolerance) {
     if (a.width != b.width || a.height != b.height)
         return size_t(-1);
+    const int x0 = std::max(0, int(rect.Min.x)), x1 = std::min(a.width, int(rect.Max.x));
+    const int y0 = std::max(0, int(rect.Min.y)), y1 = std::min(a.height, int(rect.Max.y));
     size_t count = 0;
-    for (int y = top; y < bottom; ++y)
-        for (int x = 0; x < a.width; ++x) {
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
             const size_t at = (size_t(y) * a.width + x) * 4;
             for (int c = 0; c < 3; ++c)
-                if (std::abs(int(a.pixels[at + c]) - int(b.pixels[at + c])) > 8) {
+                if (std::abs(int(a.pixels[at + c]) - int(b.pixels[at + c])) > tolerance) {
                     ++count;
                     break;
                 }
@@ -106,20 +138,8 @@ size_t differingPixels(const RgbaImage& a, const RgbaImage& b, int top, int bott
     return count;
 }
 
-bool savePng(const RgbaImage& image, const std::string& path) {
-    std::vector<uint8_t> png;
-    return orva::io::encodePng(image, png) && orva::io::writeFileAtomic(path, png.data(), png.size());
-}
-
-// What the harness tells the program test: where things are, and how the status bar must look.
-struct Expected {
-    std::map<std::string, ImVec2> at; // centres of items, window pixels
-    ImVec2 viewport;
-    float statusBarHeight = 0.0f;
-    RgbaImage afterDuplicate;
-};
-
-// Runs the scenario in the harness first, recording where each click lands.
+// Runs the scenario in the harness first, recording where each click lands and how the window
+// looks after each step.
 bool expectedFromHarness(Expected* e, std::string* error) {
     orva::test::EditorHarness h;
     if (!h.ok()) {
@@ -128,6 +148,12 @@ bool expectedFromHarness(Expected* e, std::string* error) {
     }
     h.frame(2);
     e->statusBarHeight = ImGui::GetFrameHeight();
+    const float width = float(kWidth), height = float(kHeight);
+    const auto picture = [&](Picture* p, ImRect rect) {
+        h.readPixels(&p->image);
+        p->rect = rect;
+    };
+    picture(&e->started, ImRect(0.0f, 0.0f, width, e->statusBarHeight));
     if (!h.openMenu({"Object", "Add", "Mesh"})) {
         *error = "could not open Object > Add > Mesh";
         return false;
@@ -146,11 +172,20 @@ bool expectedFromHarness(Expected* e, std::string* error) {
         return false;
     }
     e->at["Cube"] = cube->rect.GetCenter();
-    h.click(cube->rect.GetCenter());
-    e->viewport = h.windowCentre(orva::ui::kViewportWindow);
-    h.moveMouse(e->viewport);
+    const ImRect cubeRect = cube->rect;
+    h.moveMouse(cubeRect.GetCenter());
+    picture(&e->cubeHovered, cubeRect);
+    h.click(cubeRect.GetCenter());
+
+    // The axis indicator draws a disc while the pointer is near it: the sign that the program has
+    // seen the pointer over the viewport, which its viewport shortcuts need.
+    const orva::Viewport& viewport = *h.editor().viewport();
+    e->indicator = ImVec2(viewport.panelPos.x + viewport.panelSize.x - 56.0f, viewport.panelPos.y + 90.0f);
+    h.moveMouse(e->indicator);
+    picture(&e->indicatorHovered,
+            ImRect(e->indicator.x - 48.0f, e->indicator.y - 48.0f, e->indicator.x + 48.0f, e->indicator.y + 48.0f));
     h.press(ImGuiMod_Shift | ImGuiKey_D);
-    h.readPixels(&e->afterDuplicate);
+    picture(&e->afterDuplicate, ImRect(0.0f, height - e->statusBarHeight, width, height));
     h.press(ImGuiMod_Ctrl | ImGuiKey_Q);
     const orva::test::UiItem* dontSave = h.find("Don't Save");
     if (!dontSave) {
@@ -158,6 +193,7 @@ bool expectedFromHarness(Expected* e, std::string* error) {
         return false;
     }
     e->at["Don't Save"] = dontSave->rect.GetCenter();
+    picture(&e->prompt, dontSave->rect);
     return true;
 }
 
@@ -208,26 +244,47 @@ protected:
         return false;
     }
 
-    // Moves the pointer there, lets the program see it hover, then clicks.
+    // The X server delivers the pointer move before the click, and ImGui takes them in that order.
     void clickAt(ImVec2 p) {
         moveTo(p);
         std::system("xdotool click 1");
-        std::this_thread::sleep_for(400ms);
     }
     void moveTo(ImVec2 p) {
         // Without --sync: it waits for a motion event, and there is none when the pointer is already there.
         const std::string cmd =
             "xdotool mousemove " + std::to_string(int(originX + p.x)) + " " + std::to_string(int(originY + p.y));
         std::system(cmd.c_str());
-        std::this_thread::sleep_for(300ms);
     }
-    // Holds the chord for a tenth of a second, as a hand does: a press and release sent back to back
-    // can be taken apart differently by the window system.
+    // Holds the chord for a tenth of a second, as a hand does, within one xdotool run, so that a busy
+    // machine cannot stretch the hold into the key's auto-repeat.
     void key(const char* chord) {
-        std::system((std::string("xdotool keydown ") + chord).c_str());
-        std::this_thread::sleep_for(100ms);
-        std::system((std::string("xdotool keyup ") + chord).c_str());
-        std::this_thread::sleep_for(400ms);
+        std::system((std::string("xdotool keydown ") + chord + " sleep 0.1 keyup " + chord).c_str());
+    }
+
+    // Takes pictures of the window until the picture's rectangle shows what the harness drew there
+    // (fewer than 20 pixels differ by more than `tolerance`), for at most 20 seconds: the program
+    // draws a change on one of its next frames, and on a loaded machine a frame can take a while.
+    // The last picture is kept as program_ui_<name>.png, and on a mismatch the harness's beside it as
+    // program_ui_<name>_expected.png; the number of differing pixels is returned.
+    size_t waitForPicture(const std::string& name, const Picture& expected, int tolerance = 8) {
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        size_t differing = size_t(-1);
+        RgbaImage image;
+        std::string error;
+        for (;;) {
+            if (!snapshot(name, &image, &error)) {
+                ADD_FAILURE() << error;
+                return differing;
+            }
+            differing = differingPixels(image, expected.image, expected.rect, tolerance);
+            if (differing < 20u || std::chrono::steady_clock::now() > deadline)
+                break;
+            std::this_thread::sleep_for(50ms);
+        }
+        savePng(image, std::string(ORVA_TEST_ARTIFACT_DIR) + "/program_ui_" + name + ".png");
+        if (differing >= 20u)
+            savePng(expected.image, std::string(ORVA_TEST_ARTIFACT_DIR) + "/program_ui_" + name + "_expected.png");
+        return differing;
     }
 
     bool snapshot(const std::string& name, RgbaImage* image, std::string* error) {
@@ -237,23 +294,20 @@ protected:
             return false;
         }
         std::string bytes;
-        if (!orva::io::readFile(xwd, bytes, error) || !decodeXwd(bytes, image, error))
-            return false;
-        // Kept beside the other test pictures for a person to look at.
-        savePng(*image, std::string(ORVA_TEST_ARTIFACT_DIR) + "/program_ui_" + name + ".png");
-        return true;
+        return orva::io::readFile(xwd, bytes, error) && decodeXwd(bytes, image, error);
     }
 
     bool exited(int* status, std::chrono::milliseconds within) {
         const auto end = std::chrono::steady_clock::now() + within;
-        while (std::chrono::steady_clock::now() < end) {
+        for (;;) {
             if (waitpid(pid, status, WNOHANG) == pid) {
                 pid = -1;
                 return true;
             }
+            if (std::chrono::steady_clock::now() >= end)
+                return false;
             std::this_thread::sleep_for(50ms);
         }
-        return false;
     }
 
     pid_t pid = -1;
@@ -281,49 +335,40 @@ TEST_F(ProgramUi, AddACubeThroughTheMenusThenQuitPastThePrompt) {
     }
     originX = geometry["X"];
     originY = geometry["Y"];
-    ASSERT_EQ(geometry["WIDTH"], 1440);
-    ASSERT_EQ(geometry["HEIGHT"], 900);
+    ASSERT_EQ(geometry["WIDTH"], kWidth);
+    ASSERT_EQ(geometry["HEIGHT"], kHeight);
     EXPECT_TRUE(waitForTitle("ORVA 3D Studio - Untitled")) << title();
     std::system(("xdotool windowfocus --sync " + window).c_str());
-    // The start-up splash covers the window for 2.1 s and takes the first click: wait it out.
-    std::this_thread::sleep_for(2500ms);
+    // The start-up splash veils the window for 2.1 s and takes the first click: wait until the menu
+    // bar shows through it unveiled. The fading veil stays visible (more than 2 levels) until less than
+    // 25 ms before the splash ends, and the click is sent after that picture has been read and
+    // compared, so it reaches a frame without the splash.
+    EXPECT_LT(waitForPicture("started", e.started, 2), 20u) << "the splash still covers the menu bar";
 
-    // Object > Add > Mesh, a picture with the menus open, then Cube.
+    // Object > Add > Mesh, a picture with the menus open and Cube under the pointer, then Cube.
     clickAt(e.at["Object"]);
     clickAt(e.at["Add"]);
     clickAt(e.at["Mesh"]);
     moveTo(e.at["Cube"]);
-    RgbaImage menus;
-    ASSERT_TRUE(snapshot("menus", &menus, &error)) << error;
+    EXPECT_LT(waitForPicture("menus", e.cubeHovered), 20u) << "Object > Add > Mesh > Cube is not shown hovered";
     clickAt(e.at["Cube"]);
     EXPECT_TRUE(waitForTitle("ORVA 3D Studio - Untitled *")) << title();
 
     // Shift+D over the viewport: the status bar then reads as the harness drew it (the mode,
-    // "Duplicated 1 object(s)" and the statistics of seven objects).
-    // The program draws the change on one of its next frames: on a loaded machine that can take a
-    // while, so the picture is taken again until it matches or five seconds have passed.
-    moveTo(e.viewport);
+    // "Duplicated 1 object(s)" and the statistics of seven objects). The viewport takes its
+    // shortcuts only when the pointer was over it in the frame before the keys, so the keys wait for
+    // the frame that shows the pointer there (the hover disc of the axis indicator).
+    moveTo(e.indicator);
+    EXPECT_LT(waitForPicture("over_viewport", e.indicatorHovered), 20u) << "no hover disc on the axis indicator";
     key("shift+d");
-    RgbaImage after;
-    size_t differing = 0;
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    do {
-        ASSERT_TRUE(snapshot("after", &after, &error)) << error;
-        differing = differingPixels(after, e.afterDuplicate, after.height - int(e.statusBarHeight), after.height);
-        if (differing < 20u)
-            break;
-        std::this_thread::sleep_for(100ms);
-    } while (std::chrono::steady_clock::now() < deadline);
-    savePng(e.afterDuplicate, std::string(ORVA_TEST_ARTIFACT_DIR) + "/program_ui_expected.png");
-    EXPECT_LT(differing, 20u)
-        << "the status bar differs from the harness's (see program_ui_after.png and program_ui_expected.png)";
+    EXPECT_LT(waitForPicture("after", e.afterDuplicate), 20u)
+        << "the status bar differs from the harness's (see program_ui_after.png and program_ui_after_expected.png)";
 
     // Ctrl+Q with unsaved changes asks first; "Don't Save" quits.
     key("ctrl+q");
+    EXPECT_LT(waitForPicture("prompt", e.prompt), 20u) << "no quit prompt";
     int status = 0;
-    EXPECT_FALSE(exited(&status, 1000ms)) << "quit without asking";
-    RgbaImage prompt;
-    ASSERT_TRUE(snapshot("prompt", &prompt, &error)) << error;
+    EXPECT_FALSE(exited(&status, 0ms)) << "quit without asking";
     clickAt(e.at["Don't Save"]);
     ASSERT_TRUE(exited(&status, 10000ms)) << "still running after Don't Save";
     ASSERT_TRUE(WIFEXITED(status));

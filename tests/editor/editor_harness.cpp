@@ -17,8 +17,6 @@ namespace orva::test {
 
 namespace {
 
-void* getProc(const char* name) { return reinterpret_cast<void*>(SDL_GL_GetProcAddress(name)); }
-
 ImGuiKey keyForChar(char c) {
     if (c >= 'a' && c <= 'z')
         return ImGuiKey(ImGuiKey_A + (c - 'a'));
@@ -80,49 +78,19 @@ EditorHarness::EditorHarness(HarnessOptions options) {
 void EditorHarness::setUp(const HarnessOptions& options) {
     width_ = options.width;
     height_ = options.height;
-    if (!SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS)) {
-        error_ = std::string("SDL_Init failed: ") + SDL_GetError();
+    GlWindowDesc desc;
+    desc.title = "orva editor harness";
+    desc.width = width_;
+    desc.height = height_;
+    desc.imgui = true;
+    if (!gl_.open(desc, &error_))
         return;
-    }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-    window_ = SDL_CreateWindow("orva editor harness", width_, height_, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (!window_) {
-        error_ = std::string("SDL_CreateWindow failed: ") + SDL_GetError();
-        return;
-    }
-    glContext_ = SDL_GL_CreateContext(window_);
-    if (!glContext_) {
-        error_ = std::string("SDL_GL_CreateContext failed: ") + SDL_GetError();
-        return;
-    }
-    SDL_GL_MakeCurrent(window_, glContext_);
-    const char* missing = nullptr;
-    if (!gl::loadFunctions(getProc, &missing)) {
-        error_ = std::string("missing GL function ") + (missing ? missing : "?");
-        return;
-    }
 
     // As the Application sets ImGui up, at a display scale of 1.
-    context_ = ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.ConfigWindowsMoveFromTitleBarOnly = true;
+    context_ = gl_.imgui();
     iniPath_ = options.iniPath;
-    io.IniFilename = iniPath_.empty() ? nullptr : iniPath_.c_str();
-    io.Fonts->AddFontDefault();
-    applyEditorTheme(1.0f);
-    ImGui::GetStyle().FontSizeBase = 15.0f;
-    ImGui::GetStyle().FontScaleDpi = 1.0f;
-    if (!ImGui_ImplSDL3_InitForOpenGL(window_, glContext_) || !ImGui_ImplOpenGL3_Init("#version 330 core")) {
-        error_ = "Failed to initialize the Dear ImGui backends.";
-        return;
-    }
-    backends_ = true;
+    ImGui::GetIO().IniFilename = iniPath_.empty() ? nullptr : iniPath_.c_str();
+    setUpEditorInterface(1.0f);
 
     AppServices services = platformServices(&fileDialogs_);
     services.openUrl = [this](const std::string& url) { return openUrl && openUrl(url); };
@@ -135,25 +103,14 @@ void EditorHarness::setUp(const HarnessOptions& options) {
 }
 
 EditorHarness::~EditorHarness() {
-    if (window_ && glContext_)
-        SDL_GL_MakeCurrent(window_, glContext_);
+    gl_.makeCurrent();
     if (editor_) {
         editor_->shutdown();
         editor_.reset();
     }
-    if (context_) {
+    if (context_)
         ui::setItemRecorder(context_, nullptr);
-        ImGui::SetCurrentContext(context_);
-        if (backends_) {
-            ImGui_ImplOpenGL3_Shutdown();
-            ImGui_ImplSDL3_Shutdown();
-        }
-        ImGui::DestroyContext(context_); // writes the layout file
-    }
-    if (glContext_)
-        SDL_GL_DestroyContext(glContext_);
-    if (window_)
-        SDL_DestroyWindow(window_);
+    gl_.close(); // the ImGui context writes the layout file
     // SDL stays initialised: other tests of the process keep their own window.
 }
 
@@ -181,8 +138,7 @@ bool FailingFileDialogs::poll(Result& out) {
 void EditorHarness::frame(int count) {
     if (!ok_)
         return;
-    SDL_GL_MakeCurrent(window_, glContext_);
-    ImGui::SetCurrentContext(context_);
+    gl_.makeCurrent();
     for (int i = 0; i < count; ++i) {
         items_.clear();
         ImGui_ImplOpenGL3_NewFrame();
@@ -197,7 +153,7 @@ void EditorHarness::frame(int count) {
             afterEditorFrame();
         ImGui::Render();
         int w = 0, h = 0;
-        SDL_GetWindowSizeInPixels(window_, &w, &h);
+        SDL_GetWindowSizeInPixels(gl_.window(), &w, &h);
         gl::glBindFramebuffer(GL_FRAMEBUFFER, 0);
         gl::glViewport(0, 0, w, h);
         gl::glClearColor(0.08f, 0.08f, 0.09f, 1.0f);
@@ -428,9 +384,9 @@ bool EditorHarness::isPopupOpen(const char* name) const {
 bool EditorHarness::readPixels(io::RgbaImage* image) {
     if (!ok_ || !image)
         return false;
-    SDL_GL_MakeCurrent(window_, glContext_);
+    gl_.makeCurrent();
     int w = 0, h = 0;
-    SDL_GetWindowSizeInPixels(window_, &w, &h);
+    SDL_GetWindowSizeInPixels(gl_.window(), &w, &h);
     std::vector<uint8_t> rows(size_t(w) * size_t(h) * 4);
     gl::glBindFramebuffer(GL_FRAMEBUFFER, 0);
     gl::glPixelStorei(GL_PACK_ALIGNMENT, 1);

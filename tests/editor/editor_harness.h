@@ -10,12 +10,10 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "app/gl_window.h"
 #include "editor/editor.h"
 #include "editor/item_recorder.h"
 #include "io/image.h"
-
-struct SDL_Window;
-struct SDL_GLContextState;
 
 // Drives the real Editor the way the Application does, without showing anything: a hidden SDL
 // window with an OpenGL 3.3 context (under Xvfb in the test script), an ImGui context with the
@@ -153,10 +151,8 @@ private:
     std::string iniPath_; // ImGui keeps a pointer to these characters
     int width_ = 0;
     int height_ = 0;
-    SDL_Window* window_ = nullptr;
-    SDL_GLContextState* glContext_ = nullptr;
-    ImGuiContext* context_ = nullptr;
-    bool backends_ = false;
+    GlWindow gl_;
+    ImGuiContext* context_ = nullptr; // gl_'s
     FailingFileDialogs fileDialogs_;
     std::unique_ptr<Editor> editor_;
     ui::ItemRecorder recorder_;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <filesystem>
@@ -7,7 +8,6 @@
 #include <netinet/in.h>
 #include <string>
 #include <sys/socket.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -144,10 +144,12 @@ public:
         fds_.push_back(fd);
         return true;
     }
-    void releaseAll() {
-        for (int fd : fds_)
-            close(fd);
-        fds_.clear();
+    void releaseAll() { keepFirst(0); }
+    // Releases all but the first `count` ports held, which stay busy without a moment's gap.
+    void keepFirst(size_t count) {
+        for (size_t i = count; i < fds_.size(); ++i)
+            close(fds_[i]);
+        fds_.resize(std::min(count, fds_.size()));
     }
 
 private:
@@ -385,9 +387,9 @@ TEST_F(LocalWebServerTest, FailsWhenAllTwentyPortsAreBusy) {
     EXPECT_EQ(server.localUrl(), "");
     EXPECT_EQ(server.root(), site); // the root is taken even when starting fails
 
-    // One port freed: the same call now succeeds there.
-    holder.releaseAll();
-    ASSERT_TRUE(holder.hold(first) && holder.hold(first + 1));
+    // Ports freed after the first two: the same call now succeeds after them. The first two stay
+    // held throughout, so no other process can take them in between.
+    holder.keepFirst(2);
     ASSERT_TRUE(server.start(site, false, first, &error)) << error;
     EXPECT_GE(portOf(server.localUrl()), first + 2);
 }
@@ -397,10 +399,10 @@ TEST_F(LocalWebServerTest, SilentClientOnlyDelaysTheNextOne) {
     const int port = startServer(server, site);
     ASSERT_GT(port, 0);
 
-    // Connects and sends nothing: the server waits on it for its 3-second receive time-out.
+    // Connects and sends nothing: the server waits on it for its 3-second receive time-out. It
+    // accepts connections in the order they were made, so the silent one comes first.
     const int silent = connectTo(port);
     ASSERT_GE(silent, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // let the server accept it first
 
     const Response next = exchange(port, "GET /game.json HTTP/1.1\r\n\r\n");
     EXPECT_EQ(next.status, 200);

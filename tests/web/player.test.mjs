@@ -151,8 +151,8 @@ describe('desktop page', () => {
     });
 
     test('the floor texture uses the glTF order of tiling and rotation', async () => {
-        // Rendered frames must not overwrite the matrix either.
-        await page.waitForTimeout(100);
+        // Rendered frames must not overwrite the matrix either: let the page draw two more.
+        await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
         const texture = await page.evaluate(() => {
             const floor = window.orva.scene.getObjectByName('Floor');
             const map = floor.material.map;
@@ -422,13 +422,17 @@ describe('touch device', () => {
         await page.waitForFunction(() => window.orva.input.active);
 
         // Real touches through the DevTools protocol: the stick, the jump button and a look drag.
+        // The page sees a touch as pointer events, and moves only with its next animation frame, so
+        // each step waits until the page shows that it has handled the touch before reading more.
         const cdp = await context.newCDPSession(page);
         const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+        const handled = (condition, arg) => page.waitForFunction(condition, arg, { timeout: 20000 });
         const stick = await page.locator('#joystick').boundingBox();
         const cx = stick.x + stick.width / 2;
         const cy = stick.y + stick.height / 2;
         await touch('touchStart', [{ x: cx, y: cy, id: 1 }]);
         await touch('touchMove', [{ x: cx + 30, y: cy - 200, id: 1 }]);
+        await handled(() => window.orva.input.moveY > 0);
         const pushed = await page.evaluate(() => ({
             moveX: window.orva.input.moveX,
             moveY: window.orva.input.moveY,
@@ -445,20 +449,27 @@ describe('touch device', () => {
         near(Number(knob[2]), (-200 / length) * max, 0.01, 'knob y');
         await page.waitForFunction(() => window.orva.player.velocity.length() > 1);
         await touch('touchEnd', []);
+        await handled(() => window.orva.input.moveY === 0);
         assert.deepEqual(await page.evaluate(() => [window.orva.input.moveX, window.orva.input.moveY]), [0, 0]);
         assert.equal(await page.evaluate(() => document.getElementById('joystick-knob').style.transform), '');
 
         const jump = await page.locator('#jump').boundingBox();
         await touch('touchStart', [{ x: jump.x + jump.width / 2, y: jump.y + jump.height / 2, id: 2 }]);
+        await handled(() => document.getElementById('jump').classList.contains('pressed'));
         assert.equal(await page.evaluate(() => document.getElementById('jump').classList.contains('pressed')), true);
         await page.waitForFunction(() => window.orva.player.position.y > 0.1, null, { timeout: 5000 });
         await touch('touchEnd', []);
+        await handled(() => !document.getElementById('jump').classList.contains('pressed'));
         assert.equal(await page.evaluate(() => document.getElementById('jump').classList.contains('pressed')), false);
 
         const yawBefore = await page.evaluate(() => window.orva.player.yaw + window.orva.input.lookDX * -0.0022);
         await touch('touchStart', [{ x: 600, y: 200, id: 3 }]);
         await touch('touchMove', [{ x: 650, y: 200, id: 3 }]);
         await touch('touchEnd', []);
+        await handled(
+            (before) => Math.abs(window.orva.player.yaw + window.orva.input.lookDX * -0.0022 - before) > 1e-6,
+            yawBefore
+        );
         const yawAfter = await page.evaluate(() => window.orva.player.yaw + window.orva.input.lookDX * -0.0022);
         near(yawAfter - yawBefore, -50 * 0.005, 1e-6, 'a 50 px drag turns by 50 x 0.005 rad');
         assert.deepEqual(page.problems, []);
