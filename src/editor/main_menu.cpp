@@ -13,6 +13,7 @@
 #include "editor/editor.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -225,24 +226,26 @@ void Editor::drawObjectMenu() {
         ImGui::EndMenu();
     }
     if (ImGui::BeginMenu("Clear Transform", usable)) {
-        enum { kLocation, kRotation, kScale };
-        int clear = -1;
+        enum class TransformPart { Location, Rotation, Scale };
+        std::optional<TransformPart> clear;
         if (ImGui::MenuItem("Location"))
-            clear = kLocation;
+            clear = TransformPart::Location;
         if (ImGui::MenuItem("Rotation"))
-            clear = kRotation;
+            clear = TransformPart::Rotation;
         if (ImGui::MenuItem("Scale"))
-            clear = kScale;
-        if (clear >= 0) {
-            static const char* const kLabels[] = {"Clear Location", "Clear Rotation", "Clear Scale"};
-            document_.checkpoint(kLabels[clear]);
+            clear = TransformPart::Scale;
+        if (clear) {
+            const TransformPart part = *clear;
+            document_.checkpoint(part == TransformPart::Location   ? "Clear Location"
+                                 : part == TransformPart::Rotation ? "Clear Rotation"
+                                                                   : "Clear Scale");
             for (uint32_t id : document_.state.selection.ids) {
                 SceneObject* object = document_.state.scene.find(id);
                 if (!object)
                     continue;
-                if (clear == kLocation)
+                if (part == TransformPart::Location)
                     object->transform.position = glm::vec3(0.0f);
-                else if (clear == kRotation)
+                else if (part == TransformPart::Rotation)
                     object->transform.rotationEulerDeg = glm::vec3(0.0f);
                 else
                     object->transform.scale = glm::vec3(1.0f);
