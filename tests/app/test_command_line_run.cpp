@@ -23,6 +23,7 @@
 #include "io/scene_file.h"
 #include "scene/primitives.h"
 #include "support/glb_inspect.h"
+#include "support/shell.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -239,18 +240,9 @@ TEST_F(CommandLineRun, ServeUntilInterrupted) {
         }
         close(fd);
     }
-    kill(pid, SIGINT);
     int status = 0;
-    pid_t done = 0;
-    for (int i = 0; i < 100 && done == 0; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        done = waitpid(pid, &status, WNOHANG);
-    }
-    if (done == 0) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
+    if (!orva::test::stopChild(pid, SIGINT, std::chrono::seconds(5), &status))
         FAIL() << "the server did not stop on SIGINT";
-    }
     ASSERT_TRUE(printed) << out;
     EXPECT_EQ(body.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << body;
     EXPECT_NE(body.find("<p>hello</p>"), std::string::npos) << body;

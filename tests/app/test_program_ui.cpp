@@ -298,16 +298,10 @@ protected:
     }
 
     bool exited(int* status, std::chrono::milliseconds within) {
-        const auto end = std::chrono::steady_clock::now() + within;
-        for (;;) {
-            if (waitpid(pid, status, WNOHANG) == pid) {
-                pid = -1;
-                return true;
-            }
-            if (std::chrono::steady_clock::now() >= end)
-                return false;
-            std::this_thread::sleep_for(50ms);
-        }
+        if (!orva::test::waitForExit(pid, status, within))
+            return false;
+        pid = -1;
+        return true;
     }
 
     pid_t pid = -1;

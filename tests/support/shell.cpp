@@ -1,9 +1,11 @@
 #include "support/shell.h"
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,6 +39,26 @@ int runShell(const std::string& command, std::string* output, std::string* error
         std::filesystem::remove(errorFile, ignored);
     }
     return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool waitForExit(pid_t pid, int* status, std::chrono::milliseconds within) {
+    const auto end = std::chrono::steady_clock::now() + within;
+    for (;;) {
+        if (waitpid(pid, status, WNOHANG) == pid)
+            return true;
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+bool stopChild(pid_t pid, int signal, std::chrono::milliseconds within, int* status) {
+    kill(pid, signal);
+    if (waitForExit(pid, status, within))
+        return true;
+    kill(pid, SIGKILL);
+    waitpid(pid, status, 0);
+    return false;
 }
 
 } // namespace orva::test
