@@ -43,14 +43,10 @@ class CommandLineRun : public orva::test::TempDirTest {
 protected:
     // Runs orva with `args` (already shell-quoted where needed) and no display.
     RunResult run(const std::string& args) {
-        const std::string outFile = (dir / "stdout.txt").string(), errFile = (dir / "stderr.txt").string();
         const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME='" + (dir / "data").string() +
-                                "' '" ORVA_EXE "' " + args + " >'" + outFile + "' 2>'" + errFile + "' </dev/null";
+                                "' '" ORVA_EXE "' " + args + " </dev/null";
         RunResult r;
-        const int status = std::system(cmd.c_str());
-        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        orva::io::readFile(outFile, r.out);
-        orva::io::readFile(errFile, r.err);
+        r.exitCode = orva::test::runShell(cmd, &r.out, &r.err);
         return r;
     }
 

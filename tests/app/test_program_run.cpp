@@ -31,14 +31,10 @@ protected:
     // an env command); the preference folder goes to the test's own folder so no layout.ini
     // lands in the user's home.
     RunResult run(const std::string& args, const std::string& prefix = "") {
-        const std::string outFile = (dir / "stdout.txt").string(), errFile = (dir / "stderr.txt").string();
-        const std::string cmd = prefix + "XDG_DATA_HOME='" + (dir / "data").string() + "' '" ORVA_EXE "' " + args +
-                                " >'" + outFile + "' 2>'" + errFile + "' </dev/null";
+        const std::string cmd =
+            prefix + "XDG_DATA_HOME='" + (dir / "data").string() + "' '" ORVA_EXE "' " + args + " </dev/null";
         RunResult r;
-        const int status = std::system(cmd.c_str());
-        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        orva::io::readFile(outFile, r.out);
-        orva::io::readFile(errFile, r.err);
+        r.exitCode = orva::test::runShell(cmd, &r.out, &r.err);
         return r;
     }
 };
