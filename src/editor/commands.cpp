@@ -438,8 +438,7 @@ void Editor::applyTextureFile(int materialIndex, const std::string& path) {
 //-----------------------------------------------------------------------------
 
 std::string Editor::webBuildDirectory() const {
-    return orva::webBuildDirectory(document_, project_,
-                                   services_.preferenceFolder ? services_.preferenceFolder() : std::string());
+    return orva::webBuildDirectory(document_, project_, services_.preferenceFolder);
 }
 
 void Editor::commandBuildWeb(bool run) { web_.build(document_, webBuildDirectory(), run, statusLine_); }

@@ -36,14 +36,14 @@ std::string openItYourself(const std::string& url) { return "Open " + url + " in
 //-----------------------------------------------------------------------------
 
 std::string webBuildDirectory(const Document& document, const io::Project& project,
-                              const std::string& preferenceFolder) {
+                              const std::function<std::string()>& preferenceFolder) {
     const std::string folderName =
         (document.path.empty() ? std::string("Untitled") : io::fileStem(document.path)) + "_web";
     if (project.isOpen())
         return io::pathToUtf8(io::pathFromUtf8(project.root) / "Builds" / io::pathFromUtf8(folderName));
     if (!document.path.empty())
         return io::pathToUtf8(io::pathFromUtf8(document.path).parent_path() / io::pathFromUtf8(folderName));
-    return preferenceFolder + "WebBuild/Untitled_web";
+    return (preferenceFolder ? preferenceFolder() : std::string()) + "WebBuild/Untitled_web";
 }
 
 WebGameController::WebGameController(std::function<bool(const std::string& url)> openUrl,

@@ -16,10 +16,11 @@ class Project;
 }
 
 // The folder a web build goes to (UTF-8): the project's "Builds" folder, else beside the scene file,
-// else "WebBuild" below `preferenceFolder` (the program's writable folder, ending with a separator;
-// when empty, below the working folder).
+// else "WebBuild" below the folder `preferenceFolder` gives (the program's writable folder, ending
+// with a separator; when it is empty or not given, below the working folder). `preferenceFolder` is
+// asked only in that last case, since the platform may create the folder when asked.
 std::string webBuildDirectory(const Document& document, const io::Project& project,
-                              const std::string& preferenceFolder);
+                              const std::function<std::string()>& preferenceFolder);
 
 // The web game as the editor runs it: the last build, the local server that serves it, whether
 // phones on the network may reach it, and the "Play on Your Phone" window with the QR code of its
