@@ -27,7 +27,7 @@ struct WebBuildResult {
     std::string outputDir; // the build folder (UTF-8)
     std::string indexPath; // the build folder joined with "index.html"
     PlayerSpawn spawn;     // the start point written into game.json
-    int filesWritten = 0;  // 10 after a full build
+    int filesWritten = 0;  // the runtime files, game.json and scene.glb after a full build
 };
 
 // The first visible Spawn Point in the scene's storage order, facing along its world -Z axis.

@@ -12,9 +12,9 @@ struct RuntimeFile {
     size_t size;               // byte count
 };
 
-// The table in writing order: "index.html" (with the "{{TITLE}}" placeholders), "orva-player.js",
-// the two images under "assets/", then the three.js files under "lib/". `count` receives its
-// length (8).
+// The table in writing order: "index.html" (with the "{{TITLE}}" placeholders), "orva-player.js"
+// and its modules under "js/", the two images under "assets/", then the three.js files under
+// "lib/". `count` receives its length (14).
 const RuntimeFile* webRuntimeFiles(size_t* count);
 
 } // namespace orva::game

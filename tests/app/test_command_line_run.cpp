@@ -19,6 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/web_runtime_files.h"
 #include "io/file_utils.h"
 #include "io/scene_file.h"
 #include "scene/primitives.h"
@@ -93,7 +94,9 @@ TEST_F(CommandLineRun, BuildWebOfTheDefaultSceneAndOfAFile) {
     size_t files = 0;
     for (const auto& entry : fs::recursive_directory_iterator(out))
         files += entry.is_regular_file();
-    EXPECT_EQ(files, 10u);
+    size_t runtimeFiles = 0;
+    orva::game::webRuntimeFiles(&runtimeFiles);
+    EXPECT_EQ(files, runtimeFiles + 2) << "the runtime, game.json and scene.glb";
     EXPECT_EQ(json::parse(readText(fs::path(out) / "game.json"))["title"], "ORVA Game");
 
     const std::string scene = writeScene("Crate Level.orva");

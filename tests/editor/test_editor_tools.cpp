@@ -12,6 +12,7 @@
 
 #include "editor/dock_layout.h"
 #include "editor/editor_harness.h"
+#include "game/web_runtime_files.h"
 #include "io/file_utils.h"
 #include "io/project.h"
 #include "scene/primitives.h"
@@ -60,7 +61,7 @@ protected:
 
 // [SECTION] Web game
 
-TEST_F(EditorTools, BuildOnlyWritesTheTenFilesBesideTheScene) {
+TEST_F(EditorTools, BuildOnlyWritesTheGameBesideTheScene) {
     saveScene("Level One.orva");
     hideSpawnPoints();
     const std::string folder = io::pathToUtf8(dir / "Level One_web");
@@ -70,7 +71,9 @@ TEST_F(EditorTools, BuildOnlyWritesTheTenFilesBesideTheScene) {
     int files = 0;
     for (const auto& entry : fs::recursive_directory_iterator(dir / "Level One_web"))
         files += entry.is_regular_file() ? 1 : 0;
-    EXPECT_EQ(files, 10);
+    size_t runtimeFiles = 0;
+    orva::game::webRuntimeFiles(&runtimeFiles);
+    EXPECT_EQ(files, static_cast<int>(runtimeFiles) + 2) << "the runtime, game.json and scene.glb";
     EXPECT_EQ(h.editor().web().lastBuild(), folder);
     EXPECT_EQ(h.editor().statusLine().message(),
               "Built web game in " + folder + " (no Spawn Point in the scene: using a default start position)");

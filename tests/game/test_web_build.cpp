@@ -34,6 +34,12 @@ struct RuntimeSource {
 const RuntimeSource kRuntimeSources[] = {
     {"index.html", "src/resources/web/index.html"},
     {"orva-player.js", "src/resources/web/orva-player.js"},
+    {"js/collision.js", "src/resources/web/js/collision.js"},
+    {"js/controller.js", "src/resources/web/js/controller.js"},
+    {"js/hud.js", "src/resources/web/js/hud.js"},
+    {"js/input.js", "src/resources/web/js/input.js"},
+    {"js/loading.js", "src/resources/web/js/loading.js"},
+    {"js/util.js", "src/resources/web/js/util.js"},
     {"assets/orva-icon.png", "src/resources/web/assets/orva-icon.png"},
     {"assets/orva-wordmark.png", "src/resources/web/assets/orva-wordmark.png"},
     {"lib/three.module.min.js", "node_modules/three/build/three.module.min.js"},
@@ -92,17 +98,18 @@ TEST(WebRuntimeFiles, TableHoldsTheSourceFilesByteForByte) {
     }
 }
 
-// The default scene: ten files, runtime files identical to their sources (the page with its title
+// The default scene: the runtime, game.json and scene.glb, runtime files identical to their sources (the page with its title
 // filled in), and a game.json whose spawn is the scene's Spawn Point.
-TEST_F(WebBuild, DefaultSceneBuildsTenFiles) {
+TEST_F(WebBuild, DefaultSceneBuildsTheRuntimeManifestAndScene) {
     orva::Document document;
     const fs::path out = dir / "nested" / "Game_web";
     WebBuildResult result;
     std::string error;
     ASSERT_TRUE(buildWebGame(document.state.scene, out.string(), WebBuildOptions{"Plain Title"}, &result, &error))
         << error;
-    EXPECT_EQ(result.filesWritten, 10);
-    EXPECT_EQ(countFiles(out), 10u);
+    const size_t expectedFiles = std::size(kRuntimeSources) + 2;
+    EXPECT_EQ(result.filesWritten, static_cast<int>(expectedFiles));
+    EXPECT_EQ(countFiles(out), expectedFiles);
     EXPECT_EQ(result.outputDir, out.string());
     EXPECT_EQ(result.indexPath, (out / "index.html").string());
     EXPECT_TRUE(result.spawn.found);
@@ -138,7 +145,7 @@ TEST_F(WebBuild, DefaultSceneBuildsTenFiles) {
 
     // A second build into the same folder replaces every file and leaves no temporary file.
     ASSERT_TRUE(buildWebGame(document.state.scene, out.string(), WebBuildOptions{"Second"}, &result, &error)) << error;
-    EXPECT_EQ(countFiles(out), 10u);
+    EXPECT_EQ(countFiles(out), expectedFiles);
     EXPECT_EQ(json::parse(readText(out / "game.json"))["title"], "Second");
 }
 

@@ -10,6 +10,12 @@ export const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)
 export const runtimeFiles = [
     ['index.html', 'src/resources/web/index.html'],
     ['orva-player.js', 'src/resources/web/orva-player.js'],
+    ['js/collision.js', 'src/resources/web/js/collision.js'],
+    ['js/controller.js', 'src/resources/web/js/controller.js'],
+    ['js/hud.js', 'src/resources/web/js/hud.js'],
+    ['js/input.js', 'src/resources/web/js/input.js'],
+    ['js/loading.js', 'src/resources/web/js/loading.js'],
+    ['js/util.js', 'src/resources/web/js/util.js'],
     ['assets/orva-icon.png', 'src/resources/web/assets/orva-icon.png'],
     ['assets/orva-wordmark.png', 'src/resources/web/assets/orva-wordmark.png'],
     ['lib/three.module.min.js', 'node_modules/three/build/three.module.min.js'],

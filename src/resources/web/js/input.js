@@ -1,0 +1,175 @@
+// Keyboard, mouse and touch input: what the devices reported since the last frame, and the
+// switch between playing (pointer locked, overlay hidden) and paused.
+
+import { hideOverlay, showOverlay } from './hud.js';
+
+export const MOUSE_SENSITIVITY = 0.0022; // radians per pixel
+const TOUCH_SENSITIVITY = 0.005; // radians per pixel of a touch drag
+
+const joystick = document.getElementById('joystick');
+const joystickKnob = document.getElementById('joystick-knob');
+const jumpButton = document.getElementById('jump');
+
+// What the devices reported since the last frame; the player consumes the look deltas and the
+// queued jump once per frame.
+export const input = {
+    keys: new Set(), // KeyboardEvent.code names held down
+    moveX: 0, // joystick, -1..1, right positive
+    moveY: 0, // joystick, -1..1, forward positive
+    lookDX: 0, // pixels since the last frame
+    lookDY: 0,
+    jumpQueued: false,
+    active: false, // playing: the overlay is hidden and the player updates
+};
+
+export const isTouch = window.matchMedia('(pointer: coarse)').matches || 'ontouchstart' in window;
+
+let pointerLocked = false;
+let dragLook = false; // pointer lock was refused: look while a mouse button is held
+let mouseDragging = false;
+let joystickPointer = null;
+let lookPointer = null;
+let lookX = 0;
+let lookY = 0;
+
+export function pause() {
+    input.active = false;
+    input.keys.clear();
+    showOverlay();
+}
+
+function startDragLook() {
+    if (pointerLocked) return;
+    dragLook = true;
+    input.active = true;
+    hideOverlay();
+}
+
+export function startPlaying() {
+    if (isTouch) {
+        input.active = true;
+        hideOverlay();
+        try {
+            const request = document.documentElement.requestFullscreen?.();
+            if (request && typeof request.catch === 'function') request.catch(() => {});
+        } catch {
+            // full screen is a nicety
+        }
+        return;
+    }
+    try {
+        const request = document.body.requestPointerLock();
+        if (request && typeof request.catch === 'function') request.catch(startDragLook);
+    } catch {
+        startDragLook();
+    }
+}
+
+export function installInputHandlers() {
+    window.addEventListener('keydown', (e) => {
+        input.keys.add(e.code);
+        if (e.code === 'Space') {
+            e.preventDefault();
+            if (!e.repeat && input.active) input.jumpQueued = true;
+        }
+        // Without pointer lock the browser keeps Esc for itself; pause here instead.
+        if (e.code === 'Escape' && dragLook && input.active) pause();
+    });
+    window.addEventListener('keyup', (e) => input.keys.delete(e.code));
+    window.addEventListener('blur', () => input.keys.clear());
+
+    document.addEventListener('pointerlockchange', () => {
+        if (document.pointerLockElement === document.body) {
+            pointerLocked = true;
+            dragLook = false;
+            input.active = true;
+            hideOverlay();
+        } else if (pointerLocked) {
+            pointerLocked = false;
+            pause();
+        }
+    });
+    document.addEventListener('pointerlockerror', startDragLook);
+
+    if (!isTouch) {
+        window.addEventListener('mousedown', () => { mouseDragging = true; });
+        window.addEventListener('mouseup', () => { mouseDragging = false; });
+        window.addEventListener('mousemove', (e) => {
+            if (!input.active) return;
+            if (pointerLocked || (dragLook && mouseDragging)) {
+                input.lookDX += e.movementX;
+                input.lookDY += e.movementY;
+            }
+        });
+        return;
+    }
+
+    const updateStick = (e) => {
+        const rect = joystick.getBoundingClientRect();
+        const radius = rect.width / 2;
+        const max = 0.75 * radius;
+        let dx = e.clientX - (rect.left + radius);
+        let dy = e.clientY - (rect.top + rect.height / 2);
+        const length = Math.hypot(dx, dy);
+        if (length > max) {
+            dx *= max / length;
+            dy *= max / length;
+        }
+        joystickKnob.style.transform = `translate(${dx}px, ${dy}px)`;
+        input.moveX = max > 0 ? dx / max : 0;
+        input.moveY = max > 0 ? -dy / max : 0;
+    };
+    const releaseStick = (e) => {
+        if (e.pointerId !== joystickPointer) return;
+        joystickPointer = null;
+        input.moveX = 0;
+        input.moveY = 0;
+        joystickKnob.style.transform = '';
+    };
+    joystick.addEventListener('pointerdown', (e) => {
+        e.preventDefault();
+        joystickPointer = e.pointerId;
+        try {
+            joystick.setPointerCapture(e.pointerId);
+        } catch {
+            // capture is a nicety: moves still arrive while the finger stays on the stick
+        }
+        updateStick(e);
+    });
+    joystick.addEventListener('pointermove', (e) => {
+        if (e.pointerId === joystickPointer) updateStick(e);
+    });
+    joystick.addEventListener('pointerup', releaseStick);
+    joystick.addEventListener('pointercancel', releaseStick);
+
+    jumpButton.addEventListener('pointerdown', (e) => {
+        e.preventDefault();
+        e.stopPropagation();
+        if (input.active) input.jumpQueued = true;
+        jumpButton.classList.add('pressed');
+    });
+    const releaseJump = () => jumpButton.classList.remove('pressed');
+    jumpButton.addEventListener('pointerup', releaseJump);
+    jumpButton.addEventListener('pointercancel', releaseJump);
+
+    window.addEventListener('pointerdown', (e) => {
+        if (!input.active || e.pointerType === 'mouse' || lookPointer !== null) return;
+        if (joystick.contains(e.target) || jumpButton.contains(e.target)) return;
+        lookPointer = e.pointerId;
+        lookX = e.clientX;
+        lookY = e.clientY;
+    });
+    window.addEventListener('pointermove', (e) => {
+        if (e.pointerId !== lookPointer) return;
+        const scale = TOUCH_SENSITIVITY / MOUSE_SENSITIVITY;
+        input.lookDX += (e.clientX - lookX) * scale;
+        input.lookDY += (e.clientY - lookY) * scale;
+        lookX = e.clientX;
+        lookY = e.clientY;
+    });
+    const releaseLook = (e) => {
+        if (e.pointerId === lookPointer) lookPointer = null;
+    };
+    window.addEventListener('pointerup', releaseLook);
+    window.addEventListener('pointercancel', releaseLook);
+}
