@@ -4,6 +4,7 @@
 
 #include "app/branding.h"
 #include "app/qr_code.h"
+#include "io/preferences.h"
 #include "version.h"
 
 namespace orva {
@@ -41,6 +42,7 @@ AppServices platformServices(FileDialogs* dialogs) {
         }
         return folder;
     };
+    services.preferencesFile = [] { return io::preferencesPath(); };
     return services;
 }
 

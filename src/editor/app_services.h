@@ -70,6 +70,9 @@ struct AppServices {
     std::function<std::string(UserFolder folder)> userFolder;
     // The program's own writable folder in UTF-8, ending with a separator; empty when not known.
     std::function<std::string()> preferenceFolder;
+    // The user's preferences file (io/preferences.h). Empty, or a function giving an empty path:
+    // the editor runs on the defaults and keeps changes for this run only.
+    std::function<std::string()> preferencesFile;
 };
 
 } // namespace orva

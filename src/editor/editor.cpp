@@ -81,7 +81,21 @@ bool Editor::initialize(std::string* error) {
         dock_.registerSettingsHandler(context);
 
     status(std::string("Welcome to ") + kAppName + " " + kAppVersion);
+    // A broken preferences file leaves the defaults in place; the warning replaces the welcome.
+    std::string warning;
+    preferences_ = io::loadPreferences(services_.preferencesFile ? services_.preferencesFile() : std::string(), &warning);
+    if (!warning.empty())
+        status(warning);
     return true;
+}
+
+void Editor::savePreferences() {
+    const std::string path = services_.preferencesFile ? services_.preferencesFile() : std::string();
+    if (path.empty())
+        return;
+    std::string error;
+    if (!io::savePreferences(path, preferences_, &error))
+        status("Preferences not saved: " + error);
 }
 
 void Editor::shutdown() {
@@ -159,6 +173,8 @@ void Editor::frame() {
     dock_.endFrame();
 
     drawHelpWindows(help_, branding_);
+    if (drawPreferencesWindow(preferencesWindow_, preferences_))
+        savePreferences();
     web_.drawPhoneWindow();
     drawModals();
     drawSplash(splash_, branding_.splash);

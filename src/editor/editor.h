@@ -12,9 +12,11 @@
 #include "editor/explorer.h"
 #include "editor/file_flow.h"
 #include "editor/help_windows.h"
+#include "editor/preferences_window.h"
 #include "editor/splash.h"
 #include "editor/status_line.h"
 #include "editor/web_game.h"
+#include "io/preferences.h"
 #include "io/project.h"
 #include "render/renderer.h"
 
@@ -55,6 +57,7 @@ struct LayoutState {
 //   ExplorerState     explorer.h        the Explorer panel (drawExplorer)
 //   ToolsPanelParts   tools_panel.h     what the Tools panel (drawToolsPanel) may touch
 //   HelpWindowsState  help_windows.h    the controls window and the About box
+//   io::Preferences   io/preferences.h  the user's preferences, edited in the Preferences window
 //   SplashState       splash.h          the start-up splash
 //   Viewport, Outliner, Inspector, UvEditor  the panels that keep references to the document
 // and its own work is spread over files by responsibility:
@@ -162,6 +165,11 @@ public:
     FileFlowState& flow() { return flow_; }
     ExplorerState& explorer() { return explorer_; }
     HelpWindowsState& help() { return help_; }
+    io::Preferences& preferences() { return preferences_; }
+    PreferencesWindowState& preferencesWindow() { return preferencesWindow_; }
+    // Writes the preferences to the file the services name (nothing without one); a failure goes
+    // to the status line.
+    void savePreferences();
     PanelVisibility& panels() { return panels_; }
     LayoutState& layout() { return layout_; }
     const BrandImages& branding() const { return branding_; }
@@ -221,6 +229,8 @@ private:
     LayoutState layout_;
     ExplorerState explorer_;
     HelpWindowsState help_;
+    io::Preferences preferences_;
+    PreferencesWindowState preferencesWindow_;
     SplashState splash_;
     BrandImages branding_; // icon, wordmark and splash textures; empty when they did not load
     Renderer renderer_;    // the viewport renderer, shared by the panels that draw the scene

@@ -169,6 +169,9 @@ void Editor::drawEditMenu() {
         commands_.duplicateSelection();
     if (ImGui::MenuItem("Delete", "X / Del"))
         commandDelete();
+    ImGui::Separator();
+    if (ImGui::MenuItem("Preferences..."))
+        preferencesWindow_.open = true;
     ImGui::EndMenu();
 }
 

@@ -40,6 +40,8 @@ struct HarnessOptions {
     std::string iniPath;
     // Start without the splash, as a screenshot run does.
     bool skipSplash = true;
+    // The preferences file the editor reads and writes; empty: the defaults, nothing written.
+    std::string preferencesPath = {};
 };
 
 // The file dialogs of a machine without a dialog backend: every dialog fails at once, so the

@@ -605,5 +605,37 @@ TEST_F(EditorLayoutFile, ASavedLayoutWithoutTheExplorerIsReplacedByTheDefault) {
     EXPECT_NEAR(tools.GetWidth(), 0.17f * 1438.0f, 1.0f);
 }
 
+// [SECTION] Preferences file
+
+// Preferences: the window writes what the user changes at once; a broken file gives the defaults
+// and one message, and the next change replaces it with a good one.
+TEST_F(EditorLayoutFile, PreferencesWindowSavesChangesAndSurvivesABrokenFile) {
+    const std::string file = path("config/orva/preferences.json");
+    {
+        HarnessOptions options;
+        options.preferencesPath = file;
+        EditorHarness h(options);
+        ASSERT_TRUE(h.ok()) << h.error();
+        h.frame(2);
+        ASSERT_TRUE(h.clickMenu({"Edit", "Preferences..."}));
+        h.frame();
+        ASSERT_TRUE(h.clickItem("Use the built-in file browser"));
+        EXPECT_TRUE(h.editor().preferences().useBuiltInFileBrowser);
+    }
+    std::string text;
+    ASSERT_TRUE(io::readFile(file, text));
+    EXPECT_NE(text.find("\"useBuiltInFileBrowser\": true"), std::string::npos) << text;
+
+    ASSERT_TRUE(io::writeFileAtomic(file, "{ broken", 8));
+    HarnessOptions options;
+    options.preferencesPath = file;
+    EditorHarness h(options);
+    ASSERT_TRUE(h.ok()) << h.error();
+    h.frame(2);
+    EXPECT_FALSE(h.editor().preferences().useBuiltInFileBrowser);
+    EXPECT_NE(h.editor().statusLine().message().find("is not valid JSON; using the defaults"), std::string::npos)
+        << h.editor().statusLine().message();
+}
+
 } // namespace
 } // namespace orva::test

@@ -1,0 +1,54 @@
+// Edit > "Preferences...": the settings kept in the user's preferences file.
+
+#include "editor/preferences_window.h"
+
+#include <algorithm>
+
+#include <imgui.h>
+
+#include "io/preferences.h"
+
+namespace orva {
+
+namespace {
+
+// An integer field clamped to [low, high]; true when the value changed.
+bool intField(const char* label, int& value, int low, int high, const char* help) {
+    int edited = value;
+    ImGui::SetNextItemWidth(ImGui::GetFontSize() * 8.0f);
+    if (ImGui::InputInt(label, &edited))
+        edited = std::clamp(edited, low, high);
+    if (help)
+        ImGui::SetItemTooltip("%s", help);
+    if (edited == value)
+        return false;
+    value = edited;
+    return true;
+}
+
+} // namespace
+
+bool drawPreferencesWindow(PreferencesWindowState& state, io::Preferences& prefs) {
+    if (!state.open)
+        return false;
+    bool changed = false;
+    ImGui::SetNextWindowSize(ImVec2(ImGui::GetFontSize() * 30.0f, 0.0f), ImGuiCond_FirstUseEver);
+    if (ImGui::Begin("Preferences", &state.open)) {
+        ImGui::SeparatorText("Undo");
+        changed |= intField("Undo memory limit (MiB)", prefs.undoMemoryLimitMiB, 64, 65536,
+                            "Memory the undo history may hold beyond the scene; the oldest steps go first.");
+
+        ImGui::SeparatorText("Saving");
+        changed |= intField("Auto-save every (seconds)", prefs.autosaveSeconds, 0, 3600, "0 turns auto-save off.");
+        changed |= intField("Backups kept on save", prefs.backupCount, 0, 9,
+                            "Previous versions kept beside the scene as .bak, .bak2, ...");
+
+        ImGui::SeparatorText("Files");
+        changed |= ImGui::Checkbox("Use the built-in file browser", &prefs.useBuiltInFileBrowser);
+        ImGui::SetItemTooltip("Even where the desktop offers its own file dialog.");
+    }
+    ImGui::End();
+    return changed;
+}
+
+} // namespace orva

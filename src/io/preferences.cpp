@@ -1,0 +1,114 @@
+#include "io/preferences.h"
+
+#include "io/file_utils.h"
+#include "io/json_reader.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+
+namespace orva::io {
+
+namespace {
+
+using nlohmann::json;
+
+// Reads an integer member into `value` when it is present, integral and within [low, high];
+// otherwise adds a sentence to `problems` and leaves the default.
+void readInt(const json& object, const char* key, int low, int high, int& value, std::string& problems) {
+    auto it = object.find(key);
+    if (it == object.end())
+        return;
+    if (it->is_number_integer() && it->get<long long>() >= low && it->get<long long>() <= high) {
+        value = static_cast<int>(it->get<long long>());
+        return;
+    }
+    problems += std::string(" \"") + key + "\" must be a whole number from " + std::to_string(low) + " to " +
+                std::to_string(high) + ".";
+}
+
+void readBool(const json& object, const char* key, bool& value, std::string& problems) {
+    auto it = object.find(key);
+    if (it == object.end())
+        return;
+    if (it->is_boolean()) {
+        value = it->get<bool>();
+        return;
+    }
+    problems += std::string(" \"") + key + "\" must be true or false.";
+}
+
+void readPaths(const json& object, const char* key, std::vector<std::string>& value, std::string& problems) {
+    auto it = object.find(key);
+    if (it == object.end())
+        return;
+    if (!it->is_array()) {
+        problems += std::string(" \"") + key + "\" must be a list of paths.";
+        return;
+    }
+    for (const json& entry : *it) {
+        if (entry.is_string() && !entry.get<std::string>().empty() && value.size() < Preferences::kMaxRecentFiles)
+            value.push_back(entry.get<std::string>());
+    }
+}
+
+} // namespace
+
+std::string preferencesPath() {
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config && config[0] == '/')
+        return std::string(config) + "/orva/preferences.json";
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/')
+        return std::string(home) + "/.config/orva/preferences.json";
+    return {};
+}
+
+Preferences loadPreferences(const std::string& path, std::string* warning) {
+    Preferences prefs;
+    std::error_code ec;
+    if (path.empty() || !std::filesystem::exists(pathFromUtf8(path), ec))
+        return prefs;
+    std::string text;
+    std::string readError;
+    if (!readFile(path, text, &readError)) {
+        setError(warning, "Preferences not read, using the defaults: " + readError);
+        return prefs;
+    }
+    json root;
+    if (!parseJson(text, root) || !root.is_object()) {
+        setError(warning, "Preferences file " + path + " is not valid JSON; using the defaults.");
+        return prefs;
+    }
+    std::string problems;
+    readInt(root, "undoMemoryLimitMiB", 64, 65536, prefs.undoMemoryLimitMiB, problems);
+    readInt(root, "autosaveSeconds", 0, 3600, prefs.autosaveSeconds, problems);
+    readInt(root, "backupCount", 0, 9, prefs.backupCount, problems);
+    readBool(root, "useBuiltInFileBrowser", prefs.useBuiltInFileBrowser, problems);
+    readPaths(root, "recentFiles", prefs.recentFiles, problems);
+    if (!problems.empty())
+        setError(warning, "Preferences file " + path + ": default kept where a value was wrong." + problems);
+    return prefs;
+}
+
+bool savePreferences(const std::string& path, const Preferences& prefs, std::string* error) {
+    if (path.empty()) {
+        setError(error, "No folder for the preferences is known.");
+        return false;
+    }
+    const json root = {
+        {"autosaveSeconds", prefs.autosaveSeconds},
+        {"backupCount", prefs.backupCount},
+        {"recentFiles", prefs.recentFiles},
+        {"undoMemoryLimitMiB", prefs.undoMemoryLimitMiB},
+        {"useBuiltInFileBrowser", prefs.useBuiltInFileBrowser},
+    };
+    std::error_code ec;
+    std::filesystem::create_directories(pathFromUtf8(path).parent_path(), ec);
+    const std::string text = root.dump(2) + "\n";
+    return writeFileAtomic(path, text.data(), text.size(), error);
+}
+
+} // namespace orva::io

@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "io/file_utils.h"
+#include "io/preferences.h"
+#include "support/temp_dir.h"
+
+using orva::io::loadPreferences;
+using orva::io::Preferences;
+using orva::io::savePreferences;
+
+namespace {
+
+class PreferencesFile : public orva::test::TempDirTest {
+protected:
+    void write(const std::string& text) {
+        ASSERT_TRUE(orva::io::writeFileAtomic(path("preferences.json"), text.data(), text.size()));
+    }
+};
+
+} // namespace
+
+TEST_F(PreferencesFile, MissingFileGivesTheDefaultsQuietly) {
+    std::string warning;
+    const Preferences prefs = loadPreferences(path("absent/preferences.json"), &warning);
+    EXPECT_EQ(warning, "");
+    EXPECT_EQ(prefs.autosaveSeconds, 120);
+    EXPECT_EQ(prefs.backupCount, 1);
+    EXPECT_EQ(prefs.undoMemoryLimitMiB, 1024);
+    EXPECT_FALSE(prefs.useBuiltInFileBrowser);
+    EXPECT_TRUE(prefs.recentFiles.empty());
+}
+
+TEST_F(PreferencesFile, SavedValuesComeBackIntoAFolderMadeForThem) {
+    Preferences prefs;
+    prefs.autosaveSeconds = 0;
+    prefs.backupCount = 9;
+    prefs.undoMemoryLimitMiB = 64;
+    prefs.useBuiltInFileBrowser = true;
+    prefs.recentFiles = {"/a/b.orva", "/c/project.json"};
+    std::string error;
+    ASSERT_TRUE(savePreferences(path("new/orva/preferences.json"), prefs, &error)) << error;
+    std::string warning;
+    const Preferences back = loadPreferences(path("new/orva/preferences.json"), &warning);
+    EXPECT_EQ(warning, "");
+    EXPECT_EQ(back.autosaveSeconds, 0);
+    EXPECT_EQ(back.backupCount, 9);
+    EXPECT_EQ(back.undoMemoryLimitMiB, 64);
+    EXPECT_TRUE(back.useBuiltInFileBrowser);
+    EXPECT_EQ(back.recentFiles, prefs.recentFiles);
+}
+
+// A broken file never stops the program: the defaults stand, with one warning naming the problem.
+TEST_F(PreferencesFile, BrokenFilesKeepTheDefaultsWithOneWarning) {
+    struct Case {
+        const char* text;
+        const char* warningPart;
+        int backupCount;
+    };
+    const Case cases[] = {
+        {"{ not json", "is not valid JSON", 1},
+        {"[1, 2]", "is not valid JSON", 1},
+        {"", "is not valid JSON", 1},
+        {R"({"backupCount": 12})", "\"backupCount\" must be a whole number from 0 to 9", 1},
+        {R"({"backupCount": 2.5, "autosaveSeconds": -1})", "\"autosaveSeconds\" must be", 1},
+        {R"({"backupCount": 3, "useBuiltInFileBrowser": "yes"})", "\"useBuiltInFileBrowser\" must be true or false", 3},
+        {R"({"backupCount": 3, "recentFiles": "x"})", "\"recentFiles\" must be a list", 3},
+    };
+    for (const Case& c : cases) {
+        write(c.text);
+        std::string warning;
+        const Preferences prefs = loadPreferences(path("preferences.json"), &warning);
+        EXPECT_NE(warning.find(c.warningPart), std::string::npos) << c.text << " -> " << warning;
+        EXPECT_EQ(prefs.backupCount, c.backupCount) << c.text;
+        EXPECT_EQ(prefs.autosaveSeconds, 120) << c.text;
+    }
+}
+
+TEST_F(PreferencesFile, RecentFilesKeepTenPathsAndSkipWhatIsNotOne) {
+    write(R"({"recentFiles": ["1", 2, "", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"], "future": {}})");
+    std::string warning;
+    const Preferences prefs = loadPreferences(path("preferences.json"), &warning);
+    EXPECT_EQ(warning, "") << "unknown keys and odd entries are no reason to complain";
+    ASSERT_EQ(prefs.recentFiles.size(), 10u);
+    EXPECT_EQ(prefs.recentFiles.front(), "1");
+    EXPECT_EQ(prefs.recentFiles.back(), "11");
+}
+
+TEST(PreferencesPath, FollowsXdgConfigHomeElseHome) {
+    const char* oldConfig = std::getenv("XDG_CONFIG_HOME");
+    const std::string savedConfig = oldConfig ? oldConfig : "";
+    setenv("XDG_CONFIG_HOME", "/tmp/cfg", 1);
+    EXPECT_EQ(orva::io::preferencesPath(), "/tmp/cfg/orva/preferences.json");
+    setenv("XDG_CONFIG_HOME", "relative/cfg", 1);
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/') {
+        EXPECT_EQ(orva::io::preferencesPath(), std::string(home) + "/.config/orva/preferences.json");
+    }
+    if (oldConfig)
+        setenv("XDG_CONFIG_HOME", savedConfig.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
+}
