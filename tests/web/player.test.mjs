@@ -383,7 +383,7 @@ describe('desktop input', () => {
         await page.keyboard.press('Escape');
         await page.waitForFunction(() => !window.orva.input.active);
         assert.equal(await page.evaluate(() => document.getElementById('overlay').classList.contains('hidden')), false);
-        await page.mouse.click(480, 270);
+        await page.click('#resume');
         await page.waitForFunction(() => window.orva.input.active);
         assert.deepEqual(page.problems, []);
         await page.close();
@@ -453,11 +453,21 @@ describe('touch device', () => {
         assert.deepEqual(await page.evaluate(() => [window.orva.input.moveX, window.orva.input.moveY]), [0, 0]);
         assert.equal(await page.evaluate(() => document.getElementById('joystick-knob').style.transform), '');
 
+        // The game runs in real time, so a jump may be over between two polls: note its peak.
+        await page.evaluate(() => {
+            const { player } = window.orva;
+            const update = player.update;
+            window.peakY = player.position.y;
+            player.update = function (dt) {
+                update.call(this, dt);
+                window.peakY = Math.max(window.peakY, this.position.y);
+            };
+        });
         const jump = await page.locator('#jump').boundingBox();
         await touch('touchStart', [{ x: jump.x + jump.width / 2, y: jump.y + jump.height / 2, id: 2 }]);
         await handled(() => document.getElementById('jump').classList.contains('pressed'));
         assert.equal(await page.evaluate(() => document.getElementById('jump').classList.contains('pressed')), true);
-        await page.waitForFunction(() => window.orva.player.position.y > 0.1, null, { timeout: 5000 });
+        await page.waitForFunction(() => window.peakY > 0.1, null, { timeout: 5000 });
         await touch('touchEnd', []);
         await handled(() => !document.getElementById('jump').classList.contains('pressed'));
         assert.equal(await page.evaluate(() => document.getElementById('jump').classList.contains('pressed')), false);
