@@ -245,6 +245,29 @@ describe('desktop page', () => {
         assert.deepEqual(twice.map((r) => r.y), open.map((r) => r.y));
     });
 
+    test('a jump still works just after walking off a ledge and just before landing', async () => {
+        // Off the edge of the 2.2 m high ceiling slab (z = 10), so the fall is long enough that a
+        // late press is not kept for the landing; at 60 frames per second.
+        const ledge = { at: [35, 10.5, 2.2], keys: ['KeyW'], frames: 30 };
+        const leaves = (await simulate(page, ledge)).findIndex((r) => !r.grounded);
+        assert.ok(leaves > 0, 'walks off the ledge');
+        const landing = (await simulate(page, { at: stations.open, frames: 90, jumpFrames: [1] })).findIndex(
+            (r, i) => i > 1 && r.grounded
+        );
+        const cases = [
+            { what: 'coyote time, 0.05 s after leaving the ledge', run: ledge, press: leaves + 3, jumps: 1 },
+            { what: '0.15 s after leaving the ledge: falls', run: ledge, press: leaves + 9, jumps: 0 },
+            { what: 'jump buffer, pressed 0.05 s before landing', run: { at: stations.open, frames: 90 }, press: landing - 3, jumps: 2 },
+            { what: 'pressed 0.15 s before landing: dropped', run: { at: stations.open, frames: 90 }, press: landing - 9, jumps: 1 },
+        ];
+        for (const { what, run, press, jumps } of cases) {
+            const first = run.keys ? [] : [1];
+            const trace = await simulate(page, { ...run, jumpFrames: [...first, press] });
+            const takeOffs = trace.filter((r, i) => i > 0 && r.vy > 0 && trace[i - 1].vy <= 0).length;
+            assert.equal(takeOffs, jumps, what);
+        }
+    });
+
     test('falling below the kill height respawns at the spawn point', async () => {
         const trace = await simulate(page, { at: stations.outside, frames: 150 });
         const killHeight = await page.evaluate(() => window.orva.player.killHeight);
