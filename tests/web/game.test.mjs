@@ -175,6 +175,9 @@ describe('roles', () => {
         assert.equal(end.action, 'Play again');
         assert.equal(end.overlay, true);
         assert.equal(end.stored, end.elapsed);
+        const sounds = await page.evaluate(() => window.orva.sounds);
+        assert.deepEqual(sounds.filter((name) => name === 'pickup').length, 4, `a sound per pickup: ${sounds}`);
+        assert.equal(sounds[sounds.length - 1], 'win');
 
         // Play again: everything back, and the clock starts from zero.
         await page.click('#end-action');

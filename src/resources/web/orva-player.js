@@ -18,7 +18,7 @@
 // This file sets up the renderer, lights the level and runs the frame loop.
 
 import * as THREE from 'three';
-import { installAudio } from './js/audio.js';
+import { installAudio, soundLog } from './js/audio.js';
 import { Player } from './js/controller.js';
 import { pollGamepad } from './js/gamepad.js';
 import { hud, overlay, playButton, showError, useTouchLayout, showReady, whenOverlayShows } from './js/hud.js';
@@ -129,7 +129,7 @@ async function main() {
         });
         game.isActive = () => input.active;
         player.applyToCamera(camera);
-        window.orva = { player, input, scene, camera, renderer, game };
+        window.orva = { player, input, scene, camera, renderer, game, sounds: soundLog };
 
         window.addEventListener('resize', () => {
             camera.aspect = window.innerWidth / window.innerHeight;

@@ -158,3 +158,37 @@ export function gameLevel() {
     ];
     return buildGlb({ materials, meshes, nodes });
 }
+
+// The benchmark's game level: the 100 k-triangle terrain with 200 pickups, 20 movers (half sliding
+// platforms, half spinning bars) and 20 invisible message volumes spread over it.
+export function gameBenchLevel() {
+    const height = (x, z) => 0.4 * Math.sin(x * 0.35) * Math.cos(z * 0.3);
+    const meshes = [
+        { part: gridPart(-50, -50, 50, 50, 224, height), material: 0 },
+        { part: boxPart([-0.25, -0.25, -0.25], [0.25, 0.25, 0.25]), material: 1 },
+        { part: boxPart([-1.5, 0, -1.5], [1.5, 0.3, 1.5]), material: 2 },
+        { part: boxPart([-2, 0, -0.2], [2, 1, 0.2]), material: 2 },
+        { part: boxPart([-2, 0, -2], [2, 3, 2]), material: 2 },
+    ];
+    const nodes = [{ name: 'Terrain', mesh: 0 }];
+    for (let i = 0; i < 200; i++) {
+        const x = -45 + 4.5 * (i % 20) + 1;
+        const z = -45 + 9 * Math.floor(i / 20) + 1;
+        nodes.push({ mesh: 1, translation: [x, height(x, z) + 0.8, z], extras: { game: { role: 'pickup', static: i % 4 === 0 } } });
+    }
+    for (let i = 0; i < 20; i++) {
+        const x = -40 + 8.5 * (i % 10);
+        const z = i < 10 ? -20 : 20;
+        const game = i % 2 === 0
+            ? { role: 'mover', offset: [0, 0, 6], period: 3 + (i % 3) }
+            : { role: 'mover', motion: 'spin', spinSpeed: 60, start: 'near', radius: 8 };
+        nodes.push({ mesh: i % 2 === 0 ? 2 : 3, translation: [x, height(x, z) + 0.2, z], extras: { game } });
+    }
+    for (let i = 0; i < 20; i++) {
+        const x = -42 + 9 * (i % 10);
+        const z = i < 10 ? -5 : 5;
+        nodes.push({ mesh: 4, translation: [x, 0, z], extras: { game: { role: 'message', text: `Message ${i}`, invisible: true } } });
+    }
+    const materials = [{ color: [0.5, 0.65, 0.4, 1] }, { color: [0.95, 0.8, 0.2, 1] }, { color: [0.3, 0.5, 0.9, 1] }];
+    return buildGlb({ materials, meshes, nodes });
+}

@@ -98,7 +98,3 @@ export function showEndScreen(result) {
     show('end');
     overlay.classList.remove('hidden');
 }
-
-export function isMenuOpen() {
-    return Object.values(views).some((view) => !view.hidden);
-}
