@@ -354,6 +354,36 @@ describe('game.json', () => {
         await page.close();
     });
 
+    test('role fields: a bad value takes its default, an unknown role leaves plain scenery', async () => {
+        const page = await openGame('lives');
+        const long = 'é'.repeat(199) + '😀xyz'; // cut at 200 characters, not in the middle of one
+        const cases = [
+            [{ role: 'teleporter' }, null],
+            [{ role: 'Pickup' }, null], // role names are lower case
+            ['pickup', null],
+            [{ role: 'pickup', static: 'yes' }, { role: 'pickup', invisible: false, static: false }],
+            [{ role: 'goal', invisible: true }, { role: 'goal', invisible: true }],
+            [{ role: 'message', text: long }, { role: 'message', invisible: false, text: 'é'.repeat(199) + '😀' }],
+            [{ role: 'message', text: 12 }, { role: 'message', invisible: false, text: '' }],
+            [
+                { role: 'mover', motion: 'wobble', offset: [1, 'x', 0], period: -2, spinSpeed: -45, start: 'later', radius: -1 },
+                { role: 'mover', invisible: false, motion: 'slide', offset: [0, 2, 0], period: 4, spinSpeed: -45, start: 'always', radius: 5 },
+            ],
+            [
+                { role: 'mover', motion: 'spin', offset: [1, 0, -3], period: 0.5, start: 'near', radius: 0 },
+                { role: 'mover', invisible: false, motion: 'spin', offset: [1, 0, -3], period: 0.5, spinSpeed: 90, start: 'near', radius: 0 },
+            ],
+            [{ role: 'jumppad', speed: 0 }, { role: 'jumppad', invisible: false, speed: 10 }],
+            [{ role: 'jumppad', speed: 7.5 }, { role: 'jumppad', invisible: false, speed: 7.5 }],
+        ];
+        const read = await page.evaluate(async (inputs) => {
+            const { readRole } = await import('./js/roles.js');
+            return inputs.map((extras) => readRole(extras));
+        }, cases.map(([extras]) => extras));
+        read.forEach((role, i) => assert.deepEqual(role, cases[i][1], JSON.stringify(cases[i][0])));
+        await page.close();
+    });
+
     test('an unparsable one says so on the page', async () => {
         const context = await browser.newContext();
         const page = await openPage(context, server.url + 'bad-json/');

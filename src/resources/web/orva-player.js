@@ -126,6 +126,7 @@ async function main() {
             hud,
             screens: { won: endScreen, lost: endScreen },
             title,
+            onRestart: () => startPlaying(),
         });
         game.isActive = () => input.active;
         player.applyToCamera(camera);
@@ -141,12 +142,6 @@ async function main() {
         // game is over only its end screen's button goes on.
         const play = () => {
             game.begin();
-            startPlaying();
-        };
-        // restart() from a tool starts playing again, as the menus' buttons do.
-        const restart = game.restart.bind(game);
-        game.restart = () => {
-            restart();
             startPlaying();
         };
         setPlayGate(() => game.running || game.phase === 'ready');

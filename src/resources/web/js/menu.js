@@ -44,7 +44,8 @@ function fillSettings() {
     }
 }
 
-// game: the Game; play(): resume or start playing (a user gesture is needed for pointer lock).
+// game: the Game (its restart plays on); play(): resume or start playing (pointer lock needs the
+// click's user gesture, so the buttons call it straight from their handlers).
 export function installMenus(game, play) {
     byId('resume').addEventListener('click', (e) => {
         e.stopPropagation();
@@ -52,8 +53,7 @@ export function installMenus(game, play) {
     });
     byId('restart').addEventListener('click', (e) => {
         e.stopPropagation();
-        game.restart();
-        play();
+        game.restart(); // and plays on
     });
     byId('open-settings').addEventListener('click', (e) => {
         e.stopPropagation();
@@ -67,7 +67,6 @@ export function installMenus(game, play) {
     byId('end-action').addEventListener('click', (e) => {
         e.stopPropagation();
         game.restart();
-        play();
     });
     for (const [id, name, type, label, scale = 1] of CONTROLS) {
         const control = byId(id);

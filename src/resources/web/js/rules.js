@@ -21,7 +21,7 @@ export function readRules(rules) {
         collectAll: typeof r.collectAll === 'boolean' ? r.collectAll : true,
         lives: Number.isInteger(lives) ? lives : 0, // 0: unlimited
         timeLimit: nonNegativeOr(r.timeLimit, 0), // seconds, 0: none
-        winText: typeof r.winText === 'string' ? r.winText : DEFAULT_WIN_TEXT,
+        winText: typeof r.winText === 'string' && r.winText !== '' ? r.winText : DEFAULT_WIN_TEXT,
     };
 }
 
@@ -42,8 +42,10 @@ function capsuleBoxGap(position, radius, height, box) {
 
 export class Game {
     // roles: findRoles's answer; player: the Player; rules: readRules's answer; hud: the HUD
-    // (setStats, showMessage, flash), screens: { won(result), lost(result) }; title: for the best time.
-    constructor({ roles, player, rules, hud, screens, title }) {
+    // (setStats, showMessage, flash), screens: { won(result), lost(result) }; title: for the best
+    // time; onRestart: runs after every restart (to start playing again).
+    constructor({ roles, player, rules, hud, screens, title, onRestart = () => {} }) {
+        this.onRestart = onRestart;
         this.player = player;
         this.rules = rules;
         this.hud = hud;
@@ -167,6 +169,7 @@ export class Game {
         p.spawnPitch = this.spawn.pitch;
         p.respawn();
         this.hud.showMessage('');
+        this.hud.flash('');
         this.updateHud();
     }
 
@@ -181,9 +184,12 @@ export class Game {
         if (this.phase === 'ready') this.phase = 'running';
     }
 
+    // Starts over from the spawn point, from any state but loading.
     restart() {
+        if (this.phase === 'loading') return;
         this.reset();
         this.phase = 'running';
+        this.onRestart();
     }
 
     get running() {
