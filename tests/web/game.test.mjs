@@ -441,6 +441,22 @@ describe('pause menu and settings', () => {
         await context.close();
     });
 
+    test('the touch pause button pauses, and the tap does not resume at once', async () => {
+        const context = await browser.newContext({ viewport: { width: 740, height: 360 }, hasTouch: true, isMobile: true });
+        const page = await openGame('lives', { context, init: null });
+        await page.tap('#play');
+        await waitFor(page, () => window.orva.game.state === 'playing');
+        await page.tap('#pause-button');
+        await waitFor(page, () => window.orva.game.state === 'paused');
+        // The tap's click comes after its pointer down, on the overlay the pause has shown.
+        await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+        assert.equal(await page.evaluate(() => window.orva.game.state), 'paused');
+        await page.tap('#resume');
+        await waitFor(page, () => window.orva.game.state === 'playing');
+        assert.deepEqual(page.problems, []);
+        await context.close();
+    });
+
     test('Restart from the pause menu puts everything back', async () => {
         const page = await openGame('lives');
         await play(page);

@@ -187,8 +187,9 @@ export function installInputHandlers() {
         jumpButton.classList.add('pressed');
     });
     const releaseJump = () => jumpButton.classList.remove('pressed');
-    pauseButton.addEventListener('pointerdown', (e) => {
-        e.preventDefault();
+    // On click, not on pointer down: the overlay that a pause shows would otherwise take the
+    // tap's click and resume at once.
+    pauseButton.addEventListener('click', (e) => {
         e.stopPropagation();
         if (input.active) pause();
     });
