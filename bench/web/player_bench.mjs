@@ -3,6 +3,9 @@
 //   - Player.update for one frame while walking and turning through two levels of about 100 k
 //     triangles: one mesh of rolling terrain, and 1 000 small meshes of 100 triangles;
 //     for comparison the same frames with ray casts through three.js's Raycaster over every mesh;
+//   - one frame of the game (two 1/120 s steps with movers, triggers and contacts, the pickups'
+//     spin and bob, the HUD) on the terrain alone and on the terrain with 200 pickups, 20 movers
+//     and 20 message volumes;
 //   - page load to the play call, and the collision structure's build, with one 1 M-triangle mesh.
 // Chromium's clock is coarse (0.1 ms), so update times are measured over batches of 50 frames.
 import fs from 'node:fs';
@@ -11,7 +14,7 @@ import path from 'node:path';
 
 import { launchBrowser, waitForReady } from '../../tests/web/support/browser.mjs';
 import { writeBuildFolder } from '../../tests/web/support/build-folder.mjs';
-import { millionLevel, propsLevel, terrainLevel } from '../../tests/web/support/levels.mjs';
+import { gameBenchLevel, millionLevel, propsLevel, terrainLevel } from '../../tests/web/support/levels.mjs';
 import { serveFolder } from '../../tests/web/support/server.mjs';
 
 const root = fs.mkdtempSync(path.join(os.tmpdir(), 'orva-web-bench-'));
@@ -20,6 +23,7 @@ const game = (title) => ({ player: {}, scene: 'scene.glb', spawn, title });
 writeBuildFolder(path.join(root, 'terrain'), { glb: terrainLevel(), game: game('Terrain') });
 writeBuildFolder(path.join(root, 'props'), { glb: propsLevel(), game: game('Props') });
 writeBuildFolder(path.join(root, 'million'), { glb: millionLevel(), game: game('Million') });
+writeBuildFolder(path.join(root, 'game'), { glb: gameBenchLevel(), game: game('Game') });
 const server = await serveFolder(root);
 const browser = await launchBrowser();
 
@@ -71,6 +75,35 @@ function timeUpdates(page, batches, bruteForce) {
     );
 }
 
+// Per-frame times (ms) of `batches` batches of 50 frames of the game, the live loop stopped:
+// what the frame loop does for a 60 Hz frame apart from drawing.
+function timeGameFrames(page, batches) {
+    return page.evaluate((batches) => {
+        const { player, input, game, renderer } = window.orva;
+        renderer.setAnimationLoop(null);
+        game.begin();
+        player.respawn();
+        input.keys.add('KeyW');
+        const times = [];
+        let clock = 0;
+        for (let b = 0; b < batches; b++) {
+            const start = performance.now();
+            for (let i = 0; i < 50; i++) {
+                input.lookDX = 6;
+                if (i === 25) input.jumpQueued = true;
+                game.step(1 / 120);
+                game.step(1 / 120);
+                clock += 1 / 60;
+                game.animate(clock);
+                game.updateHud();
+            }
+            times.push((performance.now() - start) / 50);
+        }
+        input.keys.clear();
+        return { times, collected: game.pickupsCollected, total: game.pickupsTotal, movers: game.movers.length };
+    }, batches);
+}
+
 const results = [];
 for (const [folder, label] of [['terrain', '100 k triangles, one mesh'], ['props', '1 000 meshes of 100 triangles']]) {
     const page = await browser.newPage({ viewport: { width: 640, height: 360 } });
@@ -86,6 +119,18 @@ for (const [folder, label] of [['terrain', '100 k triangles, one mesh'], ['props
         `update, ${label} (${info.triangles} triangles, ${info.meshes} meshes): median ${median(bvh).toFixed(3)} ms, ` +
             `worst batch ${Math.max(...bvh).toFixed(3)} ms per frame; ` +
             `Raycaster over every triangle: ${median(brute).toFixed(1)} ms`
+    );
+    await page.close();
+}
+
+for (const [folder, label] of [['terrain', 'terrain alone'], ['game', 'terrain, 200 pickups, 20 movers, 20 messages']]) {
+    const page = await browser.newPage({ viewport: { width: 640, height: 360 } });
+    await page.goto(server.url + folder + '/');
+    await waitForReady(page, 120000);
+    const { times, collected, total, movers } = await timeGameFrames(page, 40);
+    results.push(
+        `game frame, ${label} (${total} pickups, ${collected} collected on the way, ${movers} movers): ` +
+            `median ${median(times).toFixed(3)} ms, worst batch ${Math.max(...times).toFixed(3)} ms per frame`
     );
     await page.close();
 }

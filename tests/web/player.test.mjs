@@ -245,6 +245,29 @@ describe('desktop page', () => {
         assert.deepEqual(twice.map((r) => r.y), open.map((r) => r.y));
     });
 
+    test('a jump still works just after walking off a ledge and just before landing', async () => {
+        // Off the edge of the 2.2 m high ceiling slab (z = 10), so the fall is long enough that a
+        // late press is not kept for the landing; at 60 frames per second.
+        const ledge = { at: [35, 10.5, 2.2], keys: ['KeyW'], frames: 30 };
+        const leaves = (await simulate(page, ledge)).findIndex((r) => !r.grounded);
+        assert.ok(leaves > 0, 'walks off the ledge');
+        const landing = (await simulate(page, { at: stations.open, frames: 90, jumpFrames: [1] })).findIndex(
+            (r, i) => i > 1 && r.grounded
+        );
+        const cases = [
+            { what: 'coyote time, 0.05 s after leaving the ledge', run: ledge, press: leaves + 3, jumps: 1 },
+            { what: '0.15 s after leaving the ledge: falls', run: ledge, press: leaves + 9, jumps: 0 },
+            { what: 'jump buffer, pressed 0.05 s before landing', run: { at: stations.open, frames: 90 }, press: landing - 3, jumps: 2 },
+            { what: 'pressed 0.15 s before landing: dropped', run: { at: stations.open, frames: 90 }, press: landing - 9, jumps: 1 },
+        ];
+        for (const { what, run, press, jumps } of cases) {
+            const first = run.keys ? [] : [1];
+            const trace = await simulate(page, { ...run, jumpFrames: [...first, press] });
+            const takeOffs = trace.filter((r, i) => i > 0 && r.vy > 0 && trace[i - 1].vy <= 0).length;
+            assert.equal(takeOffs, jumps, what);
+        }
+    });
+
     test('falling below the kill height respawns at the spawn point', async () => {
         const trace = await simulate(page, { at: stations.outside, frames: 150 });
         const killHeight = await page.evaluate(() => window.orva.player.killHeight);
@@ -383,7 +406,7 @@ describe('desktop input', () => {
         await page.keyboard.press('Escape');
         await page.waitForFunction(() => !window.orva.input.active);
         assert.equal(await page.evaluate(() => document.getElementById('overlay').classList.contains('hidden')), false);
-        await page.mouse.click(480, 270);
+        await page.click('#resume');
         await page.waitForFunction(() => window.orva.input.active);
         assert.deepEqual(page.problems, []);
         await page.close();
@@ -453,11 +476,21 @@ describe('touch device', () => {
         assert.deepEqual(await page.evaluate(() => [window.orva.input.moveX, window.orva.input.moveY]), [0, 0]);
         assert.equal(await page.evaluate(() => document.getElementById('joystick-knob').style.transform), '');
 
+        // The game runs in real time, so a jump may be over between two polls: note its peak.
+        await page.evaluate(() => {
+            const { player } = window.orva;
+            const update = player.update;
+            window.peakY = player.position.y;
+            player.update = function (dt) {
+                update.call(this, dt);
+                window.peakY = Math.max(window.peakY, this.position.y);
+            };
+        });
         const jump = await page.locator('#jump').boundingBox();
         await touch('touchStart', [{ x: jump.x + jump.width / 2, y: jump.y + jump.height / 2, id: 2 }]);
         await handled(() => document.getElementById('jump').classList.contains('pressed'));
         assert.equal(await page.evaluate(() => document.getElementById('jump').classList.contains('pressed')), true);
-        await page.waitForFunction(() => window.orva.player.position.y > 0.1, null, { timeout: 5000 });
+        await page.waitForFunction(() => window.peakY > 0.1, null, { timeout: 5000 });
         await touch('touchEnd', []);
         await handled(() => !document.getElementById('jump').classList.contains('pressed'));
         assert.equal(await page.evaluate(() => document.getElementById('jump').classList.contains('pressed')), false);

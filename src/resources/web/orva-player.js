@@ -4,18 +4,39 @@
 //
 // The modules under js/, one job each:
 //   loading.js    game.json and the level
-//   collision.js  ray casts against the level's triangles
+//   collision.js  ray casts against the level's triangles and the movers
 //   controller.js the first-person character controller
+//   roles.js      the game roles of the level's objects
+//   rules.js      the game rules and the game's state
 //   input.js      keyboard, mouse and touch; playing and paused
-//   hud.js        the page around the canvas: overlay, status, messages
+//   gamepad.js    gamepads
+//   hud.js        the page around the canvas: overlay, status, heads-up display
+//   menu.js       pause menu, settings panel, end screens
+//   settings.js   the player's settings, kept in the browser
+//   audio.js      sound effects
 //   util.js       small helpers shared by the others
 // This file sets up the renderer, lights the level and runs the frame loop.
 
 import * as THREE from 'three';
+import { installAudio, soundLog } from './js/audio.js';
 import { Player } from './js/controller.js';
-import { overlay, playButton, showError, useTouchLayout, showReady } from './js/hud.js';
-import { input, isTouch, installInputHandlers, startPlaying } from './js/input.js';
+import { pollGamepad } from './js/gamepad.js';
+import { hud, overlay, playButton, showError, useTouchLayout, showReady, whenOverlayShows } from './js/hud.js';
+import { input, isTouch, installInputHandlers, pause, setPlayGate, startPlaying, stopPlaying } from './js/input.js';
 import { loadConfig, loadLevel } from './js/loading.js';
+import { installMenus, showEndScreen, showPauseMenu } from './js/menu.js';
+import { findRoles } from './js/roles.js';
+import { Game, readRules } from './js/rules.js';
+import { loadSettings, onSettingChange, settings } from './js/settings.js';
+
+// The simulation runs in fixed steps whatever the frame rate, so walking speed, jump height and
+// collisions are the same at 8 fps as at 60. After a very long frame (a hidden tab, a stall) at
+// most MAX_CATCH_UP seconds are simulated, and the game slows down instead of jumping ahead.
+const STEP = 1 / 120; // seconds
+const MAX_CATCH_UP = 0.25; // seconds per frame
+
+// Until the level is loaded, tools see the game loading.
+const loadingGame = { state: 'loading', pickupsCollected: 0, pickupsTotal: 0, lives: null, deaths: 0, elapsed: 0, restart() {} };
 
 function createRenderer() {
     const renderer = new THREE.WebGLRenderer({ antialias: true });
@@ -67,6 +88,9 @@ async function main() {
         return;
     }
     if (isTouch) useTouchLayout();
+    window.orva = { game: loadingGame };
+    loadSettings();
+    installAudio();
 
     try {
         // 1. The manifest.
@@ -76,16 +100,37 @@ async function main() {
         const renderer = createRenderer();
         const scene = new THREE.Scene();
         scene.background = new THREE.Color(0x9ec5ea);
-        const camera = new THREE.PerspectiveCamera(70, window.innerWidth / window.innerHeight, 0.05, 2000);
+        const camera = new THREE.PerspectiveCamera(settings.fov, window.innerWidth / window.innerHeight, 0.05, 2000);
+        onSettingChange((name, value) => {
+            if (name !== 'fov') return;
+            camera.fov = value;
+            camera.updateProjectionMatrix();
+        });
 
-        // 3. The level, lit.
-        const { level, colliders } = await loadLevel(config, scene);
+        // 3. The level, lit; the roles of its objects.
+        const { level } = await loadLevel(config, scene);
         const bounds = lightLevel(scene, level);
+        const roles = findRoles(level);
 
-        // 4. The player.
-        const player = new Player(config.player, config.spawn, colliders, bounds.min.y - 25);
+        // 4. The player and the game; the game's end releases the mouse for its end screen.
+        const endScreen = (result) => {
+            stopPlaying();
+            showEndScreen(result);
+        };
+        const player = new Player(config.player, config.spawn, roles.colliders, bounds.min.y - 25);
+        const title = typeof config.title === 'string' ? config.title : document.title;
+        const game = new Game({
+            roles,
+            player,
+            rules: readRules(config.rules),
+            hud,
+            screens: { won: endScreen, lost: endScreen },
+            title,
+            onRestart: () => startPlaying(),
+        });
+        game.isActive = () => input.active;
         player.applyToCamera(camera);
-        window.orva = { player, input, scene, camera, renderer };
+        window.orva = { player, input, scene, camera, renderer, game, sounds: soundLog };
 
         window.addEventListener('resize', () => {
             camera.aspect = window.innerWidth / window.innerHeight;
@@ -93,19 +138,50 @@ async function main() {
             renderer.setSize(window.innerWidth, window.innerHeight);
         });
 
-        // 5. Ready.
+        // 5. Ready. Playing starts with a click on the overlay (or Start on a gamepad); while the
+        // game is over only its end screen's button goes on.
+        const play = () => {
+            game.begin();
+            startPlaying();
+        };
+        setPlayGate(() => game.running || game.phase === 'ready');
+        whenOverlayShows(() => {
+            if (game.running) showPauseMenu();
+        });
+        installMenus(game, play);
+        game.ready();
         showReady(config.title);
         installInputHandlers();
         overlay.addEventListener('click', () => {
-            if (!input.active && playButton.hidden === false) startPlaying();
+            if (input.active) return;
+            if (game.phase === 'ready' ? playButton.hidden === false : game.running) play();
         });
+        const onStart = () => {
+            if (input.active) pause();
+            else if (game.phase === 'won' || game.phase === 'lost') game.restart();
+            else play();
+        };
 
-        // 6. Frame loop.
+        // 6. Frame loop: fixed simulation steps for the time since the last frame.
         let last = performance.now();
+        let accumulator = 0;
         renderer.setAnimationLoop((now) => {
-            const dt = Math.min(Math.max(0, (now - last) / 1000), 0.05);
+            const elapsed = Math.min(Math.max(0, (now - last) / 1000), MAX_CATCH_UP);
             last = now;
-            if (input.active) player.update(dt);
+            pollGamepad(elapsed, onStart);
+            if (input.active && game.running) {
+                accumulator += elapsed;
+                // The small allowance keeps rounding from dropping a step that is due.
+                while (accumulator >= STEP - 1e-9 && input.active && game.running) {
+                    game.step(STEP);
+                    accumulator -= STEP;
+                }
+            } else {
+                accumulator = 0;
+            }
+            game.animate(now / 1000);
+            game.updateHud();
+            hud.tick(now / 1000, settings.showFps);
             player.applyToCamera(camera);
             renderer.render(scene, camera);
         });

@@ -97,9 +97,9 @@ export function checkerPng(size, cells, colourA, colourB) {
 // scene: {
 //   materials: [{ color: [r, g, b, a], texture?: { png, offset?, scale?, rotation? } }],
 //   meshes: [{ part, material }],
-//   nodes: [{ name?, mesh?, translation?, rotation? (quaternion x, y, z, w), scale? }]
+//   nodes: [{ name?, mesh?, translation?, rotation? (quaternion x, y, z, w), scale?, extras?, children? }]
 // }
-// Every node is a root node. Returns the GLB bytes.
+// Every node that is nobody's child is a root node. Returns the GLB bytes.
 export function buildGlb(scene) {
     const chunks = [];
     let byteLength = 0;
@@ -135,7 +135,7 @@ export function buildGlb(scene) {
     const json = {
         asset: { version: '2.0', generator: 'ORVA browser tests' },
         scene: 0,
-        scenes: [{ nodes: scene.nodes.map((_, i) => i) }],
+        scenes: [{ nodes: scene.nodes.map((_, i) => i).filter((i) => !scene.nodes.some((n) => n.children?.includes(i))) }],
         nodes: scene.nodes.map((node) => {
             const out = {};
             if (node.name) out.name = node.name;
@@ -143,6 +143,8 @@ export function buildGlb(scene) {
             if (node.translation) out.translation = node.translation;
             if (node.rotation) out.rotation = node.rotation;
             if (node.scale) out.scale = node.scale;
+            if (node.children) out.children = node.children;
+            if (node.extras) out.extras = node.extras;
             return out;
         }),
         materials: [],

@@ -89,3 +89,106 @@ export function millionLevel() {
     return oneMesh(part, [0.55, 0.6, 0.5, 1]);
 }
 
+
+// Where things are in the game level (x, z; the floor spans -40..40, its top at y = 0). Each lane
+// runs towards -Z from its start, with nothing else in the way.
+export const gameStations = {
+    pickups: [0, 3], // three pickups at z = 0, -3, -6 (the last a parent of two cubes), then the goal at z = -12
+    lastPickup: [30, 3], // the fourth pickup at z = 0
+    hazard: [10, 0], // a checkpoint at z = -4, then a hazard wall at z = -10
+    mover: [-10, -5], // on a 3 x 3 m platform (top 0.3) that slides 8 m towards -Z and back every 4 s
+    jumpPad: [20, 0], // a jump pad (speed 12) from z = -4 to -6
+    message: [-20, 0], // an invisible message volume from z = -4 to -6
+    door: [-30, 0], // a door (a mover that waits for every pickup), its face at z = -4.75
+};
+
+// The game level: every role on boxes, as the editor's GLB export writes them (extras.game).
+export function gameLevel() {
+    const materials = [
+        { color: [0.5, 0.62, 0.45, 1] },
+        { color: [0.95, 0.8, 0.2, 1] }, // pickups
+        { color: [0.2, 0.8, 0.3, 1] }, // goal
+        { color: [0.9, 0.2, 0.15, 1] }, // hazard
+        { color: [0.3, 0.5, 0.9, 1] }, // checkpoint, mover, jump pad
+    ];
+    const meshes = [
+        { part: boxPart([-40, -0.2, -40], [40, 0, 40]), material: 0 },
+        { part: boxPart([-0.25, -0.25, -0.25], [0.25, 0.25, 0.25]), material: 1 },
+        { part: boxPart([-1, 0, -0.5], [1, 1.5, 0.5]), material: 2 },
+        { part: boxPart([-1.5, 0, -0.5], [1.5, 1, 0.5]), material: 3 },
+        { part: boxPart([-1, 0, -0.5], [1, 2, 0.5]), material: 4 },
+        { part: boxPart([-1.5, 0, -1.5], [1.5, 0.3, 1.5]), material: 4 },
+        { part: boxPart([-1, 0, -1], [1, 0.2, 1]), material: 4 },
+        { part: boxPart([-1.5, 0, -1], [1.5, 2.5, 1]), material: 4 },
+        { part: boxPart([-1.5, 0, -0.25], [1.5, 2.5, 0.25]), material: 4 },
+    ];
+    const pickup = (name, x, z, extras = { role: 'pickup' }) => ({ name, mesh: 1, translation: [x, 0.5, z], extras: { game: extras } });
+    const nodes = [
+        { name: 'Floor', mesh: 0 },
+        pickup('Star1', 0, 0),
+        pickup('Star2', 0, -3, { role: 'pickup', static: true }),
+        // A pickup parent with two cubes: one pickup. The children's own roles are ignored.
+        { name: 'TwinStars', translation: [0, 0, -6], children: [4, 5], extras: { game: { role: 'pickup' } } },
+        { name: 'TwinLeft', mesh: 1, translation: [-0.4, 0.5, 0], extras: { game: { role: 'hazard' } } },
+        { name: 'TwinRight', mesh: 1, translation: [0.4, 0.5, 0] },
+        { name: 'Goal', mesh: 2, translation: [0, 0, -12], extras: { game: { role: 'goal' } } },
+        pickup('Star4', 30, 0),
+        { name: 'Checkpoint', mesh: 4, translation: [10, 0, -4], extras: { game: { role: 'checkpoint', invisible: true } } },
+        { name: 'Lava Wall', mesh: 3, translation: [10, 0, -10], extras: { game: { role: 'hazard' } } },
+        {
+            name: 'Platform',
+            mesh: 5,
+            translation: [-10, 0, -5],
+            extras: { game: { role: 'mover', offset: [0, 0, -8], period: 4 } },
+        },
+        { name: 'Jump Pad', mesh: 6, translation: [20, 0, -5], extras: { game: { role: 'jumppad', speed: 12 } } },
+        {
+            name: 'Hint',
+            mesh: 7,
+            translation: [-20, 0, -5],
+            extras: { game: { role: 'message', text: 'Mind the gap', invisible: true } },
+        },
+        {
+            name: 'Door',
+            mesh: 8,
+            translation: [-30, 0, -5],
+            extras: { game: { role: 'mover', offset: [0, 3, 0], start: 'pickups' } },
+        },
+        { name: 'Strange', mesh: 1, translation: [35, 0.5, 35], extras: { game: { role: 'teleporter' } } },
+    ];
+    return buildGlb({ materials, meshes, nodes });
+}
+
+// The benchmark's game level: the 100 k-triangle terrain with 200 pickups, 20 movers (half sliding
+// platforms, half spinning bars) and 20 invisible message volumes spread over it.
+export function gameBenchLevel() {
+    const height = (x, z) => 0.4 * Math.sin(x * 0.35) * Math.cos(z * 0.3);
+    const meshes = [
+        { part: gridPart(-50, -50, 50, 50, 224, height), material: 0 },
+        { part: boxPart([-0.25, -0.25, -0.25], [0.25, 0.25, 0.25]), material: 1 },
+        { part: boxPart([-1.5, 0, -1.5], [1.5, 0.3, 1.5]), material: 2 },
+        { part: boxPart([-2, 0, -0.2], [2, 1, 0.2]), material: 2 },
+        { part: boxPart([-2, 0, -2], [2, 3, 2]), material: 2 },
+    ];
+    const nodes = [{ name: 'Terrain', mesh: 0 }];
+    for (let i = 0; i < 200; i++) {
+        const x = -45 + 4.5 * (i % 20) + 1;
+        const z = -45 + 9 * Math.floor(i / 20) + 1;
+        nodes.push({ mesh: 1, translation: [x, height(x, z) + 0.8, z], extras: { game: { role: 'pickup', static: i % 4 === 0 } } });
+    }
+    for (let i = 0; i < 20; i++) {
+        const x = -40 + 8.5 * (i % 10);
+        const z = i < 10 ? -20 : 20;
+        const game = i % 2 === 0
+            ? { role: 'mover', offset: [0, 0, 6], period: 3 + (i % 3) }
+            : { role: 'mover', motion: 'spin', spinSpeed: 60, start: 'near', radius: 8 };
+        nodes.push({ mesh: i % 2 === 0 ? 2 : 3, translation: [x, height(x, z) + 0.2, z], extras: { game } });
+    }
+    for (let i = 0; i < 20; i++) {
+        const x = -42 + 9 * (i % 10);
+        const z = i < 10 ? -5 : 5;
+        nodes.push({ mesh: 4, translation: [x, 0, z], extras: { game: { role: 'message', text: `Message ${i}`, invisible: true } } });
+    }
+    const materials = [{ color: [0.5, 0.65, 0.4, 1] }, { color: [0.95, 0.8, 0.2, 1] }, { color: [0.3, 0.5, 0.9, 1] }];
+    return buildGlb({ materials, meshes, nodes });
+}

@@ -1,4 +1,4 @@
-// Ray casts against the static level.
+// Ray casts against the static level, and against the objects that move (movers).
 
 import * as THREE from 'three';
 
@@ -360,5 +360,80 @@ export class TriangleBvh {
         if (!(length > 0)) return null;
         target.multiplyScalar((this.flipNormal[this.triangleMesh[triangle]] ? -1 : 1) / length);
         return target;
+    }
+}
+
+// A collider that moves as a whole: the triangles of its meshes are gathered once, at the pose the
+// meshes have when it is made (the rest pose), and each ray is taken into that pose instead of
+// moving the triangles. setPose gives the current world matrix of the object that carries them.
+export class MovingCollider {
+    // meshes: three.js meshes, world matrices up to date; root: the object whose world matrix moves them.
+    constructor(meshes, root) {
+        this.bvh = new TriangleBvh(meshes);
+        this.restInverse = root.matrixWorld.clone().invert();
+        this.fromRest = new THREE.Matrix4(); // rest pose -> current pose, world space
+        this.toRest = new THREE.Matrix4(); // current pose -> rest pose
+        this.normalMatrix = new THREE.Matrix3();
+        this.restBox = new THREE.Box3();
+        const vs = this.bvh.vertices;
+        for (let i = 0; i < vs.length; i += 3) this.restBox.expandByPoint(new THREE.Vector3(vs[i], vs[i + 1], vs[i + 2]));
+        this.box = new THREE.Box3(); // world bounds at the current pose
+        this.setPose(root.matrixWorld);
+    }
+
+    // matrixWorld: the root's world matrix now.
+    setPose(matrixWorld) {
+        this.fromRest.multiplyMatrices(matrixWorld, this.restInverse);
+        this.toRest.copy(this.fromRest).invert();
+        this.normalMatrix.getNormalMatrix(this.fromRest);
+        this.box.copy(this.restBox);
+        // The margin keeps rounding in the box test from dropping a hit on a face of the box.
+        if (!this.box.isEmpty()) this.box.applyMatrix4(this.fromRest).expandByScalar(1e-4);
+    }
+
+    // As TriangleBvh.raycast, in world space at the current pose. The direction is a unit vector; in
+    // the rest pose it need not be, and distances along it stay world distances.
+    raycast(ox, oy, oz, dx, dy, dz, far, hit) {
+        const b = this.box;
+        if (b.isEmpty() || !(far >= 0)) return false;
+        // Broad phase: the segment against the world bounds (NaN, from an origin on the slab of an
+        // axis the ray runs parallel to, constrains nothing).
+        let tMin = 0;
+        let tMax = far;
+        const ix = 1 / dx, iy = 1 / dy, iz = 1 / dz;
+        let t1 = (b.min.x - ox) * ix, t2 = (b.max.x - ox) * ix;
+        if (t1 > t2) [t1, t2] = [t2, t1];
+        if (t1 > tMin) tMin = t1;
+        if (t2 < tMax) tMax = t2;
+        t1 = (b.min.y - oy) * iy;
+        t2 = (b.max.y - oy) * iy;
+        if (t1 > t2) [t1, t2] = [t2, t1];
+        if (t1 > tMin) tMin = t1;
+        if (t2 < tMax) tMax = t2;
+        t1 = (b.min.z - oz) * iz;
+        t2 = (b.max.z - oz) * iz;
+        if (t1 > t2) [t1, t2] = [t2, t1];
+        if (t1 > tMin) tMin = t1;
+        if (t2 < tMax) tMax = t2;
+        if (!(tMin <= tMax)) return false;
+        const e = this.toRest.elements;
+        const rx = e[0] * ox + e[4] * oy + e[8] * oz + e[12];
+        const ry = e[1] * ox + e[5] * oy + e[9] * oz + e[13];
+        const rz = e[2] * ox + e[6] * oy + e[10] * oz + e[14];
+        const ex = e[0] * dx + e[4] * dy + e[8] * dz;
+        const ey = e[1] * dx + e[5] * dy + e[9] * dz;
+        const ez = e[2] * dx + e[6] * dy + e[10] * dz;
+        return this.bvh.raycast(rx, ry, rz, ex, ey, ez, far, hit);
+    }
+
+    // The triangle's world-space normal at the current pose, or null.
+    worldNormal(triangle, target) {
+        if (this.bvh.worldNormal(triangle, target) === null) return null;
+        return target.applyMatrix3(this.normalMatrix).normalize();
+    }
+
+    // The mesh that owns a triangle.
+    meshOf(triangle) {
+        return this.bvh.meshes[this.bvh.triangleMesh[triangle]];
     }
 }

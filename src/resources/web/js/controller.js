@@ -1,32 +1,39 @@
 // The first-person character controller: a capsule-like body that walks, runs, jumps, slides along
-// walls, climbs steps and falls, against the level's triangles.
+// walls, climbs steps and falls, against the level's triangles and the movers. It notes what it
+// touched in each update (contacts) for the game rules; the rules decide what that means.
 
 import * as THREE from 'three';
 import { TriangleBvh } from './collision.js';
 import { input, MOUSE_SENSITIVITY } from './input.js';
-import { finiteOr } from './util.js';
+import { settings } from './settings.js';
+import { finiteOr, positiveOr } from './util.js';
 
 const HORIZONTAL_RAY_SIDES = [-0.8, 0, 0.8]; // times the radius, across the motion
 const GROUND_RAY_OFFSETS = [0, 0, 0.7, 0, -0.7, 0, 0, 0.7, 0, -0.7]; // x, z pairs, times the radius
 const UP = new THREE.Vector3(0, 1, 0);
 const DOWN = new THREE.Vector3(0, -1, 0);
+const COYOTE_TIME = 0.1; // seconds after walking off a ledge in which a jump still works
+const JUMP_BUFFER = 0.1; // seconds a jump pressed before landing is kept for the landing
+const CONTACT_MARGIN = 0.05; // metres: a surface this close to the body counts as touched
 
 export class Player {
-    // settings: game.json's "player" object (missing or non-numeric values take the defaults);
-    // spawn: game.json's "spawn" object; colliders: the meshes of the level, world matrices up to date.
-    constructor(settings, spawn, colliders, killHeight) {
-        const s = settings !== null && typeof settings === 'object' ? settings : {};
-        this.height = finiteOr(s.height, 1.7);
-        this.eyeHeight = finiteOr(s.eyeHeight, 1.6);
-        this.radius = finiteOr(s.radius, 0.3);
-        this.walkSpeed = finiteOr(s.walkSpeed, 4.5);
-        this.runSpeed = finiteOr(s.runSpeed, 8.0);
-        this.jumpSpeed = finiteOr(s.jumpSpeed, 5.5);
-        this.gravity = finiteOr(s.gravity, 18.0);
-        this.stepHeight = finiteOr(s.stepHeight, 0.35);
+    // config: game.json's "player" object (a missing, non-numeric, negative or zero value takes
+    // the default); spawn: game.json's "spawn" object; colliders: the meshes of the level that
+    // never move, world matrices up to date.
+    constructor(config, spawn, colliders, killHeight) {
+        const s = config !== null && typeof config === 'object' ? config : {};
+        this.height = positiveOr(s.height, 1.7);
+        this.eyeHeight = positiveOr(s.eyeHeight, 1.6);
+        this.radius = positiveOr(s.radius, 0.3);
+        this.walkSpeed = positiveOr(s.walkSpeed, 4.5);
+        this.runSpeed = positiveOr(s.runSpeed, 8.0);
+        this.jumpSpeed = positiveOr(s.jumpSpeed, 5.5);
+        this.gravity = positiveOr(s.gravity, 18.0);
+        this.stepHeight = positiveOr(s.stepHeight, 0.35);
 
         this.colliders = colliders;
         this.bvh = new TriangleBvh(colliders);
+        this.movers = []; // MovingCollider, cast against as well as the static level
         this.killHeight = killHeight;
 
         const sp = spawn !== null && typeof spawn === 'object' ? spawn : {};
@@ -41,10 +48,23 @@ export class Player {
         this.verticalVelocity = 0;
         this.velocity = new THREE.Vector3(); // horizontal, y stays 0
         this.grounded = false;
+        this.coyote = 0; // seconds left in which a jump still works after leaving the ground
+        this.jumpBuffer = 0; // seconds left for a jump pressed in the air
+
+        // What the last update met, for the game rules: the meshes touched (walked into, stood on,
+        // bumped with the head; may repeat), the mover stood on, and what happened.
+        this.contacts = [];
+        this.standingOn = null; // MovingCollider or null
+        this.jumped = false;
+        this.landingSpeed = 0; // metres per second downwards when it landed, else 0
+        this.fellOut = false; // fell below the kill height and was respawned
 
         // Scratch values, so a frame allocates nothing.
-        this._hit = { distance: 0, triangle: -1, object: null };
-        this._best = { distance: 0, triangle: -1, object: null };
+        this._hit = { distance: 0, triangle: -1, object: null, mover: null };
+        this._best = { distance: 0, triangle: -1, object: null, mover: null };
+        this._moverHit = { distance: 0, triangle: -1 };
+        this._groundObject = null;
+        this._groundMover = null;
         this._normal = new THREE.Vector3();
         this._origin = new THREE.Vector3();
         this._delta = new THREE.Vector3();
@@ -64,37 +84,62 @@ export class Player {
         this.verticalVelocity = 0;
         this.velocity.set(0, 0, 0);
         this.grounded = false;
+        this.coyote = 0;
+        this.jumpBuffer = 0;
+        this.standingOn = null;
         this.moveVertical(-0.001); // settle the feet on the ground right below
     }
 
-    // Nearest hit of the colliders along a unit direction within `far`, or null. The returned
-    // object is reused by the next cast: copy what must outlive it.
+    // Nearest hit of the colliders along a unit direction within `far`, or null; on a tie the
+    // static level wins. The returned object is reused by the next cast: copy what must outlive it.
     cast(origin, direction, far) {
         const hit = this._hit;
         const { x, y, z } = origin;
-        if (!this.bvh.raycast(x, y, z, direction.x, direction.y, direction.z, far, hit)) return null;
-        hit.object = this.bvh.meshes[this.bvh.triangleMesh[hit.triangle]];
-        return hit;
+        let found = this.bvh.raycast(x, y, z, direction.x, direction.y, direction.z, far, hit);
+        if (found) {
+            hit.object = this.bvh.meshes[this.bvh.triangleMesh[hit.triangle]];
+            hit.mover = null;
+        }
+        const other = this._moverHit;
+        for (let i = 0; i < this.movers.length; i++) {
+            const mover = this.movers[i];
+            const reach = found ? hit.distance : far;
+            if (!mover.raycast(x, y, z, direction.x, direction.y, direction.z, reach, other)) continue;
+            if (found && !(other.distance < hit.distance)) continue;
+            found = true;
+            hit.distance = other.distance;
+            hit.triangle = other.triangle;
+            hit.object = mover.meshOf(other.triangle);
+            hit.mover = mover;
+        }
+        return found ? hit : null;
     }
 
     // World-space normal of the hit face, or null when the hit has none.
     worldNormal(hit) {
         if (hit === null || hit.triangle < 0) return null;
+        if (hit.mover) return hit.mover.worldNormal(hit.triangle, this._normal);
         return this.bvh.worldNormal(hit.triangle, this._normal);
     }
 
     update(dt) {
+        this.contacts.length = 0;
+        this.jumped = false;
+        this.landingSpeed = 0;
+        this.fellOut = false;
+
         // 1. Look.
-        this.yaw -= input.lookDX * MOUSE_SENSITIVITY;
-        this.pitch -= input.lookDY * MOUSE_SENSITIVITY;
+        const look = MOUSE_SENSITIVITY * settings.lookSensitivity;
+        this.yaw -= input.lookDX * look;
+        this.pitch -= input.lookDY * look * (settings.invertY ? -1 : 1);
         this.pitch = THREE.MathUtils.clamp(this.pitch, -1.55, 1.55);
         input.lookDX = 0;
         input.lookDY = 0;
 
-        // 2. Wish velocity from the joystick and the keys, never faster diagonally.
+        // 2. Wish velocity from the joystick, the gamepad and the keys, never faster diagonally.
         const keys = input.keys;
-        let mx = input.moveX;
-        let my = input.moveY;
+        let mx = input.moveX + input.padX;
+        let my = input.moveY + input.padY;
         if (keys.has('KeyW') || keys.has('ArrowUp')) my += 1;
         if (keys.has('KeyS') || keys.has('ArrowDown')) my -= 1;
         if (keys.has('KeyD') || keys.has('ArrowRight')) mx += 1;
@@ -103,26 +148,47 @@ export class Player {
         const cosYaw = Math.cos(this.yaw);
         const wish = this._wish.set(-sinYaw * my + cosYaw * mx, 0, -cosYaw * my - sinYaw * mx);
         if (wish.lengthSq() > 1) wish.normalize();
-        wish.multiplyScalar(keys.has('ShiftLeft') || keys.has('ShiftRight') ? this.runSpeed : this.walkSpeed);
+        const run = keys.has('ShiftLeft') || keys.has('ShiftRight') || input.padRun;
+        wish.multiplyScalar(run ? this.runSpeed : this.walkSpeed);
 
         // 3. Approach the wish quickly on the ground, slowly in the air.
         const k = this.grounded ? 14 : 3;
         this.velocity.lerp(wish, 1 - Math.exp(-k * dt));
         this.moveHorizontal(this._delta.copy(this.velocity).multiplyScalar(dt));
 
-        // 4. A jump queued in the air is dropped.
-        if (input.jumpQueued && this.grounded) {
+        // 4. Jump: from the ground, or shortly after walking off it (coyote time); a press shortly
+        // before landing is kept for the landing (jump buffer), an earlier one is dropped.
+        if (input.jumpQueued) this.jumpBuffer = JUMP_BUFFER;
+        input.jumpQueued = false;
+        if (this.grounded) this.coyote = COYOTE_TIME;
+        if (this.jumpBuffer > 0 && this.coyote > 0) {
             this.verticalVelocity = this.jumpSpeed;
             this.grounded = false;
+            this.standingOn = null;
+            this.coyote = 0;
+            this.jumpBuffer = 0;
+            this.jumped = true;
         }
-        input.jumpQueued = false;
+        this.coyote = Math.max(0, this.coyote - dt);
+        this.jumpBuffer = Math.max(0, this.jumpBuffer - dt);
 
         // 5. Gravity.
         this.verticalVelocity -= this.gravity * dt;
         this.moveVertical(this.verticalVelocity * dt);
 
         // 6. Fell out of the level.
-        if (this.position.y < this.killHeight) this.respawn();
+        if (this.position.y < this.killHeight) {
+            this.respawn();
+            this.fellOut = true;
+        }
+    }
+
+    // Launches the body upwards at `speed` (a jump pad).
+    launch(speed) {
+        this.verticalVelocity = speed;
+        this.grounded = false;
+        this.standingOn = null;
+        this.coyote = 0;
     }
 
     // Moves by a horizontal delta, sliding along walls: up to three passes, each stopping at the
@@ -156,6 +222,7 @@ export class Player {
                         best.distance = hit.distance;
                         best.triangle = hit.triangle;
                         best.object = hit.object;
+                        best.mover = hit.mover;
                     }
                 }
             }
@@ -166,6 +233,7 @@ export class Player {
 
             const moved = Math.min(Math.max(0, best.distance - this.radius), length);
             this.position.addScaledVector(dir, moved);
+            if (best.distance - this.radius - moved <= CONTACT_MARGIN) this.contacts.push(best.object);
             const normal = this.worldNormal(best);
             if (normal === null) return;
             normal.y = 0;
@@ -178,7 +246,8 @@ export class Player {
         }
     }
 
-    // Height of the highest ground under the body within `range` below `top`, or null.
+    // Height of the highest ground under the body within `range` below `top`, or null. Notes the
+    // mesh (and mover) of that ground.
     groundBelow(top, range) {
         let nearest = Infinity;
         const origin = this._origin;
@@ -187,7 +256,11 @@ export class Player {
             const oz = GROUND_RAY_OFFSETS[i + 1] * this.radius;
             origin.set(this.position.x + ox, top, this.position.z + oz);
             const hit = this.cast(origin, DOWN, range);
-            if (hit !== null && hit.distance < nearest) nearest = hit.distance;
+            if (hit !== null && hit.distance < nearest) {
+                nearest = hit.distance;
+                this._groundObject = hit.object;
+                this._groundMover = hit.mover;
+            }
         }
         return nearest === Infinity ? null : top - nearest;
     }
@@ -196,12 +269,15 @@ export class Player {
         if (dy > 0) {
             const origin = this._origin.copy(this.position);
             origin.y += this.height - 0.05;
-            if (this.cast(origin, UP, dy + 0.05) !== null) {
+            const hit = this.cast(origin, UP, dy + 0.05);
+            if (hit !== null) {
+                this.contacts.push(hit.object);
                 this.verticalVelocity = 0; // head bump
                 return;
             }
             this.position.y += dy;
             this.grounded = false;
+            this.standingOn = null;
             return;
         }
         // Probing from step height down lets the player walk up steps; the snap keeps a walking
@@ -210,12 +286,16 @@ export class Player {
         const top = this.position.y + this.stepHeight;
         const ground = this.groundBelow(top, this.stepHeight - dy + snap + 0.01);
         if (ground !== null && ground >= this.position.y + dy - snap) {
+            if (!this.grounded) this.landingSpeed = -this.verticalVelocity;
             this.position.y = ground;
             this.verticalVelocity = 0;
             this.grounded = true;
+            this.standingOn = this._groundMover;
+            this.contacts.push(this._groundObject);
         } else {
             this.position.y += dy;
             this.grounded = false;
+            this.standingOn = null;
         }
     }
 

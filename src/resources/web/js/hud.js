@@ -1,5 +1,7 @@
 // The page around the canvas: the start overlay with its status line and play button, and the
-// messages shown over the game.
+// heads-up display over the game (pickups, time, lives, messages, FPS). The HUD is page text, not
+// drawn into the canvas, so it stays sharp at any size and screen readers can read it. Its
+// elements are written only when their text changes.
 
 export const overlay = document.getElementById('overlay');
 export const statusLine = document.getElementById('status');
@@ -13,7 +15,14 @@ export function showError(message) {
     overlay.classList.remove('hidden');
 }
 
+// Runs each time the overlay comes up for a pause, so the menu can choose what it shows.
+let overlayShown = () => {};
+export function whenOverlayShows(listener) {
+    overlayShown = listener;
+}
+
 export function showOverlay() {
+    overlayShown();
     overlay.classList.remove('hidden');
 }
 
@@ -39,3 +48,72 @@ export function showReady(title) {
     }
     playButton.hidden = false;
 }
+
+const hudPickups = document.getElementById('hud-pickups');
+const hudTime = document.getElementById('hud-time');
+const hudLives = document.getElementById('hud-lives');
+const hudMessage = document.getElementById('hud-message');
+const hudFlash = document.getElementById('hud-flash');
+const hudFps = document.getElementById('hud-fps');
+
+const FLASH_SECONDS = 1.6;
+
+function setText(element, text) {
+    const hidden = text === null || text === '';
+    if (element.hidden !== hidden) element.hidden = hidden;
+    if (!hidden && element.textContent !== text) element.textContent = text;
+}
+
+// m:ss.t, or h:mm:ss.t past an hour.
+export function formatTime(seconds) {
+    const tenths = Math.floor(Math.max(0, seconds) * 10);
+    const s = Math.floor(tenths / 10);
+    const minutes = Math.floor(s / 60);
+    const rest = `${String(s % 60).padStart(2, '0')}.${tenths % 10}`;
+    if (minutes < 60) return `${minutes}:${rest}`;
+    return `${Math.floor(minutes / 60)}:${String(minutes % 60).padStart(2, '0')}:${rest}`;
+}
+
+let flashUntil = 0;
+let fpsFrames = 0;
+let fpsSince = -1;
+
+export const hud = {
+    // stats: { pickups: "collected / total" or null, time: seconds, lives: number or null }; null
+    // hides that part.
+    setStats({ pickups, time, lives }) {
+        setText(hudPickups, pickups === null ? null : `Pickups ${pickups}`);
+        setText(hudTime, `Time ${formatTime(time)}`);
+        setText(hudLives, lives === null ? null : `Lives ${lives}`);
+    },
+    // The text of the message volume the player is in; empty hides it.
+    showMessage(text) {
+        setText(hudMessage, text);
+    },
+    // A short notice ("Checkpoint", "Collect 2 more") for a moment; repeating it keeps it up.
+    flash(text) {
+        setText(hudFlash, text);
+        flashUntil = performance.now() / 1000 + FLASH_SECONDS;
+    },
+    // Once per drawn frame: ends a notice whose time is up and counts frames for the FPS display.
+    tick(seconds, showFps) {
+        if (!hudFlash.hidden && seconds > flashUntil) hudFlash.hidden = true;
+        if (!showFps) {
+            if (!hudFps.hidden) hudFps.hidden = true;
+            fpsSince = -1;
+            return;
+        }
+        if (fpsSince < 0) {
+            fpsSince = seconds;
+            fpsFrames = 0;
+            setText(hudFps, 'FPS …');
+            return;
+        }
+        fpsFrames++;
+        if (seconds - fpsSince >= 0.5) {
+            setText(hudFps, `FPS ${Math.round(fpsFrames / (seconds - fpsSince))}`);
+            fpsSince = seconds;
+            fpsFrames = 0;
+        }
+    },
+};

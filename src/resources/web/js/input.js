@@ -1,5 +1,6 @@
 // Keyboard, mouse and touch input: what the devices reported since the last frame, and the
-// switch between playing (pointer locked, overlay hidden) and paused.
+// switch between playing (pointer locked, overlay hidden) and paused. The gamepad (gamepad.js)
+// writes into the same state.
 
 import { hideOverlay, showOverlay } from './hud.js';
 
@@ -9,6 +10,7 @@ const TOUCH_SENSITIVITY = 0.005; // radians per pixel of a touch drag
 const joystick = document.getElementById('joystick');
 const joystickKnob = document.getElementById('joystick-knob');
 const jumpButton = document.getElementById('jump');
+const pauseButton = document.getElementById('pause-button');
 
 // What the devices reported since the last frame; the player consumes the look deltas and the
 // queued jump once per frame.
@@ -16,6 +18,9 @@ export const input = {
     keys: new Set(), // KeyboardEvent.code names held down
     moveX: 0, // joystick, -1..1, right positive
     moveY: 0, // joystick, -1..1, forward positive
+    padX: 0, // gamepad left stick, -1..1, right positive
+    padY: 0, // gamepad left stick, -1..1, forward positive
+    padRun: false, // gamepad: a stick was pressed to run
     lookDX: 0, // pixels since the last frame
     lookDY: 0,
     jumpQueued: false,
@@ -32,20 +37,49 @@ let lookPointer = null;
 let lookX = 0;
 let lookY = 0;
 
+// May the player start or resume now? The game says no while it is loading or over.
+let canPlay = () => true;
+export function setPlayGate(gate) {
+    canPlay = gate;
+}
+
 export function pause() {
     input.active = false;
     input.keys.clear();
+    input.jumpQueued = false;
+    if (pointerLocked && document.pointerLockElement === document.body) {
+        try {
+            document.exitPointerLock();
+        } catch {
+            // the lock is gone already
+        }
+    }
     showOverlay();
 }
 
+// Stops input without showing the pause menu (the game is over and shows its own screen).
+export function stopPlaying() {
+    input.active = false;
+    input.keys.clear();
+    input.jumpQueued = false;
+    if (document.pointerLockElement === document.body) {
+        try {
+            document.exitPointerLock();
+        } catch {
+            // the lock is gone already
+        }
+    }
+}
+
 function startDragLook() {
-    if (pointerLocked) return;
+    if (pointerLocked || !canPlay()) return;
     dragLook = true;
     input.active = true;
     hideOverlay();
 }
 
 export function startPlaying() {
+    if (!canPlay()) return;
     if (isTouch) {
         input.active = true;
         hideOverlay();
@@ -73,7 +107,7 @@ export function installInputHandlers() {
             if (!e.repeat && input.active) input.jumpQueued = true;
         }
         // Without pointer lock the browser keeps Esc for itself; pause here instead.
-        if (e.code === 'Escape' && dragLook && input.active) pause();
+        if (e.code === 'Escape' && !pointerLocked && input.active) pause();
     });
     window.addEventListener('keyup', (e) => input.keys.delete(e.code));
     window.addEventListener('blur', () => input.keys.clear());
@@ -82,11 +116,15 @@ export function installInputHandlers() {
         if (document.pointerLockElement === document.body) {
             pointerLocked = true;
             dragLook = false;
+            if (!canPlay()) {
+                stopPlaying();
+                return;
+            }
             input.active = true;
             hideOverlay();
         } else if (pointerLocked) {
             pointerLocked = false;
-            pause();
+            if (input.active) pause();
         }
     });
     document.addEventListener('pointerlockerror', startDragLook);
@@ -149,12 +187,18 @@ export function installInputHandlers() {
         jumpButton.classList.add('pressed');
     });
     const releaseJump = () => jumpButton.classList.remove('pressed');
+    // On click, not on pointer down: the overlay that a pause shows would otherwise take the
+    // tap's click and resume at once.
+    pauseButton.addEventListener('click', (e) => {
+        e.stopPropagation();
+        if (input.active) pause();
+    });
     jumpButton.addEventListener('pointerup', releaseJump);
     jumpButton.addEventListener('pointercancel', releaseJump);
 
     window.addEventListener('pointerdown', (e) => {
         if (!input.active || e.pointerType === 'mouse' || lookPointer !== null) return;
-        if (joystick.contains(e.target) || jumpButton.contains(e.target)) return;
+        if (joystick.contains(e.target) || jumpButton.contains(e.target) || pauseButton.contains(e.target)) return;
         lookPointer = e.pointerId;
         lookX = e.clientX;
         lookY = e.clientY;

@@ -20,7 +20,12 @@ function applyGltfUvTransform(texture) {
 export async function loadConfig() {
     const response = await fetch('game.json', { cache: 'no-store' });
     if (!response.ok) throw new Error('game.json: HTTP ' + response.status);
-    const config = await response.json();
+    let config;
+    try {
+        config = JSON.parse(await response.text());
+    } catch (error) {
+        throw new Error('game.json is not valid JSON (' + error.message + '). Build the game again, or fix the file by hand.');
+    }
     if (config === null || typeof config !== 'object' || Array.isArray(config)) {
         throw new Error('game.json does not hold a JSON object.');
     }

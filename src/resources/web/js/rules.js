@@ -1,0 +1,382 @@
+// The game rules: pickups, goal, hazards, checkpoints, messages, movers and jump pads acting on the
+// player, lives and the time limit, and the state from loading to won or lost. One `step` is one
+// fixed simulation step; `animate` moves what is only for show, once per drawn frame.
+
+import * as THREE from 'three';
+import { playSound } from './audio.js';
+import { finiteOr, nonNegativeOr } from './util.js';
+
+const PICKUP_SPIN = 1.6; // radians per second
+const PICKUP_BOB = 0.12; // metres up and down
+const PICKUP_BOB_PERIOD = 2.2; // seconds
+const HARD_LANDING = 6; // metres per second: a landing this fast is heard
+const DEFAULT_WIN_TEXT = 'Level complete!';
+
+// game.json's "rules", each value checked on its own: a missing, wrong-typed, negative or
+// non-finite one takes its default.
+export function readRules(rules) {
+    const r = rules !== null && typeof rules === 'object' && !Array.isArray(rules) ? rules : {};
+    const lives = nonNegativeOr(r.lives, 0);
+    return {
+        collectAll: typeof r.collectAll === 'boolean' ? r.collectAll : true,
+        lives: Number.isInteger(lives) ? lives : 0, // 0: unlimited
+        timeLimit: nonNegativeOr(r.timeLimit, 0), // seconds, 0: none
+        winText: typeof r.winText === 'string' && r.winText !== '' ? r.winText : DEFAULT_WIN_TEXT,
+    };
+}
+
+const yAxis = new THREE.Vector3(0, 1, 0);
+const scratchQuaternion = new THREE.Quaternion();
+const scratchVector = new THREE.Vector3();
+const scratchMatrix = new THREE.Matrix4();
+
+// Distance squared from the player's capsule (a vertical segment swept by `radius`) to a box.
+function capsuleBoxGap(position, radius, height, box) {
+    const dx = Math.max(box.min.x - position.x, 0, position.x - box.max.x);
+    const dz = Math.max(box.min.z - position.z, 0, position.z - box.max.z);
+    const low = position.y + radius;
+    const high = position.y + Math.max(radius, height - radius);
+    const dy = Math.max(box.min.y - high, 0, low - box.max.y);
+    return dx * dx + dy * dy + dz * dz;
+}
+
+export class Game {
+    // roles: findRoles's answer; player: the Player; rules: readRules's answer; hud: the HUD
+    // (setStats, showMessage, flash), screens: { won(result), lost(result) }; title: for the best
+    // time; onRestart: runs after every restart (to start playing again).
+    constructor({ roles, player, rules, hud, screens, title, onRestart = () => {} }) {
+        this.onRestart = onRestart;
+        this.player = player;
+        this.rules = rules;
+        this.hud = hud;
+        this.screens = screens;
+        this.title = title;
+        this.meshEntity = roles.meshEntity;
+        this.pickups = [];
+        this.checkpoints = [];
+        this.messages = [];
+        this.movers = [];
+        for (const entity of roles.entities) {
+            const { object } = entity;
+            const restPosition = object.position.clone();
+            const restQuaternion = object.quaternion.clone();
+            switch (entity.role.role) {
+                case 'pickup': {
+                    // The trigger box covers the whole spin and bob, so it can stay put.
+                    const trigger = entity.box.clone();
+                    if (!entity.role.static) {
+                        const centre = object.getWorldPosition(new THREE.Vector3());
+                        const reach = Math.max(
+                            Math.hypot(trigger.min.x - centre.x, trigger.min.z - centre.z),
+                            Math.hypot(trigger.max.x - centre.x, trigger.min.z - centre.z),
+                            Math.hypot(trigger.min.x - centre.x, trigger.max.z - centre.z),
+                            Math.hypot(trigger.max.x - centre.x, trigger.max.z - centre.z)
+                        );
+                        trigger.min.set(centre.x - reach, trigger.min.y - PICKUP_BOB, centre.z - reach);
+                        trigger.max.set(centre.x + reach, trigger.max.y + PICKUP_BOB, centre.z + reach);
+                    }
+                    const up = this.localDirection(object, yAxis);
+                    this.pickups.push({ entity, trigger, restPosition, restQuaternion, up, collected: false });
+                    break;
+                }
+                case 'checkpoint': {
+                    const position = object.getWorldPosition(new THREE.Vector3());
+                    const forward = new THREE.Vector3(0, 0, -1).transformDirection(object.matrixWorld);
+                    const yaw = Math.atan2(-forward.x, -forward.z);
+                    this.checkpoints.push({ entity, position, yaw });
+                    break;
+                }
+                case 'message':
+                    this.messages.push(entity);
+                    break;
+                case 'mover': {
+                    const m = entity.role;
+                    // The offset is in world axes; the object moves in its parent's.
+                    const target = object.getWorldPosition(new THREE.Vector3()).add(new THREE.Vector3(...m.offset));
+                    const localOffset = (object.parent ? object.parent.worldToLocal(target) : target).sub(restPosition);
+                    this.movers.push({
+                        entity,
+                        collider: entity.collider,
+                        restPosition,
+                        restQuaternion,
+                        localOffset,
+                        started: false,
+                        time: 0,
+                        previous: new THREE.Matrix4(),
+                    });
+                    player.movers.push(entity.collider);
+                    break;
+                }
+            }
+        }
+        this.spawn = {
+            position: player.spawnPosition.clone(),
+            yaw: player.spawnYaw,
+            pitch: player.spawnPitch,
+        };
+        this.phase = 'loading'; // loading, ready, running, won, lost
+        this.isActive = () => false; // is input live (the player is playing, not paused)?
+        this.pickupsTotal = this.pickups.length;
+        this.reset();
+    }
+
+    // A world direction in the parent space of `object`, for moving it in world axes.
+    localDirection(object, direction) {
+        const v = direction.clone();
+        if (object.parent) v.transformDirection(scratchMatrix.copy(object.parent.matrixWorld).invert());
+        return v;
+    }
+
+    // "loading", "ready", "playing", "paused", "won" or "lost".
+    get state() {
+        if (this.phase === 'running') return this.isActive() ? 'playing' : 'paused';
+        return this.phase;
+    }
+
+    get pickupsCollected() {
+        return this.collected;
+    }
+
+    // Lives left, or null when they are unlimited.
+    get lives() {
+        return this.rules.lives > 0 ? this.livesLeft : null;
+    }
+
+    // Back to the start: pickups, checkpoint, movers, lives, deaths and the clock.
+    reset() {
+        this.collected = 0;
+        this.deaths = 0;
+        this.livesLeft = this.rules.lives;
+        this.elapsed = 0;
+        this.checkpoint = null;
+        this.message = null;
+        this.goalBlocked = false;
+        this.result = null;
+        for (const pickup of this.pickups) {
+            pickup.collected = false;
+            pickup.entity.object.visible = !pickup.entity.role.invisible;
+            pickup.entity.object.position.copy(pickup.restPosition);
+            pickup.entity.object.quaternion.copy(pickup.restQuaternion);
+        }
+        for (const mover of this.movers) {
+            mover.started = false;
+            mover.time = 0;
+            this.poseMover(mover);
+        }
+        const p = this.player;
+        p.spawnPosition.copy(this.spawn.position);
+        p.spawnYaw = this.spawn.yaw;
+        p.spawnPitch = this.spawn.pitch;
+        p.respawn();
+        this.hud.showMessage('');
+        this.hud.flash('');
+        this.updateHud();
+    }
+
+    // Loaded: waiting for the first click.
+    ready() {
+        this.phase = 'ready';
+        this.updateHud();
+    }
+
+    // The first click: the clock starts with the next step.
+    begin() {
+        if (this.phase === 'ready') this.phase = 'running';
+    }
+
+    // Starts over from the spawn point, from any state but loading.
+    restart() {
+        if (this.phase === 'loading') return;
+        this.reset();
+        this.phase = 'running';
+        this.onRestart();
+    }
+
+    get running() {
+        return this.phase === 'running';
+    }
+
+    // One fixed step of `dt` seconds while playing.
+    step(dt) {
+        if (this.phase !== 'running') return;
+        const player = this.player;
+        this.elapsed += dt;
+
+        // 1. Movers move first and carry a player standing on them.
+        for (const mover of this.movers) this.stepMover(mover, dt);
+
+        // 2. The player.
+        player.update(dt);
+        if (player.jumped) playSound('jump');
+        if (player.landingSpeed >= HARD_LANDING) playSound('land');
+        if (player.fellOut && this.loseLife(false)) return;
+
+        // 3. Solid roles touched.
+        this.goalBlocked = false;
+        for (let i = 0; i < player.contacts.length; i++) {
+            const entity = this.meshEntity.get(player.contacts[i]);
+            if (entity === undefined) continue;
+            const role = entity.role.role;
+            if (role === 'hazard') {
+                if (this.loseLife(true)) return;
+                break;
+            }
+            if (role === 'jumppad') {
+                player.launch(entity.role.speed);
+                playSound('jump');
+            } else if (role === 'goal') {
+                if (this.touchGoal()) return;
+            }
+        }
+
+        // 4. Triggers the player is inside.
+        const r = player.radius * player.radius;
+        for (const pickup of this.pickups) {
+            if (pickup.collected || capsuleBoxGap(player.position, player.radius, player.height, pickup.trigger) > r) continue;
+            pickup.collected = true;
+            pickup.entity.object.visible = false;
+            this.collected++;
+            playSound('pickup');
+        }
+        for (const checkpoint of this.checkpoints) {
+            if (checkpoint === this.checkpoint) continue;
+            if (capsuleBoxGap(player.position, player.radius, player.height, checkpoint.entity.box) > r) continue;
+            this.checkpoint = checkpoint;
+            player.spawnPosition.copy(checkpoint.position);
+            player.spawnYaw = checkpoint.yaw;
+            player.spawnPitch = 0;
+            this.hud.flash('Checkpoint');
+            playSound('checkpoint');
+        }
+        let message = null;
+        for (const entity of this.messages) {
+            if (capsuleBoxGap(player.position, player.radius, player.height, entity.box) <= r) {
+                message = entity.role.text;
+                break;
+            }
+        }
+        if (message !== this.message) {
+            this.message = message;
+            this.hud.showMessage(message ?? '');
+        }
+
+        // 5. The clock.
+        if (this.rules.timeLimit > 0 && this.elapsed >= this.rules.timeLimit) {
+            this.elapsed = this.rules.timeLimit;
+            this.end('lost', "Time's up!");
+        }
+    }
+
+    stepMover(mover, dt) {
+        if (!mover.started) {
+            const start = mover.entity.role.start;
+            if (start === 'always') mover.started = true;
+            else if (start === 'pickups') mover.started = this.collected >= this.pickupsTotal;
+            else {
+                const p = this.player;
+                const gap = Math.sqrt(capsuleBoxGap(p.position, p.radius, p.height, mover.collider.box));
+                mover.started = gap - p.radius <= mover.entity.role.radius;
+            }
+            if (!mover.started) return;
+        }
+        mover.time += dt;
+        mover.previous.copy(mover.collider.toRest);
+        this.poseMover(mover);
+        const player = this.player;
+        if (player.standingOn !== mover.collider) return;
+        // Carry the player by this step's motion of the mover, turning with it.
+        const motion = scratchMatrix.multiplyMatrices(mover.collider.fromRest, mover.previous);
+        player.position.applyMatrix4(motion);
+        const forward = scratchVector.set(-Math.sin(player.yaw), 0, -Math.cos(player.yaw)).transformDirection(motion);
+        if (Math.abs(forward.y) < 0.999) player.yaw = Math.atan2(-forward.x, -forward.z);
+    }
+
+    // Places the mover at its time and tells its collider.
+    poseMover(mover) {
+        const { object } = mover.entity;
+        const m = mover.entity.role;
+        if (m.motion === 'spin') {
+            const angle = THREE.MathUtils.degToRad(m.spinSpeed) * mover.time;
+            object.quaternion.copy(mover.restQuaternion).multiply(scratchQuaternion.setFromAxisAngle(yAxis, angle));
+        } else {
+            // There and back once per period, easing in and out at both ends.
+            const s = 0.5 - 0.5 * Math.cos((2 * Math.PI * mover.time) / m.period);
+            object.position.copy(mover.restPosition).addScaledVector(mover.localOffset, s);
+        }
+        object.updateMatrix();
+        if (object.parent) object.matrixWorld.multiplyMatrices(object.parent.matrixWorld, object.matrix);
+        else object.matrixWorld.copy(object.matrix);
+        mover.collider.setPose(object.matrixWorld);
+    }
+
+    // Costs a life (hazard, or a fall out of the level) and respawns at the last checkpoint.
+    // True when that was the last life and the game is lost.
+    loseLife(respawn) {
+        this.deaths++;
+        playSound('hazard');
+        if (this.rules.lives > 0) {
+            this.livesLeft = Math.max(0, this.livesLeft - 1);
+            if (this.livesLeft === 0) {
+                this.end('lost', 'No lives left');
+                return true;
+            }
+        }
+        if (respawn) this.player.respawn();
+        return false;
+    }
+
+    // True when the goal ends the game.
+    touchGoal() {
+        const missing = this.pickupsTotal - this.collected;
+        if (this.rules.collectAll && missing > 0) {
+            this.goalBlocked = true;
+            this.hud.flash(`Collect ${missing} more`);
+            return false;
+        }
+        this.end('won', this.rules.winText);
+        return true;
+    }
+
+    end(outcome, heading) {
+        this.phase = outcome;
+        this.result = { outcome, heading, time: this.elapsed, best: null, newBest: false };
+        if (outcome === 'won') {
+            const key = 'orva.best.' + this.title;
+            let best = null;
+            try {
+                best = finiteOr(Number.parseFloat(window.localStorage.getItem(key) ?? ''), null);
+            } catch {
+                best = null;
+            }
+            this.result.newBest = best === null || this.elapsed < best;
+            this.result.best = this.result.newBest ? this.elapsed : best;
+            try {
+                if (this.result.newBest) window.localStorage.setItem(key, String(this.elapsed));
+            } catch {
+                // storage is off: the best time lasts as long as the page
+            }
+        }
+        playSound(outcome === 'won' ? 'win' : 'lose');
+        this.updateHud();
+        this.screens[outcome](this.result);
+    }
+
+    // Pickup spin and bob; `seconds` is the page's clock.
+    animate(seconds) {
+        for (const pickup of this.pickups) {
+            if (pickup.collected || pickup.entity.role.static) continue;
+            const object = pickup.entity.object;
+            object.quaternion.copy(pickup.restQuaternion).multiply(scratchQuaternion.setFromAxisAngle(yAxis, seconds * PICKUP_SPIN));
+            const bob = PICKUP_BOB * Math.sin((2 * Math.PI * seconds) / PICKUP_BOB_PERIOD);
+            object.position.copy(pickup.restPosition).addScaledVector(pickup.up, bob);
+        }
+    }
+
+    updateHud() {
+        this.hud.setStats({
+            pickups: this.pickupsTotal > 0 ? `${this.collected} / ${this.pickupsTotal}` : null,
+            time: this.rules.timeLimit > 0 ? Math.max(0, this.rules.timeLimit - this.elapsed) : this.elapsed,
+            lives: this.rules.lives > 0 ? this.livesLeft : null,
+        });
+    }
+}

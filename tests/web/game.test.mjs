@@ -1,0 +1,616 @@
+// Game rules in a real browser: levels with pickups, a goal, a hazard, a checkpoint, a mover, a
+// jump pad and a message, built here as GLBs with the roles in their nodes' extras, played in
+// headless Chromium with keys, a simulated gamepad and the page's menus. The game runs in real
+// time, so every check waits for a condition (with a deadline) instead of counting frames.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+
+import { launchBrowser, openPage, waitForReady } from './support/browser.mjs';
+import { playerSettings, writeBuildFolder } from './support/build-folder.mjs';
+import { gameLevel, gameStations, movementLevel, stations } from './support/levels.mjs';
+import { serveFolder } from './support/server.mjs';
+
+const rules = (extra) => ({ collectAll: true, lives: 0, timeLimit: 0, winText: 'Level complete!', ...extra });
+const gameJson = (title, extra = {}) => ({
+    generator: 'ORVA 3D Studio 0.1.0',
+    player: playerSettings,
+    rules: rules(extra.rules),
+    scene: 'scene.glb',
+    spawn: { pitchDeg: 0, position: [0, 0, 5], yawDeg: 0 },
+    title,
+    ...(extra.top ?? {}),
+});
+
+let root;
+let server;
+let browser;
+
+before(async () => {
+    root = fs.mkdtempSync(path.join(os.tmpdir(), 'orva-game-test-'));
+    const glb = gameLevel();
+    const write = (folder, json) => writeBuildFolder(path.join(root, folder), { title: json.title ?? folder, glb, game: json });
+    write('lives', gameJson('Lives', { rules: { lives: 3, winText: 'You did it!' } }));
+    write('any-order', gameJson('Any Order', { rules: { collectAll: false } }));
+    write('timed', gameJson('Timed', { rules: { timeLimit: 1.5 } }));
+    // Hand-edited: every bad value falls back on its own; the good ones stay.
+    write(
+        'bad-values',
+        '{"title": "Bad Values", "scene": "scene.glb", "spawn": {"position": [0, 0, 5]},' +
+            ' "player": {"walkSpeed": -3, "runSpeed": 9, "gravity": "heavy", "jumpSpeed": 1e999, "eyeHeight": null},' +
+            ' "rules": {"collectAll": "yes", "lives": -2, "timeLimit": 1e999, "winText": 7}}'
+    );
+    write('bad-json', '{"title": "Broken", "rules": {"lives": 3,}}');
+    writeBuildFolder(path.join(root, 'open'), { title: 'Open', glb: movementLevel() });
+    server = await serveFolder(root);
+    browser = await launchBrowser();
+});
+
+after(async () => {
+    await browser?.close();
+    await server?.close();
+    if (root) fs.rmSync(root, { recursive: true, force: true });
+});
+
+// Refuses pointer lock, so the game plays with drag-to-look and Esc pauses through the page.
+const refusePointerLock = () => {
+    Element.prototype.requestPointerLock = function () {
+        return Promise.reject(new DOMException('The request was denied.', 'NotAllowedError'));
+    };
+};
+
+async function openGame(folder, { init = refusePointerLock, viewport = { width: 640, height: 360 }, context = null } = {}) {
+    const owned = context === null;
+    const ctx = context ?? (await browser.newContext({ viewport }));
+    if (init) await ctx.addInitScript(init);
+    const page = await openPage(ctx, server.url + folder + '/');
+    if (owned) page.once('close', () => ctx.close());
+    await waitForReady(page);
+    return page;
+}
+
+const waitFor = (page, condition, arg, timeout = 20000) => page.waitForFunction(condition, arg, { timeout });
+const gameState = (page) =>
+    page.evaluate(() => {
+        const { game } = window.orva;
+        const { state, pickupsCollected, pickupsTotal, lives, deaths, elapsed } = game;
+        return { state, pickupsCollected, pickupsTotal, lives, deaths, elapsed };
+    });
+const text = (page, id) => page.evaluate((id) => {
+    const element = document.getElementById(id);
+    return element.hidden ? null : element.textContent;
+}, id);
+
+async function play(page) {
+    await page.click('#overlay');
+    await waitFor(page, () => window.orva.game.state === 'playing');
+}
+
+// Puts the player at rest at (x, z) on the floor (or at height y), facing yawDeg from -Z.
+function teleport(page, [x, z], { y = 0, yawDeg = 0 } = {}) {
+    return page.evaluate(
+        ({ x, y, z, yawDeg }) => {
+            const { player } = window.orva;
+            player.position.set(x, y, z);
+            player.yaw = (yawDeg * Math.PI) / 180;
+            player.pitch = 0;
+            player.velocity.set(0, 0, 0);
+            player.verticalVelocity = 0;
+            player.grounded = false;
+            player.moveVertical(-0.001);
+        },
+        { x, y, z, yawDeg }
+    );
+}
+
+// Notes, inside the page, the highest point the player reaches and where each respawn puts it,
+// since a real-time jump or respawn can be over between two polls.
+const recordPlayer = (page) =>
+    page.evaluate(() => {
+        const { player } = window.orva;
+        window.peakY = -Infinity;
+        window.respawns = [];
+        const update = player.update;
+        player.update = function (dt) {
+            update.call(this, dt);
+            window.peakY = Math.max(window.peakY, this.position.y);
+        };
+        const respawn = player.respawn;
+        player.respawn = function () {
+            respawn.call(this);
+            window.respawns.push(this.position.toArray());
+        };
+    });
+
+describe('roles', () => {
+    test('pickups count once each, the goal waits for all of them, then wins with the best time', async () => {
+        const page = await openGame('lives');
+        const start = await page.evaluate(() => ({
+            total: window.orva.game.pickupsTotal,
+            hud: document.getElementById('hud-pickups').textContent,
+            checkpointShown: window.orva.scene.getObjectByName('Checkpoint').visible,
+            strangeIsScenery: window.orva.player.colliders.some((mesh) => mesh.name === 'Strange'),
+        }));
+        // Four pickups (the twin cubes are one), the invisible checkpoint is not drawn, the
+        // unknown role leaves its object as plain scenery.
+        assert.deepEqual(start, { total: 4, hud: 'Pickups 0 / 4', checkpointShown: false, strangeIsScenery: true });
+        await play(page);
+
+        await teleport(page, gameStations.pickups);
+        await page.keyboard.down('KeyW');
+        await waitFor(page, () => document.getElementById('hud-flash').textContent === 'Collect 1 more');
+        await page.keyboard.up('KeyW');
+        const blocked = await gameState(page);
+        assert.deepEqual([blocked.state, blocked.pickupsCollected, blocked.deaths], ['playing', 3, 0]);
+        assert.equal(await text(page, 'hud-pickups'), 'Pickups 3 / 4');
+        assert.deepEqual(
+            await page.evaluate(() => ['Star1', 'TwinStars'].map((name) => window.orva.scene.getObjectByName(name).visible)),
+            [false, false],
+            'collected pickups disappear'
+        );
+
+        await teleport(page, gameStations.lastPickup);
+        await page.keyboard.down('KeyW');
+        await waitFor(page, () => window.orva.game.pickupsCollected === 4);
+        await page.keyboard.up('KeyW');
+        await teleport(page, [0, -9]);
+        await page.keyboard.down('KeyW');
+        await waitFor(page, () => window.orva.game.state === 'won');
+        await page.keyboard.up('KeyW');
+
+        const end = await page.evaluate(() => ({
+            heading: document.getElementById('end-heading').textContent,
+            time: document.getElementById('end-time').textContent,
+            best: document.getElementById('end-best').textContent,
+            action: document.getElementById('end-action').textContent,
+            overlay: !document.getElementById('overlay').classList.contains('hidden'),
+            stored: Number(localStorage.getItem('orva.best.Lives')),
+            elapsed: window.orva.game.elapsed,
+        }));
+        assert.equal(end.heading, 'You did it!');
+        assert.match(end.time, /^Time \d+:\d\d\.\d$/);
+        assert.match(end.best, /^Best \d+:\d\d\.\d \(new best!\)$/);
+        assert.equal(end.action, 'Play again');
+        assert.equal(end.overlay, true);
+        assert.equal(end.stored, end.elapsed);
+        const sounds = await page.evaluate(() => window.orva.sounds);
+        assert.deepEqual(sounds.filter((name) => name === 'pickup').length, 4, `a sound per pickup: ${sounds}`);
+        assert.equal(sounds[sounds.length - 1], 'win');
+
+        // Play again: everything back, and the clock starts from zero.
+        await page.click('#end-action');
+        await waitFor(page, () => window.orva.game.state === 'playing');
+        const again = await gameState(page);
+        assert.equal(again.pickupsCollected, 0);
+        assert.ok(again.elapsed < end.elapsed, `clock restarted: ${again.elapsed} after ${end.elapsed}`);
+        assert.equal(await page.evaluate(() => window.orva.scene.getObjectByName('Star1').visible), true);
+        assert.deepEqual(page.problems, []);
+        await page.close();
+    });
+
+    test('without "collect all" the goal wins at once', async () => {
+        const page = await openGame('any-order');
+        await play(page);
+        await teleport(page, [0, -9]);
+        await page.keyboard.down('KeyW');
+        await waitFor(page, () => window.orva.game.state === 'won');
+        await page.keyboard.up('KeyW');
+        assert.equal((await gameState(page)).pickupsCollected, 0);
+        assert.equal(await text(page, 'end-heading'), 'Level complete!');
+        assert.deepEqual(page.problems, []);
+        await page.close();
+    });
+
+    test('a hazard costs a life and respawns at the last checkpoint; the last life loses', async () => {
+        const page = await openGame('lives');
+        await play(page);
+        await recordPlayer(page);
+        assert.equal(await text(page, 'hud-lives'), 'Lives 3');
+        await teleport(page, gameStations.hazard);
+        await page.keyboard.down('KeyW');
+        await waitFor(page, () => window.orva.game.deaths === 1);
+        // Passing the checkpoint said so; the respawn put the player there, facing its way.
+        const first = await page.evaluate(() => ({ respawn: window.respawns[0], lives: window.orva.game.lives }));
+        assert.deepEqual(first, { respawn: [10, 0, -4], lives: 2 });
+        // Still holding W: back into the hazard until no life is left.
+        await waitFor(page, () => window.orva.game.state === 'lost');
+        await page.keyboard.up('KeyW');
+        const lost = await gameState(page);
+        assert.equal(lost.deaths, 3);
+        assert.equal(lost.lives, 0);
+        assert.equal(await text(page, 'end-heading'), 'No lives left');
+        assert.equal(await text(page, 'end-action'), 'Try again');
+        assert.equal(await text(page, 'end-best'), null, 'no best time for a loss');
+        assert.deepEqual(page.problems, []);
+        await page.close();
+    });
+
+    test('falling out of the level costs a life too', async () => {
+        const page = await openGame('lives');
+        await play(page);
+        await teleport(page, [100, 100]);
+        await waitFor(page, () => window.orva.game.deaths === 1);
+        assert.equal((await gameState(page)).lives, 2);
+        await page.close();
+    });
+
+    test('the checkpoint flashes on the HUD; a message shows only inside its volume', async () => {
+        const page = await openGame('lives');
+        await play(page);
+        await teleport(page, gameStations.hazard);
+        await page.keyboard.down('KeyW');
+        await waitFor(page, () => document.getElementById('hud-flash').textContent === 'Checkpoint');
+        await page.keyboard.up('KeyW');
+
+        assert.equal(await page.evaluate(() => window.orva.scene.getObjectByName('Hint').visible), false, 'invisible in game');
+        await teleport(page, gameStations.message);
+        assert.equal(await text(page, 'hud-message'), null);
+        await page.keyboard.down('KeyW');
+        await waitFor(page, () => !document.getElementById('hud-message').hidden);
+        assert.equal(await text(page, 'hud-message'), 'Mind the gap');
+        await waitFor(page, () => document.getElementById('hud-message').hidden); // walked out of it
+        await page.keyboard.up('KeyW');
+        assert.deepEqual(page.problems, []);
+        await page.close();
+    });
+
+    test('a mover carries the player standing on it', async () => {
+        const page = await openGame('lives');
+        await play(page);
+        // Teleport onto the platform where it is now.
+        const start = await page.evaluate(() => window.orva.scene.getObjectByName('Platform').position.toArray());
+        await teleport(page, [start[0], start[2]], { y: 0.3 });
+        const track = () =>
+            page.evaluate(() => {
+                const { player, scene } = window.orva;
+                const platform = scene.getObjectByName('Platform').position;
+                return { dz: player.position.z - platform.z, dx: player.position.x - platform.x, y: player.position.y, z: platform.z };
+            });
+        const before = await track();
+        // Wait for the platform to travel at least 3 m.
+        await waitFor(page, (z0) => Math.abs(window.orva.scene.getObjectByName('Platform').position.z - z0) > 3, before.z);
+        const after = await track();
+        assert.ok(Math.abs(after.dz - before.dz) < 0.02, `stays put on the platform: ${JSON.stringify({ before, after })}`);
+        assert.ok(Math.abs(after.dx - before.dx) < 0.02, `no sideways drift: ${JSON.stringify({ before, after })}`);
+        assert.ok(Math.abs(after.y - 0.3) < 1e-6, `stands on top: ${after.y}`);
+        assert.deepEqual(page.problems, []);
+        await page.close();
+    });
+
+    test('a mover blocks the player; a door waits for every pickup', async () => {
+        const page = await openGame('lives');
+        await play(page);
+        await teleport(page, gameStations.door);
+        await page.keyboard.down('KeyW');
+        // Walking on, the player comes to rest at its radius from the door's face.
+        await waitFor(page, () => Math.abs(window.orva.player.position.z - (-4.75 + 0.3)) < 1e-6);
+        await page.keyboard.up('KeyW');
+        const state = await page.evaluate(() => ({
+            z: window.orva.player.position.z,
+            door: window.orva.scene.getObjectByName('Door').position.toArray(),
+        }));
+        assert.ok(Math.abs(state.z - (-4.75 + 0.3)) < 1e-6, `stopped at the door: ${state.z}`);
+        assert.deepEqual(state.door, [-30, 0, -5], 'the door has not moved');
+        assert.deepEqual(page.problems, []);
+        await page.close();
+    });
+
+    test('a jump pad launches the player far higher than a jump', async () => {
+        const page = await openGame('lives');
+        await play(page);
+        await recordPlayer(page);
+        await teleport(page, gameStations.jumpPad);
+        await page.keyboard.down('KeyW');
+        await waitFor(page, () => window.peakY > 3); // speed 12 under gravity 18: 4 m; a jump: 0.84 m
+        await page.keyboard.up('KeyW');
+        assert.deepEqual(page.problems, []);
+        await page.close();
+    });
+
+    test('the time limit loses, and "Try again" starts over', async () => {
+        const page = await openGame('timed');
+        assert.equal(await text(page, 'hud-time'), 'Time 0:01.5', 'counts down from the limit');
+        await play(page);
+        await waitFor(page, () => window.orva.game.state === 'lost');
+        assert.equal(await text(page, 'end-heading'), "Time's up!");
+        assert.equal((await gameState(page)).elapsed, 1.5);
+        await page.click('#end-action');
+        await waitFor(page, () => window.orva.game.state === 'playing');
+        assert.ok((await gameState(page)).elapsed < 1.5);
+        assert.deepEqual(page.problems, []);
+        await page.close();
+    });
+});
+
+describe('game.json', () => {
+    test('a bad value falls back to its default, value by value', async () => {
+        const page = await openGame('bad-values');
+        const values = await page.evaluate(() => {
+            const { player, game } = window.orva;
+            return {
+                walkSpeed: player.walkSpeed,
+                runSpeed: player.runSpeed,
+                gravity: player.gravity,
+                jumpSpeed: player.jumpSpeed,
+                eyeHeight: player.eyeHeight,
+                rules: game.rules,
+                lives: game.lives,
+                livesShown: !document.getElementById('hud-lives').hidden,
+            };
+        });
+        assert.deepEqual(values, {
+            walkSpeed: 4.5,
+            runSpeed: 9,
+            gravity: 18,
+            jumpSpeed: 5.5,
+            eyeHeight: 1.6,
+            rules: { collectAll: true, lives: 0, timeLimit: 0, winText: 'Level complete!' },
+            lives: null,
+            livesShown: false,
+        });
+        assert.deepEqual(page.problems, []);
+        await page.close();
+    });
+
+    test('role fields: a bad value takes its default, an unknown role leaves plain scenery', async () => {
+        const page = await openGame('lives');
+        const long = 'é'.repeat(199) + '😀xyz'; // cut at 200 characters, not in the middle of one
+        const cases = [
+            [{ role: 'teleporter' }, null],
+            [{ role: 'Pickup' }, null], // role names are lower case
+            ['pickup', null],
+            [{ role: 'pickup', static: 'yes' }, { role: 'pickup', invisible: false, static: false }],
+            [{ role: 'goal', invisible: true }, { role: 'goal', invisible: true }],
+            [{ role: 'message', text: long }, { role: 'message', invisible: false, text: 'é'.repeat(199) + '😀' }],
+            [{ role: 'message', text: 12 }, { role: 'message', invisible: false, text: '' }],
+            [
+                { role: 'mover', motion: 'wobble', offset: [1, 'x', 0], period: -2, spinSpeed: -45, start: 'later', radius: -1 },
+                { role: 'mover', invisible: false, motion: 'slide', offset: [0, 2, 0], period: 4, spinSpeed: -45, start: 'always', radius: 5 },
+            ],
+            [
+                { role: 'mover', motion: 'spin', offset: [1, 0, -3], period: 0.5, start: 'near', radius: 0 },
+                { role: 'mover', invisible: false, motion: 'spin', offset: [1, 0, -3], period: 0.5, spinSpeed: 90, start: 'near', radius: 0 },
+            ],
+            [{ role: 'jumppad', speed: 0 }, { role: 'jumppad', invisible: false, speed: 10 }],
+            [{ role: 'jumppad', speed: 7.5 }, { role: 'jumppad', invisible: false, speed: 7.5 }],
+        ];
+        const read = await page.evaluate(async (inputs) => {
+            const { readRole } = await import('./js/roles.js');
+            return inputs.map((extras) => readRole(extras));
+        }, cases.map(([extras]) => extras));
+        read.forEach((role, i) => assert.deepEqual(role, cases[i][1], JSON.stringify(cases[i][0])));
+        await page.close();
+    });
+
+    test('an unparsable one says so on the page', async () => {
+        const context = await browser.newContext();
+        const page = await openPage(context, server.url + 'bad-json/');
+        await waitFor(page, () => document.getElementById('status').classList.contains('error'));
+        const status = await text(page, 'status');
+        assert.match(status, /^Could not load the game:\ngame\.json is not valid JSON \(.+\)\. Build the game again, or fix the file by hand\.$/);
+        assert.equal(await page.evaluate(() => window.orva.game.state), 'loading');
+        await context.close();
+    });
+});
+
+describe('pause menu and settings', () => {
+    test('Esc opens the pause menu; settings apply at once and survive a reload', async () => {
+        const context = await browser.newContext({ viewport: { width: 640, height: 360 } });
+        const page = await openGame('lives', { context });
+        await play(page);
+        await page.keyboard.press('Escape');
+        await waitFor(page, () => window.orva.game.state === 'paused');
+        const menu = await page.evaluate(() =>
+            [...document.querySelectorAll('#pause-menu button')].filter((b) => b.checkVisibility()).map((b) => b.textContent)
+        );
+        assert.deepEqual(menu, ['Resume', 'Restart', 'Settings']);
+
+        await page.click('#open-settings');
+        await page.locator('#setting-fov').fill('90');
+        await page.locator('#setting-invert-y').check();
+        await page.locator('#setting-volume').fill('25');
+        assert.equal(await page.evaluate(() => window.orva.camera.fov), 90, 'applied at once');
+        assert.equal(await text(page, 'setting-fov-value'), '90°');
+        await page.locator('#setting-show-fps').check();
+        await waitFor(page, () => /^FPS/.test(document.getElementById('hud-fps').textContent) && !document.getElementById('hud-fps').hidden);
+
+        await page.reload();
+        await waitForReady(page);
+        const restored = await page.evaluate(() => ({
+            fov: window.orva.camera.fov,
+            slider: document.getElementById('setting-fov').value,
+            stored: JSON.parse(localStorage.getItem('orva.settings')),
+        }));
+        assert.deepEqual(restored, {
+            fov: 90,
+            slider: restored.slider, // filled when the panel opens
+            stored: { lookSensitivity: 1, invertY: true, fov: 90, volume: 0.25, showFps: true },
+        });
+        await play(page);
+        await page.keyboard.press('Escape');
+        await waitFor(page, () => window.orva.game.state === 'paused');
+        await page.click('#open-settings');
+        assert.equal(await page.locator('#setting-fov').inputValue(), '90');
+        assert.equal(await page.locator('#setting-invert-y').isChecked(), true);
+        await page.click('#close-settings');
+        await page.click('#resume');
+        await waitFor(page, () => window.orva.game.state === 'playing');
+        assert.deepEqual(page.problems, []);
+        await context.close();
+    });
+
+    test('the touch pause button pauses, and the tap does not resume at once', async () => {
+        const context = await browser.newContext({ viewport: { width: 740, height: 360 }, hasTouch: true, isMobile: true });
+        const page = await openGame('lives', { context, init: null });
+        await page.tap('#play');
+        await waitFor(page, () => window.orva.game.state === 'playing');
+        await page.tap('#pause-button');
+        await waitFor(page, () => window.orva.game.state === 'paused');
+        // The tap's click comes after its pointer down, on the overlay the pause has shown.
+        await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+        assert.equal(await page.evaluate(() => window.orva.game.state), 'paused');
+        await page.tap('#resume');
+        await waitFor(page, () => window.orva.game.state === 'playing');
+        assert.deepEqual(page.problems, []);
+        await context.close();
+    });
+
+    test('Restart from the pause menu puts everything back', async () => {
+        const page = await openGame('lives');
+        await play(page);
+        await teleport(page, gameStations.pickups);
+        await page.keyboard.down('KeyW');
+        await waitFor(page, () => window.orva.game.pickupsCollected >= 1);
+        await page.keyboard.up('KeyW');
+        await page.keyboard.press('Escape');
+        await waitFor(page, () => window.orva.game.state === 'paused');
+        await page.click('#restart');
+        await waitFor(page, () => window.orva.game.state === 'playing');
+        const state = await gameState(page);
+        assert.equal(state.pickupsCollected, 0);
+        assert.deepEqual(await page.evaluate(() => window.orva.player.position.toArray()), [0, 0, 5]);
+        await page.close();
+    });
+});
+
+describe('gamepad', () => {
+    // A standard-mapping pad the test moves; it is plugged in after the page has loaded.
+    const fakeGamepad = () => {
+        window.pad = {
+            index: 0,
+            id: 'Test pad',
+            connected: true,
+            mapping: 'standard',
+            axes: [0, 0, 0, 0],
+            buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0 })),
+        };
+        window.padPlugged = false;
+        navigator.getGamepads = () => [window.padPlugged ? window.pad : null, null, null, null];
+        Element.prototype.requestPointerLock = function () {
+            return Promise.reject(new DOMException('The request was denied.', 'NotAllowedError'));
+        };
+    };
+    const button = (page, index, pressed) =>
+        page.evaluate(({ index, pressed }) => {
+            window.pad.buttons[index] = { pressed, value: pressed ? 1 : 0 };
+        }, { index, pressed });
+
+    test('plugged in while playing: the stick moves, A jumps, Start pauses and resumes', async () => {
+        const page = await openGame('open', { init: fakeGamepad });
+        await page.evaluate(() => (window.padPlugged = true));
+        await button(page, 9, true); // Start begins the game
+        await waitFor(page, () => window.orva.game.state === 'playing');
+        await button(page, 9, false);
+        await recordPlayer(page);
+        await teleport(page, stations.open);
+
+        // Inside the dead zone: nothing; full forward: walking speed towards -Z.
+        await page.evaluate(() => (window.pad.axes[1] = -0.15));
+        await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+        assert.equal(await page.evaluate(() => window.orva.player.velocity.length()), 0, 'dead zone');
+        await page.evaluate(() => (window.pad.axes[1] = -1));
+        await waitFor(page, () => window.orva.player.velocity.z < -4.4);
+        await page.evaluate(() => (window.pad.axes[1] = 0));
+
+        await button(page, 0, true);
+        await waitFor(page, () => window.peakY > 0.5);
+        await button(page, 0, false);
+
+        await button(page, 9, true);
+        await waitFor(page, () => window.orva.game.state === 'paused');
+        await button(page, 9, false);
+        await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+        await button(page, 9, true);
+        await waitFor(page, () => window.orva.game.state === 'playing');
+        await button(page, 9, false);
+
+        // Pulled out: no more input from it.
+        await page.evaluate(() => {
+            window.pad.axes[1] = -1;
+            window.padPlugged = false;
+        });
+        await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+        assert.equal(await page.evaluate(() => window.orva.input.padY), 0);
+        assert.deepEqual(page.problems, []);
+        await page.close();
+    });
+});
+
+// The same walk and jump with every frame slowed by a busy loop (under 10 frames per second) and
+// without: the game runs in fixed steps, so distance and jump height after 2 s must agree.
+describe('real time at any frame rate', () => {
+    function walkAndJump(page, busyMs) {
+        return page.evaluate(async (busyMs) => {
+            const { player, input, renderer } = window.orva;
+            // The software renderer alone runs at a few frames per second here: the test sets the
+            // frame rate itself, with drawing switched off.
+            const render = renderer.render;
+            renderer.render = () => {};
+            let running = true;
+            if (busyMs > 0) {
+                const burn = () => {
+                    if (!running) return;
+                    const end = performance.now() + busyMs;
+                    while (performance.now() < end) {
+                        // a slow device
+                    }
+                    requestAnimationFrame(burn);
+                };
+                requestAnimationFrame(burn);
+            }
+            await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));
+            let peak = -Infinity;
+            const update = player.update;
+            player.update = function (dt) {
+                update.call(this, dt);
+                peak = Math.max(peak, this.position.y);
+            };
+            // A frame callback runs after the game's own in the same frame: the simulation has
+            // caught up to t0 when the walk starts, and reached each sample's time when it is taken.
+            const samples = await new Promise((resolve) => {
+                requestAnimationFrame((t0) => {
+                    player.position.set(50, 0, 50);
+                    player.yaw = 0;
+                    player.velocity.set(0, 0, 0);
+                    player.verticalVelocity = 0;
+                    player.moveVertical(-0.001);
+                    input.keys.add('KeyW');
+                    input.jumpQueued = true;
+                    const taken = [];
+                    const sample = (t) => {
+                        taken.push([t - t0, 50 - player.position.z]);
+                        if (t - t0 < 2000) requestAnimationFrame(sample);
+                        else resolve(taken);
+                    };
+                    requestAnimationFrame(sample);
+                });
+            });
+            running = false;
+            input.keys.clear();
+            player.update = update;
+            renderer.render = render;
+            const i = samples.findIndex(([t]) => t >= 2000);
+            const [t1, d1] = samples[i - 1] ?? [0, 0];
+            const [t2, d2] = samples[i];
+            const gaps = samples.map(([t], k) => t - (k > 0 ? samples[k - 1][0] : 0)).sort((a, b) => a - b);
+            return { distance: d1 + ((d2 - d1) * (2000 - t1)) / (t2 - t1), peak, frameMs: gaps[Math.floor(gaps.length / 2)] };
+        }, busyMs);
+    }
+
+    test('throttled to under 10 fps it walks as far and jumps as high in 2 s', async () => {
+        const page = await openGame('open', { viewport: { width: 320, height: 180 } });
+        await play(page);
+        const fast = await walkAndJump(page, 0);
+        const slow = await walkAndJump(page, 110);
+        const report = JSON.stringify({ fast, slow });
+        assert.ok(slow.frameMs >= 100, `the throttled run drew under 10 frames per second: ${report}`);
+        assert.ok(Math.abs(slow.distance - fast.distance) <= 0.05 * fast.distance, `distance walked: ${report}`);
+        assert.ok(Math.abs(slow.peak - fast.peak) <= 0.05 * fast.peak, `jump apex: ${report}`);
+        // And both are the real thing: 4.5 m/s for 2 s less the start, a 0.84 m jump.
+        assert.ok(fast.distance > 7.5 && fast.distance < 9, report);
+        assert.ok(Math.abs(fast.peak - (5.5 * 5.5) / (2 * 18)) < 0.03, report);
+        await page.close();
+    });
+});
