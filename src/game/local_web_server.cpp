@@ -82,7 +82,7 @@ struct LocalWebServer::Serving {
     struct Watch {
         int fd = -1; // our own duplicate of the connection's socket: its number cannot be reused
                      // by another connection while we may still shut it down
-        bool waitingForHeader = true;
+        bool waitingForRequest = true; // from the connection or the last answer to the next request
         bool shutDown = false;
         Clock::time_point deadline;
     };
@@ -98,7 +98,7 @@ struct LocalWebServer::Serving {
     std::unordered_map<MHD_Connection*, Watch> watches;
     std::thread watchdog;
 
-    // A connection opened or a response finished: its next request header is due.
+    // A connection opened or a response finished: its next request is due.
     void expectHeader(MHD_Connection* connection, int socketFd) {
         std::lock_guard<std::mutex> lock(mutex);
         auto found = watches.find(connection);
@@ -111,16 +111,18 @@ struct LocalWebServer::Serving {
                 return; // out of descriptors: the library's idle time-out still applies
             found = watches.emplace(connection, watch).first;
         }
-        found->second.waitingForHeader = true;
+        found->second.waitingForRequest = true;
         found->second.deadline = Clock::now() + requestTime;
         wake.notify_one();
     }
 
-    void headerArrived(MHD_Connection* connection) {
+    // The answer is on its way: no deadline until it has been sent (a large file to a slow phone
+    // takes as long as it takes, as long as it keeps moving).
+    void requestAnswered(MHD_Connection* connection) {
         std::lock_guard<std::mutex> lock(mutex);
         const auto found = watches.find(connection);
         if (found != watches.end())
-            found->second.waitingForHeader = false;
+            found->second.waitingForRequest = false;
     }
 
     void forget(MHD_Connection* connection) {
@@ -139,7 +141,7 @@ struct LocalWebServer::Serving {
             const Clock::time_point now = Clock::now();
             Clock::time_point next = now + std::chrono::seconds(1);
             for (auto& [connection, w] : watches) {
-                if (!w.waitingForHeader || w.shutDown)
+                if (!w.waitingForRequest || w.shutDown)
                     continue;
                 if (w.deadline <= now) {
                     ::shutdown(w.fd, SHUT_RDWR);
@@ -224,18 +226,21 @@ MHD_Result LocalWebServer::Serving::accessHandler(void* cls, MHD_Connection* con
     // close the connection after it (it cannot know what the unread body holds), so GET and HEAD
     // are answered on the next call, once the (empty) body has been read, and the connection stays
     // open for the next request. Other methods are refused at once: their body is never read.
+    // The request's deadline ends with its answer, so a body trickled after a GET header is
+    // bounded by it as well.
     static int headerSeen;
     if (!*requestState) {
         *requestState = &headerSeen;
-        serving->headerArrived(connection);
-        if (std::strcmp(method, MHD_HTTP_METHOD_GET) != 0 && std::strcmp(method, MHD_HTTP_METHOD_HEAD) != 0)
-            return queueError(connection, MHD_HTTP_METHOD_NOT_ALLOWED, "Method Not Allowed");
-        return MHD_YES;
+        if (std::strcmp(method, MHD_HTTP_METHOD_GET) == 0 || std::strcmp(method, MHD_HTTP_METHOD_HEAD) == 0)
+            return MHD_YES;
+        serving->requestAnswered(connection);
+        return queueError(connection, MHD_HTTP_METHOD_NOT_ALLOWED, "Method Not Allowed");
     }
     if (*uploadSize != 0) {
         *uploadSize = 0; // a body sent with GET means nothing here
         return MHD_YES;
     }
+    serving->requestAnswered(connection);
     return serving->answer(connection, url);
 }
 
@@ -247,9 +252,11 @@ MHD_Result LocalWebServer::Serving::answer(MHD_Connection* connection, const cha
         return queueError(connection, MHD_HTTP_FORBIDDEN, "Forbidden");
     // Opened once and checked through the descriptor, so the file measured is the file sent even
     // when a rebuild replaces it meanwhile.
-    const int fd = status == 200 ? ::open(path.c_str(), O_RDONLY | O_CLOEXEC) : -1;
+    // Non-blocking first: a named pipe put where a file was would otherwise block the open.
+    const int fd = status == 200 ? ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK) : -1;
     struct stat info {};
-    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
         if (fd >= 0)
             ::close(fd);
         return queueError(connection, MHD_HTTP_NOT_FOUND, "Not Found");

@@ -16,9 +16,10 @@ namespace orva::game {
 
 // How long a connection may take, in seconds. Plain values, so tests can shorten them.
 struct ServerTimeouts {
-    // A request's header must arrive whole within this time of the connection opening or of the
-    // previous response on it finishing; a connection that sends it slower, or idles this long
-    // between requests, is closed. This is a deadline for the whole header, not for each read.
+    // A request (its header, and a body if it has one) must arrive whole within this time of the
+    // connection opening or of the previous response on it finishing; a connection that sends it
+    // slower, or idles this long between requests, is closed. This is a deadline for the whole
+    // request, not for each read.
     double requestSeconds = 5.0;
     // A connection on which nothing moves for this long (a client that stopped reading a file) is
     // closed.

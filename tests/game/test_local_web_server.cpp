@@ -610,8 +610,8 @@ TEST_F(LocalWebServerTest, AnswersAtOnceWhileIdleAndSlowClientsAreConnected) {
 }
 
 // A client that sends its request a byte at a time keeps the connection busy but never finishes;
-// the deadline is for the whole request header, so the server closes it when the deadline passes,
-// and a client that sends nothing at all goes the same way.
+// the deadline is for the whole request, so the server closes it when the deadline passes, as it
+// does a client that sends nothing at all. Meanwhile everybody else is served.
 TEST_F(LocalWebServerTest, ClosesConnectionsWhoseRequestMissesTheDeadline) {
     LocalWebServer server;
     orva::game::ServerTimeouts timeouts;
@@ -620,34 +620,44 @@ TEST_F(LocalWebServerTest, ClosesConnectionsWhoseRequestMissesTheDeadline) {
     const int port = startServer(server, site);
     ASSERT_GT(port, 0);
 
-    const auto start = std::chrono::steady_clock::now();
-    const int silent = connectTo(port);
-    const int trickling = connectTo(port);
-    ASSERT_GE(silent, 0);
-    ASSERT_GE(trickling, 0);
-    // Meanwhile, a normal request is answered.
-    EXPECT_EQ(roundTrip(port, getRequest("/game.json")).status, 200);
-
-    // One byte every 50 ms until the server closes the connection (bounded: 5 s at most).
-    const std::string request = getRequest("/index.html", std::string(1000, 'x') + "\r\n");
-    bool closed = false;
-    for (size_t i = 0; i < request.size() - 4 && !closed; ++i) {
-        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(5))
-            break;
-        pollfd p{trickling, POLLIN, 0};
-        if (poll(&p, 1, 50) > 0) {
-            char c;
-            closed = recv(trickling, &c, 1, 0) <= 0;
-            break;
+    const struct {
+        const char* why;
+        std::string first;    // sent at once
+        std::string trickled; // then one byte every 50 ms
+    } cases[] = {
+        {"sends nothing", "", ""},
+        {"trickles its header", "", getRequest("/index.html", std::string(1000, 'x') + ": y\r\n")},
+        {"trickles the body of a GET", getRequest("/index.html", "Content-Length: 1000\r\n"), std::string(1000, 'b')},
+        {"idles after an answer", getRequest("/game.json"), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const auto start = std::chrono::steady_clock::now();
+        const int fd = connectTo(port);
+        ASSERT_GE(fd, 0);
+        ASSERT_TRUE(sendText(fd, c.first));
+        if (c.first.rfind("GET /game.json", 0) == 0) {
+            EXPECT_EQ(readResponse(fd, false).status, 200);
         }
-        if (send(trickling, &request[i], 1, MSG_NOSIGNAL) != 1)
-            closed = true;
+        // Meanwhile, a normal request is answered.
+        EXPECT_EQ(roundTrip(port, getRequest("/game.json")).status, 200);
+
+        // Until the server closes the connection; bounded by the case's bytes and by 5 s.
+        bool closed = false;
+        for (size_t i = 0; !closed && std::chrono::steady_clock::now() - start < std::chrono::seconds(5); ++i) {
+            pollfd p{fd, POLLIN, 0};
+            if (poll(&p, 1, 50) > 0) {
+                char byte;
+                closed = recv(fd, &byte, 1, 0) <= 0;
+                break;
+            }
+            if (i < c.trickled.size() && send(fd, &c.trickled[i], 1, MSG_NOSIGNAL) != 1)
+                closed = true;
+        }
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_TRUE(closed) << "still open after " << seconds << " s";
+        EXPECT_GE(seconds, 0.9);
+        EXPECT_LT(seconds, 3.0);
+        close(fd);
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_TRUE(closed) << "still open after " << seconds << " s";
-    EXPECT_GE(seconds, 0.9);
-    EXPECT_LT(seconds, 3.0);
-    EXPECT_EQ(readToEnd(silent), ""); // closed without an answer as well
-    close(silent);
-    close(trickling);
 }
