@@ -384,6 +384,27 @@ TEST_F(LocalWebServerTest, ThousandsOfRequestsLeakNoDescriptors) {
     EXPECT_EQ(openDescriptorCount(), before);
 }
 
+// A browser that goes away in the middle of a download (a reload, a closed tab) resets the
+// connection while the file is being sent: the server must neither die of SIGPIPE nor stall.
+TEST_F(LocalWebServerTest, ClientsResettingMidDownloadDoNotHurtTheServer) {
+    LocalWebServer server;
+    const int port = startServer(server, site);
+    ASSERT_GT(port, 0);
+    for (int i = 0; i < 20; ++i) {
+        const int fd = connectTo(port);
+        ASSERT_GE(fd, 0);
+        int small = 4096;
+        setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        ASSERT_TRUE(sendText(fd, getRequest("/big.bin")));
+        char some[1024];
+        ASSERT_GT(recv(fd, some, sizeof some, 0), 0);
+        const linger reset{1, 0};
+        setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+        close(fd);
+    }
+    EXPECT_EQ(roundTrip(port, getRequest("/")).body, "<html>home</html>");
+}
+
 TEST_F(LocalWebServerTest, KeepsTheConnectionOpenForTheNextRequest) {
     LocalWebServer server;
     const int port = startServer(server, site);
