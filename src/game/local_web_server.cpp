@@ -4,6 +4,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <memory>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 
@@ -99,7 +101,7 @@ struct LocalWebServer::Serving {
     std::thread watchdog;
 
     // A connection opened or a response finished: its next request is due.
-    void expectHeader(MHD_Connection* connection, int socketFd) {
+    void expectRequest(MHD_Connection* connection, int socketFd) {
         std::lock_guard<std::mutex> lock(mutex);
         auto found = watches.find(connection);
         if (found == watches.end()) {
@@ -165,14 +167,14 @@ struct LocalWebServer::Serving {
         Serving* serving = static_cast<Serving*>(cls);
         if (code == MHD_CONNECTION_NOTIFY_STARTED) {
             const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
-            serving->expectHeader(connection, info ? info->connect_fd : -1);
+            serving->expectRequest(connection, info ? info->connect_fd : -1);
         } else if (code == MHD_CONNECTION_NOTIFY_CLOSED) {
             serving->forget(connection);
         }
     }
 
     static void requestCompleted(void* cls, MHD_Connection* connection, void**, MHD_RequestTerminationCode) {
-        static_cast<Serving*>(cls)->expectHeader(connection, -1);
+        static_cast<Serving*>(cls)->expectRequest(connection, -1);
     }
 
     static MHD_Result accessHandler(void* cls, MHD_Connection* connection, const char* url, const char* method,
