@@ -1,6 +1,6 @@
-// HTTP requests as the local web server receives them from the network: every input is answered
-// directly (request line, percent-decoding, path checks, file lookup), then once more through the
-// socket functions the server thread uses (receive, answer, send) over a socket pair.
+// The request text the local web server decides on itself, as it arrives from the network: the
+// target (path rules and file lookup), and the Range, If-None-Match and Accept-Encoding header
+// values. The input is split at its first three line feeds into those four fields.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -8,12 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include <sys/socket.h>
-#include <sys/time.h>
 #include <unistd.h>
 
 #include "game/http.h"
-#include "game/local_web_server.h"
 #include "io/file_utils.h"
 
 namespace fs = std::filesystem;
@@ -26,8 +23,8 @@ void check(bool condition) {
         __builtin_trap();
 }
 
-// A served folder with a few files of distinct contents, and a secret file beside it that no
-// answer may ever carry. Removed when the process ends normally.
+// A served folder with a few files, and a secret file beside it that no lookup may ever reach.
+// Removed when the process ends normally.
 struct Site {
     Site() {
         base = fs::temp_directory_path() / ("orva_fuzz_http_" + std::to_string(::getpid()));
@@ -35,12 +32,10 @@ struct Site {
         root = (base / "site").string();
         put("site/index.html", "<html>home</html>");
         put("site/game.json", "{\"title\":\"Game\"}");
-        put("site/scene.glb", std::string("glTF\x02\0\0\0 binary", 16));
         put("site/lib/index.html", "lib page");
         put("site/a b.txt", "spaced name");
-        secret = "SECRET OUTSIDE THE ROOT";
-        put("secret", secret);
-        put("site.txt", secret); // shares the root's name as a prefix
+        put("secret", "SECRET");
+        put("site.txt", "SECRET"); // shares the root's name as a prefix
     }
     ~Site() {
         std::error_code ec;
@@ -48,13 +43,10 @@ struct Site {
     }
     void put(const std::string& relative, const std::string& bytes) {
         check(orva::io::writeFileAtomic((base / relative).string(), bytes.data(), bytes.size()));
-        if (bytes != secret)
-            servable.push_back(bytes);
     }
 
     fs::path base;
-    std::string root, secret;
-    std::vector<std::string> servable;
+    std::string root;
 };
 
 const Site& site() {
@@ -62,96 +54,39 @@ const Site& site() {
     return instance;
 }
 
-void checkAnswer(const HttpResponse& response) {
-    check(!response.reason.empty() && !response.contentType.empty());
-    switch (response.status) {
-    case 200: {
-        bool known = false;
-        for (const std::string& bytes : site().servable)
-            known = known || response.body == bytes;
-        check(known);
-        check(response.body != site().secret);
-        break;
-    }
-    case 400:
-    case 405:
-        check(response.sendBody);
-        check(response.body == response.reason);
-        break;
-    case 403:
-    case 404:
-        check(response.body == response.reason);
-        break;
-    default:
-        check(false);
-    }
-}
-
-void setTimeouts(int fd) {
-    timeval timeout{};
-    timeout.tv_sec = 1;
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
-}
-
-std::string readAll(int fd) {
-    std::string out;
-    char chunk[65536];
-    for (;;) {
-        const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
-        if (n <= 0)
-            return out;
-        out.append(chunk, size_t(n));
-    }
-}
-
-// What a client sends, what the server thread's functions make of it, what the client reads back.
-void throughSocketPair(std::string_view input) {
-    int pair[2];
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0)
-        return;
-    const int client = pair[0], server = pair[1];
-    setTimeouts(client);
-    setTimeouts(server);
-
-    // Whatever fits into the socket buffer at once (all of it for inputs of fuzzing size).
-    size_t written = 0;
-    while (written < input.size()) {
-        const ssize_t n = ::send(client, input.data() + written, input.size() - written, MSG_DONTWAIT | MSG_NOSIGNAL);
-        if (n <= 0)
-            break;
-        written += size_t(n);
-    }
-    ::shutdown(client, SHUT_WR);
-    const std::string_view sent = input.substr(0, written);
-
-    std::string request;
-    const bool received = receiveRequest(server, request);
-    // A request is taken once its header is complete or too long; a peer that stops before either
-    // gets no answer.
-    check(received == (sent.find("\r\n\r\n") != std::string_view::npos || sent.size() > kMaxRequestHeaderBytes));
-    if (received) {
-        check(sent.substr(0, request.size()) == request);
-        const HttpResponse response = answerRequest(request, site().root);
-        checkAnswer(response);
-        check(sendResponse(server, response.status, response.reason, response.contentType, response.body,
-                           response.sendBody));
-        ::close(server);
-        const std::string expected =
-            responseHeader(response.status, response.reason, response.contentType, response.body.size()) +
-            (response.sendBody ? response.body : std::string());
-        check(readAll(client) == expected);
-    } else {
-        ::close(server);
-    }
-    ::close(client);
+std::string_view nextField(std::string_view& input) {
+    const size_t end = input.find('\n');
+    const std::string_view field = input.substr(0, end);
+    input = end == std::string_view::npos ? std::string_view() : input.substr(end + 1);
+    return field;
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string_view input(reinterpret_cast<const char*>(data), size);
-    checkAnswer(answerRequest(input, site().root));
-    throughSocketPair(input);
+    std::string_view input(reinterpret_cast<const char*>(data), size);
+    const std::string_view target = nextField(input), range = nextField(input), ifNoneMatch = nextField(input),
+                           acceptEncoding = input;
+
+    std::string full;
+    const int status = resolveTarget(target, site().root, &full);
+    check(status == 200 || status == 403 || status == 404);
+    if (status == 200) {
+        check(full.rfind(site().root + "/", 0) == 0);
+        std::string bytes;
+        check(orva::io::readFile(full, bytes) && bytes != "SECRET");
+    }
+
+    for (const uint64_t fileSize : {uint64_t(0), uint64_t(1), uint64_t(3000), UINT64_MAX}) {
+        uint64_t first = 0, count = 0;
+        const RangeAnswer answer = parseRange(range, fileSize, &first, &count);
+        if (answer == RangeAnswer::Part)
+            check(count >= 1 && first < fileSize && count <= fileSize - first);
+    }
+
+    const std::string tag = entityTag(FileVersion{size, int64_t(size) * 7}, size % 2 == 0);
+    check(etagListMatches(tag, tag));
+    (void)etagListMatches(ifNoneMatch, tag);
+    (void)acceptsGzip(acceptEncoding);
     return 0;
 }

@@ -81,14 +81,13 @@ int main(int argc, char** argv) {
     ok &= put(base64 / "bad", text("YW\tJj-_"));
 
     // What a browser sends for a web build, and the refusals.
-    ok &= put(http / "index", text("GET / HTTP/1.1\r\nHost: 127.0.0.1:8080\r\nAccept: */*\r\n\r\n"));
-    ok &= put(http / "folder", text("GET /lib/ HTTP/1.1\r\n\r\n"));
-    ok &= put(http / "query", text("GET /game.json?v=123#start HTTP/1.1\r\n\r\n"));
-    ok &= put(http / "head", text("HEAD /scene.glb HTTP/1.1\r\n\r\n"));
-    ok &= put(http / "encoded", text("GET /a%20b.txt HTTP/1.1\r\n\r\n"));
-    ok &= put(http / "traversal", text("GET /lib/%2e%2e/..%2fsecret HTTP/1.1\r\n\r\n"));
-    ok &= put(http / "backslash", text("GET /lib\\..\\index.html HTTP/1.1\r\n\r\n"));
-    ok &= put(http / "post", text("POST / HTTP/1.1\r\nContent-Length: 2\r\n\r\nhi"));
+    // Four fields, one per line: target, Range, If-None-Match, Accept-Encoding.
+    ok &= put(http / "index", text("/\n\n\ngzip, deflate, br"));
+    ok &= put(http / "folder", text("/lib/\nbytes=0-99\n\n"));
+    ok &= put(http / "query", text("/game.json?v=123#start\nbytes=-500\n\"1-2\", W/\"3-4\"\n*;q=0"));
+    ok &= put(http / "encoded", text("/a%20b.txt\nbytes=100-\n*\ngzip;q=0.5"));
+    ok &= put(http / "traversal", text("/lib/%2e%2e/..%2fsecret\nbytes=5-1\nW/\"x\"\nx-gzip"));
+    ok &= put(http / "backslash", text("/lib\\..\\index.html\nbytes=0-1,4-5\n\"a,b\"\nGZIP;Q=0"));
     ok &= put(http / "bad", text("GET\r\n\r\n"));
     ok &= put(http / "unfinished", text("GET / HTTP/1.1\r\nHost: x\r\n"));
 

@@ -1,11 +1,18 @@
 #include "game/http.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
 #include "io/file_utils.h"
 
+// [SECTION] Paths and types
+// [SECTION] Caching and encodings
+
 namespace orva::game {
+
+// [SECTION] Paths and types
 
 namespace {
 
@@ -19,17 +26,6 @@ int hexValue(char c) {
     return -1;
 }
 
-
-// Error answers name themselves in their body, so a person looking at the browser sees why.
-HttpResponse errorResponse(int status, const char* reason, bool sendBody) {
-    HttpResponse response;
-    response.status = status;
-    response.reason = reason;
-    response.contentType = "text/plain; charset=utf-8";
-    response.body = reason;
-    response.sendBody = sendBody;
-    return response;
-}
 
 // The path below the root that a decoded request path names, or false when it would leave the
 // root. The check is lexical: ".." steps are resolved on the text before anything touches the disk.
@@ -100,60 +96,193 @@ const char* contentTypeForPath(std::string_view path) {
     return "application/octet-stream";
 }
 
-HttpResponse answerRequest(std::string_view request, const std::string& root) {
-    // Request line: method, blank, target, blank, version (the version is not looked at).
-    const size_t lineEnd = request.find("\r\n");
-    const std::string_view line = lineEnd == std::string_view::npos ? request : request.substr(0, lineEnd);
-    const size_t firstBlank = line.find(' ');
-    const size_t secondBlank = firstBlank == std::string_view::npos ? firstBlank : line.find(' ', firstBlank + 1);
-    if (secondBlank == std::string_view::npos)
-        return errorResponse(400, "Bad Request", true);
-    const std::string_view method = line.substr(0, firstBlank);
-    const std::string_view target = line.substr(firstBlank + 1, secondBlank - firstBlank - 1);
+bool isCompressibleType(std::string_view contentType) {
+    return contentType.substr(0, 5) == "text/" || contentType == "application/json" ||
+           contentType == "model/gltf+json" || contentType == "model/gltf-binary" || contentType == "application/wasm";
+}
 
-    bool sendBody;
-    if (method == "GET")
-        sendBody = true;
-    else if (method == "HEAD")
-        sendBody = false;
-    else
-        return errorResponse(405, "Method Not Allowed", true);
-
+int resolveTarget(std::string_view target, const std::string& root, std::string* fullPath) {
     std::string path = percentDecode(target.substr(0, target.find_first_of("?#")));
     if (path.empty() || path.back() == '/')
         path += "index.html";
 
     std::filesystem::path relative;
     if (!relativePathInsideRoot(path, &relative))
-        return errorResponse(403, "Forbidden", sendBody);
+        return 403;
     // No file name holds a NUL byte, and the system calls below would stop reading at one and
     // look up a different file.
     if (path.find('\0') != std::string::npos)
-        return errorResponse(404, "Not Found", sendBody);
+        return 404;
 
     const std::filesystem::path full = io::pathFromUtf8(root) / relative;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(full, ec))
-        return errorResponse(404, "Not Found", sendBody);
-    HttpResponse response;
-    // A file that exists but cannot be read is reported as missing rather than served empty.
-    if (!io::readFile(io::pathToUtf8(full), response.body))
-        return errorResponse(404, "Not Found", sendBody);
-    response.status = 200;
-    response.reason = "OK";
-    response.contentType = contentTypeForPath(path);
-    response.sendBody = sendBody;
-    return response;
+        return 404;
+    *fullPath = io::pathToUtf8(full);
+    return 200;
 }
 
-std::string responseHeader(int status, std::string_view reason, std::string_view contentType, size_t contentLength) {
-    std::string header = "HTTP/1.1 " + std::to_string(status) + " ";
-    header += reason;
-    header += "\r\nContent-Type: ";
-    header += contentType;
-    header += "\r\nContent-Length: " + std::to_string(contentLength);
-    header += "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n";
-    return header;
+// [SECTION] Caching and encodings
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view trimBlanks(std::string_view text) {
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (io::asciiLower(a[i]) != io::asciiLower(b[i]))
+            return false;
+    return true;
+}
+
+// Digits only, at least one, and no overflow of 64 bits.
+bool parseDecimal(std::string_view text, uint64_t* value) {
+    if (text.empty())
+        return false;
+    uint64_t v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        const uint64_t digit = uint64_t(c - '0');
+        if (v > (UINT64_MAX - digit) / 10)
+            return false;
+        v = v * 10 + digit;
+    }
+    *value = v;
+    return true;
+}
+
+// The tag itself, quotes included, without a weak "W/" prefix.
+std::string_view strongPart(std::string_view tag) {
+    if (tag.size() >= 2 && tag[0] == 'W' && tag[1] == '/')
+        tag.remove_prefix(2);
+    return tag;
+}
+
+// A quality value ("1", "0.5", "0.000") says "not acceptable" only when it is zero.
+bool qualityIsZero(std::string_view parameters) {
+    // parameters: everything after the coding's first ";", e.g. " q=0"
+    size_t at = 0;
+    while (at <= parameters.size()) {
+        const size_t end = std::min(parameters.find(';', at), parameters.size());
+        const std::string_view parameter = trimBlanks(parameters.substr(at, end - at));
+        if (parameter.size() >= 2 && io::asciiLower(parameter[0]) == 'q' && parameter[1] == '=') {
+            const std::string_view value = trimBlanks(parameter.substr(2));
+            if (value.empty())
+                return false;
+            for (char c : value)
+                if (c != '0' && c != '.')
+                    return false;
+            return true;
+        }
+        at = end + 1;
+    }
+    return false;
+}
+
+} // namespace
+
+std::string entityTag(const FileVersion& version, bool gzip) {
+    char text[64];
+    std::snprintf(text, sizeof text, "\"%llx-%llx%s\"", (unsigned long long)version.size,
+                  (unsigned long long)version.modifiedNs, gzip ? "-gz" : "");
+    return text;
+}
+
+bool etagListMatches(std::string_view ifNoneMatch, std::string_view etag) {
+    const std::string_view wanted = strongPart(etag);
+    std::string_view rest = trimBlanks(ifNoneMatch);
+    if (rest == "*")
+        return true;
+    // A list of quoted tags; a comma may appear inside the quotes, so the list is read tag by tag.
+    for (;;) {
+        while (!rest.empty() && (isBlank(rest.front()) || rest.front() == ','))
+            rest.remove_prefix(1);
+        if (rest.empty())
+            return false;
+        if (rest.substr(0, 2) == "W/")
+            rest.remove_prefix(2);
+        if (rest.empty() || rest.front() != '"')
+            return false; // malformed: nothing after it can be trusted
+        const size_t close = rest.find('"', 1);
+        if (close == std::string_view::npos)
+            return false;
+        if (rest.substr(0, close + 1) == wanted)
+            return true;
+        rest.remove_prefix(close + 1);
+    }
+}
+
+bool acceptsGzip(std::string_view acceptEncoding) {
+    bool gzipNamed = false, gzipTaken = false, anyNamed = false, anyTaken = false;
+    size_t at = 0;
+    while (at <= acceptEncoding.size()) {
+        const size_t end = std::min(acceptEncoding.find(',', at), acceptEncoding.size());
+        const std::string_view item = acceptEncoding.substr(at, end - at);
+        const size_t semicolon = item.find(';');
+        const std::string_view coding = trimBlanks(item.substr(0, semicolon));
+        const bool taken = semicolon == std::string_view::npos || !qualityIsZero(item.substr(semicolon + 1));
+        if (equalsIgnoringCase(coding, "gzip") || equalsIgnoringCase(coding, "x-gzip")) {
+            gzipNamed = true;
+            gzipTaken = taken;
+        } else if (coding == "*") {
+            anyNamed = true;
+            anyTaken = taken;
+        }
+        at = end + 1;
+    }
+    // A coding named on its own outranks "*".
+    return gzipNamed ? gzipTaken : anyNamed && anyTaken;
+}
+
+RangeAnswer parseRange(std::string_view header, uint64_t size, uint64_t* first, uint64_t* count) {
+    std::string_view spec = trimBlanks(header);
+    const size_t equals = spec.find('=');
+    if (equals == std::string_view::npos || !equalsIgnoringCase(trimBlanks(spec.substr(0, equals)), "bytes"))
+        return RangeAnswer::Whole;
+    spec = trimBlanks(spec.substr(equals + 1));
+    // Several ranges would need a multipart answer; the whole file serves them as well.
+    if (spec.find(',') != std::string_view::npos)
+        return RangeAnswer::Whole;
+    const size_t dash = spec.find('-');
+    if (dash == std::string_view::npos)
+        return RangeAnswer::Whole;
+    const std::string_view startText = trimBlanks(spec.substr(0, dash)), endText = trimBlanks(spec.substr(dash + 1));
+
+    uint64_t start = 0, end = 0;
+    if (startText.empty()) {
+        // "-N": the last N bytes.
+        uint64_t suffix = 0;
+        if (!parseDecimal(endText, &suffix))
+            return RangeAnswer::Whole;
+        if (suffix == 0 || size == 0)
+            return RangeAnswer::Unsatisfiable;
+        start = suffix >= size ? 0 : size - suffix;
+        end = size - 1;
+    } else {
+        if (!parseDecimal(startText, &start))
+            return RangeAnswer::Whole;
+        if (endText.empty())
+            end = UINT64_MAX;
+        else if (!parseDecimal(endText, &end) || end < start)
+            return RangeAnswer::Whole;
+        if (start >= size)
+            return RangeAnswer::Unsatisfiable;
+        end = std::min(end, size - 1);
+    }
+    *first = start;
+    *count = end - start + 1;
+    return RangeAnswer::Part;
 }
 
 } // namespace orva::game

@@ -1,20 +1,37 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
+
+#include "game/gzip_cache.h"
 
 // The built-in static-file server that lets a browser (or a phone on the same network) play a web
-// build: HTTP/1.1 on one background thread, one connection at a time, one response per connection.
+// build: HTTP/1.1 with keep-alive on a few event-driven threads, so that many clients are served at
+// once and a slow one (a phone on Wi-Fi, a connection that trickles its request) holds up nobody.
+// Files are sent gzip-compressed when the browser takes it, partially for Range requests, and with
+// an entity tag, so a reload asks "changed?" and gets 304 when nothing was rebuilt.
 namespace orva::game {
 
+// How long a connection may take, in seconds. Plain values, so tests can shorten them.
+struct ServerTimeouts {
+    // A request (its header, and a body if it has one) must arrive whole within this time of the
+    // connection opening or of the previous response on it finishing; a connection that sends it
+    // slower, or idles this long between requests, is closed. This is a deadline for the whole
+    // request, not for each read.
+    double requestSeconds = 5.0;
+    // A connection on which nothing moves for this long (a client that stopped reading a file) is
+    // closed.
+    unsigned idleSeconds = 30;
+};
+
 // Owned by the editor; all members are called from one thread (the editor's), while the server
-// thread reads only the root, under its mutex.
+// threads read only the root, under its mutex.
 class LocalWebServer {
 public:
-    LocalWebServer() = default;
-    // Stops a running server, waiting for its current request.
+    LocalWebServer();
+    // Stops a running server.
     ~LocalWebServer();
     LocalWebServer(const LocalWebServer&) = delete;
     LocalWebServer& operator=(const LocalWebServer&) = delete;
@@ -26,9 +43,11 @@ public:
     // Returns false with one sentence in `error` when no socket or no port could be had; the root
     // is replaced either way.
     bool start(const std::string& root, bool allowLan, int firstPort, std::string* error = nullptr);
-    // Stops serving; blocks until the current request has finished (at most its 3-second socket
-    // time-outs plus 0.2 s). Safe when not running.
+    // Stops serving and closes every open connection (a download in progress ends there); returns
+    // once the server's threads have finished. Safe when not running.
     void stop();
+    // Takes effect at the next start that opens a new socket.
+    void setTimeouts(const ServerTimeouts& timeouts) { timeouts_ = timeouts; }
 
     // A listening socket and a serving thread exist.
     bool running() const { return running_.load(); }
@@ -39,14 +58,16 @@ public:
     // the local network is known, else empty.
     std::string lanUrl() const;
 
+    // Files compressed since the server was created (for tests: a reload must not compress again).
+    size_t gzipCompressions() const { return gzip_.compressions(); }
+
 private:
-    void serve();
-    void handleClient(int socket);
+    struct Serving; // the HTTP library's daemon and the connection deadlines (local_web_server.cpp)
 
     std::atomic<bool> running_{false};
-    std::atomic<bool> stopRequested_{false};
-    int listenFd_ = -1;
-    std::thread thread_;
+    std::unique_ptr<Serving> serving_;
+    ServerTimeouts timeouts_;
+    GzipCache gzip_; // kept across restarts: a rebuilt file has a new version anyway
     // Written only while no server thread runs.
     int port_ = 0;
     bool lanMode_ = false;
@@ -55,17 +76,5 @@ private:
     mutable std::mutex rootMutex_;
     std::string root_;
 };
-
-// Receives a request header from a connected socket: reads until the blank line that ends the
-// header, or until more than kMaxRequestHeaderBytes have arrived (a longer header is answered from
-// its request line). False when the peer closed, the receive timed out or failed before that:
-// such a connection gets no answer.
-bool receiveRequest(int socket, std::string& request);
-
-// Writes one response: the header block (Content-Length is `body.size()` even when the body is not
-// sent), then the body when `sendBody` is set, in pieces of at most 1 MiB, never raising SIGPIPE.
-// False when a send failed or sent nothing; the rest of the response is then dropped.
-bool sendResponse(int socket, int status, const std::string& reason, const std::string& contentType,
-                  const std::string& body, bool sendBody);
 
 } // namespace orva::game

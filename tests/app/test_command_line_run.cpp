@@ -231,7 +231,8 @@ TEST_F(CommandLineRun, ServeUntilInterrupted) {
         timeval timeout{5, 0};
         setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
         if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
-            const std::string request = "GET / HTTP/1.1\r\nHost: x\r\n\r\n";
+            // The server keeps connections open for more requests; this one reads to the end.
+            const std::string request = "GET / HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
             send(fd, request.data(), request.size(), MSG_NOSIGNAL);
             char buffer[4096];
             for (ssize_t n; (n = recv(fd, buffer, sizeof buffer, 0)) > 0;)

@@ -1,24 +1,39 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <netinet/in.h>
+#include <poll.h>
 #include <string>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <thread>
 #include <vector>
+#include <zlib.h>
 
 #include "game/http.h"
 #include "game/local_web_server.h"
 #include "io/file_utils.h"
+#include "support/http_client.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
-using orva::game::kMaxRequestHeaderBytes;
 using orva::game::LocalWebServer;
+using orva::test::connectTo;
+using orva::test::getRequest;
+using orva::test::loopback;
+using orva::test::readResponse;
+using orva::test::readToEnd;
+using orva::test::Response;
+using orva::test::sendText;
+using orva::test::SlowReader;
+using orva::test::waitFor;
 
 // Every socket here is on 127.0.0.1. Other test processes may run at the same time and use ports
 // of their own, 8080-8099 included, so each test either lets the system suggest a free port or
@@ -26,99 +41,38 @@ using orva::game::LocalWebServer;
 
 namespace {
 
-struct Response {
-    bool answered = false; // the server sent anything at all
-    int status = 0;
-    std::map<std::string, std::string> headers;
-    std::string body;
-};
-
-void setTimeouts(int fd, int seconds) {
-    timeval timeout{};
-    timeout.tv_sec = seconds;
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
-}
-
-sockaddr_in loopback(int port) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(uint16_t(port));
-    return address;
-}
-
-// -1 when nothing accepts connections on the port.
-int connectTo(int port) {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return -1;
-    // Longer than the server's 3-second time-out, so a server busy with a silent client is waited for.
-    setTimeouts(fd, 10);
-    const sockaddr_in address = loopback(port);
-    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-std::string readToEnd(int fd) {
-    std::string out;
-    char chunk[65536];
-    for (;;) {
-        const ssize_t n = recv(fd, chunk, sizeof chunk, 0);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return out;
-        out.append(chunk, size_t(n));
-    }
-}
-
-Response parseResponse(const std::string& raw) {
-    Response response;
-    response.answered = !raw.empty();
-    const size_t headerEnd = raw.find("\r\n\r\n");
-    if (headerEnd == std::string::npos)
-        return response;
-    response.body = raw.substr(headerEnd + 4);
-    size_t lineStart = raw.find("\r\n") + 2;
-    const std::string statusLine = raw.substr(0, lineStart - 2);
-    if (statusLine.rfind("HTTP/1.1 ", 0) == 0)
-        response.status = std::atoi(statusLine.c_str() + 9);
-    while (lineStart < headerEnd) {
-        const size_t lineEnd = raw.find("\r\n", lineStart);
-        const std::string line = raw.substr(lineStart, lineEnd - lineStart);
-        const size_t colon = line.find(": ");
-        if (colon != std::string::npos)
-            response.headers[line.substr(0, colon)] = line.substr(colon + 2);
-        lineStart = lineEnd + 2;
-    }
-    return response;
-}
-
-// Sends the raw bytes and reads whatever the server answers. A request the server would wait on
-// for more is half-closed, so that it sees the end at once. Complete ones are not: the server then
-// closes first and the lingering TIME_WAIT stays on its own port, instead of on a fresh client
-// port each time, which would soon crowd the range of ports that other tests bind.
-Response exchange(int port, const std::string& request) {
+// Sends the raw bytes on a new connection and reads one answer. A request the server would wait
+// on for more is half-closed, so that it sees the end at once.
+Response roundTrip(int port, const std::string& request) {
     const int fd = connectTo(port);
     EXPECT_GE(fd, 0) << "nothing listens on port " << port;
     if (fd < 0)
         return {};
-    size_t sent = 0;
-    while (sent < request.size()) {
-        const ssize_t n = send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0)
-            break;
-        sent += size_t(n);
-    }
-    if (request.find("\r\n\r\n") == std::string::npos && request.size() <= kMaxRequestHeaderBytes)
+    sendText(fd, request);
+    if (request.find("\r\n\r\n") == std::string::npos)
         shutdown(fd, SHUT_WR);
-    const std::string raw = readToEnd(fd);
+    Response response = readResponse(fd, request.rfind("HEAD", 0) == 0);
     close(fd);
-    return parseResponse(raw);
+    return response;
+}
+
+std::string gunzip(const std::string& bytes) {
+    z_stream stream{};
+    if (inflateInit2(&stream, 15 + 16) != Z_OK)
+        return "(inflateInit2 failed)";
+    std::string out;
+    char chunk[65536];
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    stream.avail_in = uInt(bytes.size());
+    int result = Z_OK;
+    while (result == Z_OK) {
+        stream.next_out = reinterpret_cast<Bytef*>(chunk);
+        stream.avail_out = sizeof chunk;
+        result = inflate(&stream, Z_NO_FLUSH);
+        out.append(chunk, sizeof chunk - stream.avail_out);
+    }
+    inflateEnd(&stream);
+    return result == Z_STREAM_END ? out : "(not a whole gzip stream)";
 }
 
 int portOf(const std::string& url) {
@@ -227,19 +181,19 @@ protected:
 TEST_F(LocalWebServerTest, AnswersEachKindOfRequest) {
     const std::string home = "<html>home</html>", json = "{\"title\":\"Game\"}";
     const std::string html = "text/html; charset=utf-8", plain = "text/plain; charset=utf-8";
-    // Exactly 16384 bytes with no blank line: one more than the limit, and nothing left unread.
+    // A header the HTTP library has no room for (its limit is 32 KiB), without a blank line.
     std::string oversized = "GET / HTTP/1.1\r\nX-Filler: ";
-    oversized += std::string(16384 - oversized.size(), 'a');
-    ASSERT_EQ(oversized.size(), 16384u);
+    oversized += std::string(40000, 'a');
 
     struct Case {
         const char* why;
         std::string request;
         int status;              // 0: no answer at all
         std::string contentType; // checked when not empty
-        std::string body;        // the expected body
-        size_t contentLength;    // the Content-Length header
+        std::string body;        // the expected body; "*": any (the HTTP library's own page)
+        size_t contentLength;    // the Content-Length header; kAny: any
     };
+    constexpr size_t kAny = SIZE_MAX;
     const std::vector<Case> cases = {
         {"root serves index.html", "GET / HTTP/1.1\r\nHost: x\r\n\r\n", 200, html, home, home.size()},
         {"folder with an index page", "GET /lib/ HTTP/1.1\r\n\r\n", 200, html, "lib page", 8},
@@ -264,35 +218,43 @@ TEST_F(LocalWebServerTest, AnswersEachKindOfRequest) {
         {"HEAD of a forbidden path", "HEAD /../secret HTTP/1.1\r\n\r\n", 403, plain, "", 9},
         {"POST", "POST / HTTP/1.1\r\nContent-Length: 0\r\n\r\n", 405, plain, "Method Not Allowed", 18},
         {"methods are case-sensitive", "get / HTTP/1.1\r\n\r\n", 405, plain, "Method Not Allowed", 18},
-        {"request line with one blank", "GET /\r\n\r\n", 400, plain, "Bad Request", 11},
-        {"400 keeps its body for HEAD", "HEAD\r\n\r\n", 400, plain, "Bad Request", 11},
-        {"oversized header without a blank line", oversized, 200, html, home, home.size()},
+        // Requests the HTTP library itself refuses, with a page of its own.
+        {"request line with one blank", "GET /\r\n\r\n", 400, "", "*", kAny},
+        {"oversized header without a blank line", oversized, 431, "", "*", kAny},
+        {"a method alone", "HEAD\r\n\r\n", 0, "", "", 0},
         {"client gives up before the blank line", "GET / HTTP/1.1\r\nHost: x\r\n", 0, "", "", 0},
         {"nothing sent", "", 0, "", "", 0},
     };
 
     LocalWebServer server;
+    // A client that half-closes in the middle of its header may be noticed only at the deadline.
+    orva::game::ServerTimeouts timeouts;
+    timeouts.requestSeconds = 1.0;
+    server.setTimeouts(timeouts);
     const int port = startServer(server, site);
     ASSERT_GT(port, 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        Response r = exchange(port, c.request);
+        Response r = roundTrip(port, c.request);
         if (c.status == 0) {
             EXPECT_FALSE(r.answered);
             continue;
         }
         EXPECT_EQ(r.status, c.status);
-        if (!c.contentType.empty()) {
-            EXPECT_EQ(r.headers["Content-Type"], c.contentType);
+        if (c.body != "*") {
+            EXPECT_EQ(r.body, c.body);
         }
-        EXPECT_EQ(r.body, c.body);
-        EXPECT_EQ(r.headers["Content-Length"], std::to_string(c.contentLength));
-        EXPECT_EQ(r.headers["Cache-Control"], "no-store");
-        EXPECT_EQ(r.headers["Connection"], "close");
+        if (c.contentLength != kAny) {
+            EXPECT_EQ(r.headers["Content-Length"], std::to_string(c.contentLength));
+        }
+        if (!c.contentType.empty()) { // our own answers
+            EXPECT_EQ(r.headers["Content-Type"], c.contentType);
+            EXPECT_EQ(r.headers["Cache-Control"], "no-cache");
+        }
     }
 
     // A body larger than one send piece arrives whole.
-    Response big = exchange(port, "GET /big.bin HTTP/1.1\r\n\r\n");
+    Response big = roundTrip(port, "GET /big.bin HTTP/1.1\r\n\r\n");
     EXPECT_EQ(big.status, 200);
     EXPECT_EQ(big.headers["Content-Type"], "application/octet-stream");
     EXPECT_TRUE(big.body == binaryBytes(3 * 1048576 + 17)) << "received " << big.body.size() << " bytes";
@@ -308,13 +270,13 @@ TEST_F(LocalWebServerTest, StartingAgainKeepsThePortAndServesTheNewRoot) {
     ASSERT_GT(port, 0);
     EXPECT_TRUE(server.running());
     EXPECT_EQ(server.root(), site);
-    EXPECT_EQ(exchange(port, "GET / HTTP/1.1\r\n\r\n").body, "<html>home</html>");
+    EXPECT_EQ(roundTrip(port, "GET / HTTP/1.1\r\n\r\n").body, "<html>home</html>");
 
     std::string error;
     ASSERT_TRUE(server.start(other, false, 8080, &error)) << error;
     EXPECT_EQ(portOf(server.localUrl()), port);
     EXPECT_EQ(server.root(), other);
-    EXPECT_EQ(exchange(port, "GET / HTTP/1.1\r\n\r\n").body, "second build");
+    EXPECT_EQ(roundTrip(port, "GET / HTTP/1.1\r\n\r\n").body, "second build");
     EXPECT_EQ(server.lanUrl(), ""); // loopback only
 }
 
@@ -325,7 +287,7 @@ TEST_F(LocalWebServerTest, StopClosesThePortAndARestartCanTakeItBack) {
         server.stop(); // not running: nothing to do
         port = startServer(server, site);
         ASSERT_GT(port, 0);
-        EXPECT_EQ(exchange(port, "GET /game.json HTTP/1.1\r\n\r\n").status, 200);
+        EXPECT_EQ(roundTrip(port, "GET /game.json HTTP/1.1\r\n\r\n").status, 200);
 
         server.stop();
         EXPECT_FALSE(server.running());
@@ -337,7 +299,7 @@ TEST_F(LocalWebServerTest, StopClosesThePortAndARestartCanTakeItBack) {
         std::string error;
         ASSERT_TRUE(server.start(site, false, port, &error)) << error;
         EXPECT_EQ(portOf(server.localUrl()), port);
-        EXPECT_EQ(exchange(port, "GET /game.json HTTP/1.1\r\n\r\n").status, 200);
+        EXPECT_EQ(roundTrip(port, "GET /game.json HTTP/1.1\r\n\r\n").status, 200);
     }
     // The destructor stopped it.
     EXPECT_EQ(connectTo(port), -1);
@@ -359,7 +321,7 @@ TEST_F(LocalWebServerTest, BusyFirstPortMovesToTheNextOne) {
     if (free8081) {
         EXPECT_EQ(server.localUrl(), "http://127.0.0.1:8081/");
     }
-    EXPECT_EQ(exchange(port, "GET / HTTP/1.1\r\n\r\n").status, 200);
+    EXPECT_EQ(roundTrip(port, "GET / HTTP/1.1\r\n\r\n").status, 200);
 }
 
 TEST_F(LocalWebServerTest, FailsWhenAllTwentyPortsAreBusy) {
@@ -394,22 +356,6 @@ TEST_F(LocalWebServerTest, FailsWhenAllTwentyPortsAreBusy) {
     EXPECT_GE(portOf(server.localUrl()), first + 2);
 }
 
-TEST_F(LocalWebServerTest, SilentClientOnlyDelaysTheNextOne) {
-    LocalWebServer server;
-    const int port = startServer(server, site);
-    ASSERT_GT(port, 0);
-
-    // Connects and sends nothing: the server waits on it for its 3-second receive time-out. It
-    // accepts connections in the order they were made, so the silent one comes first.
-    const int silent = connectTo(port);
-    ASSERT_GE(silent, 0);
-
-    const Response next = exchange(port, "GET /game.json HTTP/1.1\r\n\r\n");
-    EXPECT_EQ(next.status, 200);
-    EXPECT_EQ(readToEnd(silent), ""); // closed without an answer
-    close(silent);
-}
-
 TEST_F(LocalWebServerTest, ThousandsOfRequestsLeakNoDescriptors) {
     const size_t before = openDescriptorCount();
     {
@@ -430,7 +376,7 @@ TEST_F(LocalWebServerTest, ThousandsOfRequestsLeakNoDescriptors) {
                 continue;
             }
             ++requests;
-            const Response r = exchange(port, kind == 0 ? "GET /scene.glb HTTP/1.1\r\n\r\n" : "PUT / HTTP/1.1\r\n\r\n");
+            Response r = roundTrip(port, kind == 0 ? "GET /scene.glb HTTP/1.1\r\n\r\n" : "PUT / HTTP/1.1\r\n\r\n");
             answered += r.status == (kind == 0 ? 200 : 405) ? 1 : 0;
         }
         EXPECT_EQ(answered, requests);
@@ -438,21 +384,301 @@ TEST_F(LocalWebServerTest, ThousandsOfRequestsLeakNoDescriptors) {
     EXPECT_EQ(openDescriptorCount(), before);
 }
 
-// A peer that has gone away must not kill the program with SIGPIPE; the response just ends.
-TEST(SendResponse, PeerThatClosedEndsTheResponseQuietly) {
-    int pair[2];
-    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
-    close(pair[1]);
-    EXPECT_FALSE(orva::game::sendResponse(pair[0], 200, "OK", "text/plain", "body", true));
-    close(pair[0]);
+// A browser that goes away in the middle of a download (a reload, a closed tab) resets the
+// connection while the file is being sent: the server must neither die of SIGPIPE nor stall.
+TEST_F(LocalWebServerTest, ClientsResettingMidDownloadDoNotHurtTheServer) {
+    LocalWebServer server;
+    const int port = startServer(server, site);
+    ASSERT_GT(port, 0);
+    for (int i = 0; i < 20; ++i) {
+        const int fd = connectTo(port);
+        ASSERT_GE(fd, 0);
+        int small = 4096;
+        setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        ASSERT_TRUE(sendText(fd, getRequest("/big.bin")));
+        char some[1024];
+        ASSERT_GT(recv(fd, some, sizeof some, 0), 0);
+        const linger reset{1, 0};
+        setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+        close(fd);
+    }
+    EXPECT_EQ(roundTrip(port, getRequest("/")).body, "<html>home</html>");
 }
 
-TEST(SendResponse, HeadKeepsTheContentLengthOfTheBody) {
-    int pair[2];
-    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
-    ASSERT_TRUE(orva::game::sendResponse(pair[0], 200, "OK", "image/png", std::string(1234, 'x'), false));
-    close(pair[0]);
-    EXPECT_EQ(readToEnd(pair[1]), "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: 1234\r\n"
-                                  "Cache-Control: no-store\r\nConnection: close\r\n\r\n");
-    close(pair[1]);
+TEST_F(LocalWebServerTest, KeepsTheConnectionOpenForTheNextRequest) {
+    LocalWebServer server;
+    const int port = startServer(server, site);
+    ASSERT_GT(port, 0);
+    const int fd = connectTo(port);
+    ASSERT_GE(fd, 0);
+    // Three requests on one connection, the second a refusal: an error answer must not end it.
+    const struct {
+        std::string request;
+        int status;
+    } steps[] = {{getRequest("/game.json"), 200}, {getRequest("/../secret"), 403}, {getRequest("/"), 200}};
+    for (const auto& step : steps) {
+        ASSERT_TRUE(sendText(fd, step.request));
+        Response r = readResponse(fd, false);
+        EXPECT_EQ(r.status, step.status) << step.request;
+        EXPECT_NE(r.headers["Connection"], "close") << step.request;
+    }
+    close(fd);
+}
+
+TEST_F(LocalWebServerTest, SendsGzipOnlyToBrowsersThatTakeIt) {
+    // Text that compresses well, so the gzip answer is clearly the compressed one.
+    std::string script;
+    for (int i = 0; i < 2000; ++i)
+        script += "export const value" + std::to_string(i) + " = " + std::to_string(i * 7) + ";\n";
+    put(site + "/game.js", script);
+    put(site + "/logo.png", std::string(5000, 'p')); // compressible bytes, but an image type
+
+    LocalWebServer server;
+    const int port = startServer(server, site);
+    ASSERT_GT(port, 0);
+
+    const struct {
+        const char* why;
+        std::string target, acceptEncoding;
+        bool gzip;
+    } cases[] = {
+        {"browser takes gzip", "/game.js", "gzip, deflate, br", true},
+        {"coding names ignore case", "/game.js", "GZip", true},
+        {"any coding", "/game.js", "*", true},
+        {"no Accept-Encoding header", "/game.js", "", false},
+        {"gzip refused with q=0", "/game.js", "gzip;q=0, deflate", false},
+        {"gzip refused although * is fine", "/game.js", "*;q=1, gzip;q=0.000", false},
+        {"only other codings", "/game.js", "br, deflate", false},
+        {"images are compressed already", "/logo.png", "gzip", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::string headers = c.acceptEncoding.empty() ? "" : "Accept-Encoding: " + c.acceptEncoding + "\r\n";
+        Response r = roundTrip(port, getRequest(c.target, headers));
+        ASSERT_EQ(r.status, 200);
+        const std::string original = c.target == "/game.js" ? script : std::string(5000, 'p');
+        if (c.gzip) {
+            EXPECT_EQ(r.headers["Content-Encoding"], "gzip");
+            EXPECT_LT(r.body.size(), original.size() / 3);
+            EXPECT_EQ(gunzip(r.body), original);
+        } else {
+            EXPECT_EQ(r.headers.count("Content-Encoding"), 0u);
+            EXPECT_TRUE(r.body == original) << "received " << r.body.size() << " bytes";
+        }
+        EXPECT_EQ(r.headers["Cache-Control"], "no-cache");
+        if (c.target == "/game.js") {
+            EXPECT_EQ(r.headers["Vary"], "Accept-Encoding");
+        }
+    }
+    // Four gzip answers of one file, and none of the image: the file was compressed once.
+    EXPECT_EQ(server.gzipCompressions(), 1u);
+
+    // A rebuild writes a new version; the next answer is the new text, compressed again.
+    put(site + "/game.js", script + "// rebuilt\n");
+    Response rebuilt = roundTrip(port, getRequest("/game.js", "Accept-Encoding: gzip\r\n"));
+    EXPECT_EQ(gunzip(rebuilt.body), script + "// rebuilt\n");
+    EXPECT_EQ(server.gzipCompressions(), 2u);
+
+    // HEAD of the gzip answer: its headers, with the compressed length.
+    Response head = roundTrip(port, "HEAD /game.js HTTP/1.1\r\nAccept-Encoding: gzip\r\n\r\n");
+    EXPECT_EQ(head.headers["Content-Encoding"], "gzip");
+    EXPECT_EQ(head.headers["Content-Length"], std::to_string(rebuilt.body.size()));
+    EXPECT_EQ(head.body, "");
+}
+
+TEST_F(LocalWebServerTest, AnswersNotModifiedWhileTheFileIsUnchanged) {
+    // Long enough to get smaller in gzip, so that both representations exist.
+    put(site + "/game.json", "{\"title\":\"" + std::string(500, 'G') + "\"}");
+    LocalWebServer server;
+    const int port = startServer(server, site);
+    ASSERT_GT(port, 0);
+
+    Response first = roundTrip(port, getRequest("/game.json"));
+    const std::string etag = first.headers["ETag"];
+    ASSERT_EQ(first.status, 200);
+    ASSERT_GE(etag.size(), 3u);
+    EXPECT_EQ(etag.front(), '"');
+    Response zipped = roundTrip(port, getRequest("/game.json", "Accept-Encoding: gzip\r\n"));
+    const std::string zippedTag = zipped.headers["ETag"];
+    ASSERT_EQ(zipped.headers["Content-Encoding"], "gzip");
+    EXPECT_NE(zippedTag, etag) << "the compressed answer is another representation";
+
+    const struct {
+        const char* why;
+        std::string headers;
+        int status;
+    } cases[] = {
+        {"the tag it was given", "If-None-Match: " + etag + "\r\n", 304},
+        {"a weak copy of the tag", "If-None-Match: W/" + etag + "\r\n", 304},
+        {"the tag within a list", "If-None-Match: \"old\", " + etag + "\r\n", 304},
+        {"any tag", "If-None-Match: *\r\n", 304},
+        {"another tag", "If-None-Match: \"other\"\r\n", 200},
+        {"the gzip tag for the plain answer", "If-None-Match: " + zippedTag + "\r\n", 200},
+        {"the gzip tag for the gzip answer", "If-None-Match: " + zippedTag + "\r\nAccept-Encoding: gzip\r\n", 304},
+        {"malformed list", "If-None-Match: nonsense\r\n", 200},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        Response r = roundTrip(port, getRequest("/game.json", c.headers));
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.headers["Cache-Control"], "no-cache");
+        if (c.status == 304) {
+            EXPECT_EQ(r.body, "");
+            EXPECT_FALSE(r.headers["ETag"].empty());
+        } else {
+            EXPECT_EQ(r.body.empty() ? "" : r.headers["ETag"].substr(0, 1), "\"");
+        }
+    }
+
+    // A rebuild changes the tag: the old one now gets the new file.
+    put(site + "/game.json", "{\"title\":\"Rebuilt\"}");
+    Response changed = roundTrip(port, getRequest("/game.json", "If-None-Match: " + etag + "\r\n"));
+    EXPECT_EQ(changed.status, 200);
+    EXPECT_EQ(changed.body, "{\"title\":\"Rebuilt\"}");
+    EXPECT_NE(changed.headers["ETag"], etag);
+}
+
+TEST_F(LocalWebServerTest, AnswersRangeRequestsWithThePartAskedFor) {
+    LocalWebServer server;
+    const int port = startServer(server, site);
+    ASSERT_GT(port, 0);
+    const std::string glb = binaryBytes(3000); // scene.glb
+    const std::string etag = roundTrip(port, getRequest("/scene.glb")).headers["ETag"];
+
+    const struct {
+        const char* why;
+        std::string headers;
+        int status;
+        size_t first, count;       // the part expected for 200 and 206
+        std::string contentRange;  // expected header, empty: none
+    } cases[] = {
+        {"first ten bytes", "Range: bytes=0-9\r\n", 206, 0, 10, "bytes 0-9/3000"},
+        {"from an offset to the end", "Range: bytes=2990-\r\n", 206, 2990, 10, "bytes 2990-2999/3000"},
+        {"last five bytes", "Range: bytes=-5\r\n", 206, 2995, 5, "bytes 2995-2999/3000"},
+        {"end past the file is cut", "Range: bytes=100-999999\r\n", 206, 100, 2900, "bytes 100-2999/3000"},
+        {"suffix longer than the file", "Range: bytes=-99999\r\n", 206, 0, 3000, "bytes 0-2999/3000"},
+        {"the one last byte", "Range: bytes=2999-2999\r\n", 206, 2999, 1, "bytes 2999-2999/3000"},
+        {"start past the end", "Range: bytes=3000-\r\n", 416, 0, 0, "bytes */3000"},
+        {"several ranges: the whole file", "Range: bytes=0-1,5-6\r\n", 200, 0, 3000, ""},
+        {"end before start: ignored", "Range: bytes=9-2\r\n", 200, 0, 3000, ""},
+        {"another unit: ignored", "Range: items=0-9\r\n", 200, 0, 3000, ""},
+        {"If-Range with the current tag", "Range: bytes=0-9\r\nIf-Range: " + etag + "\r\n", 206, 0, 10,
+         "bytes 0-9/3000"},
+        {"If-Range of an older file: the whole new one", "Range: bytes=0-9\r\nIf-Range: \"old\"\r\n", 200, 0, 3000,
+         ""},
+        {"a Range is answered from the file, not gzip", "Range: bytes=0-9\r\nAccept-Encoding: gzip\r\n", 206, 0, 10,
+         "bytes 0-9/3000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        Response r = roundTrip(port, getRequest("/scene.glb", c.headers));
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.headers["Content-Range"], c.contentRange);
+        EXPECT_EQ(r.headers.count("Content-Encoding"), 0u);
+        if (c.status == 416)
+            continue;
+        EXPECT_EQ(r.headers["Accept-Ranges"], "bytes");
+        EXPECT_EQ(r.headers["Content-Type"], "model/gltf-binary");
+        EXPECT_TRUE(r.body == glb.substr(c.first, c.count)) << "received " << r.body.size() << " bytes";
+    }
+
+    // A part from well inside a file larger than one send of the system.
+    const std::string big = binaryBytes(3 * 1048576 + 17);
+    Response part = roundTrip(port, getRequest("/big.bin", "Range: bytes=2000000-2999999\r\n"));
+    EXPECT_EQ(part.status, 206);
+    EXPECT_TRUE(part.body == big.substr(2000000, 1000000)) << "received " << part.body.size() << " bytes";
+}
+
+// The server answers a page request at once while many connections sit idle mid-request and
+// large files trickle out to slow clients: nothing holds up anybody else.
+TEST_F(LocalWebServerTest, AnswersAtOnceWhileIdleAndSlowClientsAreConnected) {
+    // 50 MB, written as a sparse file so the test does not write that much to disk.
+    {
+        const std::string large = site + "/large.glb";
+        put(large, "");
+        fs::resize_file(large, 50u * 1000 * 1000);
+    }
+    LocalWebServer server;
+    const int port = startServer(server, site);
+    ASSERT_GT(port, 0);
+
+    std::vector<int> idle;
+    for (int i = 0; i < 200; ++i) {
+        const int fd = connectTo(port);
+        ASSERT_GE(fd, 0) << "connection " << i;
+        ASSERT_TRUE(sendText(fd, "GE")); // two bytes of a request that never ends
+        idle.push_back(fd);
+    }
+    std::vector<std::unique_ptr<SlowReader>> readers;
+    for (int i = 0; i < 3; ++i)
+        readers.push_back(std::make_unique<SlowReader>(port, "/large.glb", 100 * 1000));
+    ASSERT_TRUE(waitFor([&] {
+        return std::all_of(readers.begin(), readers.end(), [](const auto& r) { return r->received() > 0; });
+    }, 5.0)) << "the slow downloads did not start";
+
+    const auto before = std::chrono::steady_clock::now();
+    Response page = roundTrip(port, getRequest("/index.html"));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
+    EXPECT_EQ(page.status, 200);
+    EXPECT_EQ(page.body, "<html>home</html>");
+    EXPECT_LT(seconds, 0.5) << "index.html took " << seconds << " s";
+    // The downloads go on meanwhile (less than 10 s worth of data, so none is finished).
+    for (const auto& reader : readers)
+        EXPECT_LT(reader->received(), 50u * 1000 * 1000);
+
+    for (int fd : idle)
+        close(fd);
+}
+
+// A client that sends its request a byte at a time keeps the connection busy but never finishes;
+// the deadline is for the whole request, so the server closes it when the deadline passes, as it
+// does a client that sends nothing at all. Meanwhile everybody else is served.
+TEST_F(LocalWebServerTest, ClosesConnectionsWhoseRequestMissesTheDeadline) {
+    LocalWebServer server;
+    orva::game::ServerTimeouts timeouts;
+    timeouts.requestSeconds = 1.0;
+    server.setTimeouts(timeouts);
+    const int port = startServer(server, site);
+    ASSERT_GT(port, 0);
+
+    const struct {
+        const char* why;
+        std::string first;    // sent at once
+        std::string trickled; // then one byte every 50 ms
+    } cases[] = {
+        {"sends nothing", "", ""},
+        {"trickles its header", "", getRequest("/index.html", std::string(1000, 'x') + ": y\r\n")},
+        {"trickles the body of a GET", getRequest("/index.html", "Content-Length: 1000\r\n"), std::string(1000, 'b')},
+        {"idles after an answer", getRequest("/game.json"), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const auto start = std::chrono::steady_clock::now();
+        const int fd = connectTo(port);
+        ASSERT_GE(fd, 0);
+        ASSERT_TRUE(sendText(fd, c.first));
+        if (c.first.rfind("GET /game.json", 0) == 0) {
+            EXPECT_EQ(readResponse(fd, false).status, 200);
+        }
+        // Meanwhile, a normal request is answered.
+        EXPECT_EQ(roundTrip(port, getRequest("/game.json")).status, 200);
+
+        // Until the server closes the connection; bounded by the case's bytes and by 5 s.
+        bool closed = false;
+        for (size_t i = 0; !closed && std::chrono::steady_clock::now() - start < std::chrono::seconds(5); ++i) {
+            pollfd p{fd, POLLIN, 0};
+            if (poll(&p, 1, 50) > 0) {
+                char byte;
+                closed = recv(fd, &byte, 1, 0) <= 0;
+                break;
+            }
+            if (i < c.trickled.size() && send(fd, &c.trickled[i], 1, MSG_NOSIGNAL) != 1)
+                closed = true;
+        }
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_TRUE(closed) << "still open after " << seconds << " s";
+        EXPECT_GE(seconds, 0.9);
+        EXPECT_LT(seconds, 3.0);
+        close(fd);
+    }
 }
