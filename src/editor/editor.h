@@ -11,6 +11,7 @@
 #include "editor/editor_settings.h"
 #include "editor/explorer.h"
 #include "editor/file_flow.h"
+#include "editor/game_settings.h"
 #include "editor/help_windows.h"
 #include "editor/splash.h"
 #include "editor/status_line.h"
@@ -55,6 +56,7 @@ struct LayoutState {
 //   ExplorerState     explorer.h        the Explorer panel (drawExplorer)
 //   ToolsPanelParts   tools_panel.h     what the Tools panel (drawToolsPanel) may touch
 //   HelpWindowsState  help_windows.h    the controls window and the About box
+//   GameSettingsState game_settings.h   the "Game Settings" modal's draft of the game rules
 //   SplashState       splash.h          the start-up splash
 //   Viewport, Outliner, Inspector, UvEditor  the panels that keep references to the document
 // and its own work is spread over files by responsibility:
@@ -162,6 +164,7 @@ public:
     FileFlowState& flow() { return flow_; }
     ExplorerState& explorer() { return explorer_; }
     HelpWindowsState& help() { return help_; }
+    GameSettingsState& gameSettings() { return gameSettings_; }
     PanelVisibility& panels() { return panels_; }
     LayoutState& layout() { return layout_; }
     const BrandImages& branding() const { return branding_; }
@@ -221,6 +224,7 @@ private:
     LayoutState layout_;
     ExplorerState explorer_;
     HelpWindowsState help_;
+    GameSettingsState gameSettings_;
     SplashState splash_;
     BrandImages branding_; // icon, wordmark and splash textures; empty when they did not load
     Renderer renderer_;    // the viewport renderer, shared by the panels that draw the scene

@@ -439,6 +439,8 @@ void Editor::drawGameMenu() {
     if (ImGui::MenuItem("Allow Phones on My Network", nullptr, &web_.allowLan()) && web_.server().running())
         commandBuildWeb(true);
     ImGui::Separator();
+    if (ImGui::MenuItem("Game Settings..."))
+        gameSettings_.openRequested = true;
     if (ImGui::MenuItem("Add Spawn Point"))
         document_.addSpawnPoint();
     ImGui::Separator();

@@ -1,7 +1,7 @@
 // The editor's modal windows, drawn after the panels each frame: "Unsaved Changes" (in front of
 // actions that would discard changes), "Enter File Path" (when no native file dialog can be shown),
-// "Project Folder" (where a project is created or opened) and "Error##modal" (failed commands; the
-// StatusLine draws it).
+// "Project Folder" (where a project is created or opened), "Game Settings" (game_settings.cpp) and
+// "Error##modal" (failed commands; the StatusLine draws it).
 //
 // Index of this file:
 // [SECTION] Order
@@ -38,6 +38,7 @@ void Editor::drawModals() {
         ImGui::OpenPopup("Project Folder");
     }
     drawProjectFolderModal();
+    drawGameSettingsModal(document_, gameSettings_);
     statusLine_.drawErrorModal();
 }
 
