@@ -118,6 +118,8 @@ public:
     void handleDroppedFile(const std::string& path);
 
     void commandNewProject();
+    // Asks for a folder and a template, then creates a project whose first scene is that level.
+    void commandNewProjectFromTemplate();
     void commandOpenProject();
     void commandNewScene();
     bool commandSave();
@@ -208,7 +210,8 @@ private:
     void drawUnsavedChangesModal();
     void drawPathPromptModal();
     void drawProjectFolderModal();
-    void createProject(const std::string& folder);
+    // `templateIndex` < 0: the first scene is the default scene; else that of projectTemplates().
+    void createProject(const std::string& folder, int templateIndex = -1);
     void openProjectFolder(const std::string& folder);
     void addSceneToProject();
 

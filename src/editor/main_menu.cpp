@@ -80,6 +80,8 @@ void Editor::drawFileMenu() {
     const bool idle = dialogIdle();
     if (ImGui::MenuItem("New Project...", shortcut("N").c_str(), false, idle))
         commandNewProject();
+    if (ImGui::MenuItem("New Project from Template...", nullptr, false, idle))
+        commandNewProjectFromTemplate();
     if (ImGui::MenuItem("Open Project...", shortcut("O").c_str(), false, idle))
         commandOpenProject();
     ImGui::Separator();

@@ -11,6 +11,8 @@
 
 #include "editor/editor.h"
 
+#include "document/project_templates.h"
+
 #include <imgui.h>
 #include <misc/cpp/imgui_stdlib.h>
 
@@ -22,6 +24,27 @@ constexpr float kButtonWidth = 120.0f;
 constexpr float kPromptWidth = 560.0f;
 
 bool escapePressed() { return ImGui::IsKeyPressed(ImGuiKey_Escape, false); }
+
+// The template list of "New Project from Template" with the chosen one's description.
+void drawTemplateChoice(int& chosen) {
+    size_t count = 0;
+    const ProjectTemplate* templates = projectTemplates(&count);
+    if (chosen < 0 || size_t(chosen) >= count)
+        chosen = 0;
+    ImGui::TextUnformatted("Template");
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(-1.0f);
+    if (ImGui::BeginCombo("##template", templates[chosen].name)) {
+        for (int i = 0; i < int(count); ++i)
+            if (ImGui::Selectable(templates[i].name, i == chosen))
+                chosen = i;
+        ImGui::EndCombo();
+    }
+    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
+    ImGui::TextWrapped("%s", templates[chosen].description);
+    ImGui::PopStyleColor();
+    ImGui::Spacing();
+}
 
 } // namespace
 
@@ -128,7 +151,10 @@ void Editor::drawProjectFolderModal() {
     ImGui::SetNextWindowSize(ImVec2(kPromptWidth, 0.0f), ImGuiCond_Appearing);
     if (!ImGui::BeginPopupModal("Project Folder", nullptr, ImGuiWindowFlags_NoSavedSettings))
         return;
-    const bool create = flow_.projectPrompt == ProjectPrompt::Create;
+    const bool fromTemplate = flow_.projectPrompt == ProjectPrompt::CreateFromTemplate;
+    const bool create = flow_.projectPrompt == ProjectPrompt::Create || fromTemplate;
+    if (fromTemplate)
+        drawTemplateChoice(flow_.projectTemplate);
     ImGui::TextWrapped("%s", create ? "Enter the directory where the new ORVA project should be created:"
                                     : "Enter the ORVA project directory (or its project.json path):");
     if (ImGui::IsWindowAppearing())
@@ -150,7 +176,7 @@ void Editor::drawProjectFolderModal() {
         flow_.projectPrompt = ProjectPrompt::None;
         if (!flow_.typedPath.empty()) {
             if (create)
-                createProject(flow_.typedPath);
+                createProject(flow_.typedPath, fromTemplate ? flow_.projectTemplate : -1);
             else
                 openProjectFolder(flow_.typedPath);
         }

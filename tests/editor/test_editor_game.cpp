@@ -9,6 +9,9 @@
 
 #include "editor/dock_layout.h"
 #include "editor/editor_harness.h"
+#include "io/file_utils.h"
+#include "io/scene_file.h"
+#include "support/temp_dir.h"
 
 namespace orva::test {
 namespace {
@@ -105,6 +108,49 @@ TEST_F(EditorGame, GameSettingsApplyOnOkAsOneStepAndNotOnCancel) {
     EXPECT_EQ(h.document().undoStack.undoLabel(), "Game Settings");
     h.press(ImGuiMod_Ctrl | ImGuiKey_Z);
     EXPECT_TRUE(h.document().state.scene.gameRules.collectAll);
+}
+
+class EditorTemplate : public TempDirTest {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        ASSERT_TRUE(h.ok()) << h.error();
+        h.frame(2);
+    }
+    EditorHarness h;
+};
+
+TEST_F(EditorTemplate, NewProjectFromTemplateStartsWithTheLevel) {
+    ASSERT_TRUE(h.clickMenu({"File", "New Project from Template..."}));
+    h.frame();
+    ASSERT_TRUE(h.isPopupOpen("Project Folder"));
+    EXPECT_NE(h.find("Create Project"), nullptr);
+    std::string error;
+    EXPECT_TRUE(h.saveScreenshot(ORVA_TEST_ARTIFACT_DIR "/editor_template_prompt.png", &error)) << error;
+    // The folder typed into the prompt (it has the keyboard focus), then Enter.
+    h.press(ImGuiMod_Ctrl | ImGuiKey_A);
+    ImGui::GetIO().AddInputCharactersUTF8(path("Stars").c_str());
+    h.frame();
+    h.press(ImGuiKey_Enter);
+    h.frame(2);
+    EXPECT_FALSE(h.isPopupOpen("Project Folder"));
+
+    ASSERT_TRUE(h.editor().project().isOpen()) << h.editor().statusLine().message();
+    EXPECT_EQ(h.editor().statusLine().message().rfind("Created project ", 0), 0u);
+    const Scene& scene = h.document().state.scene;
+    EXPECT_EQ(scene.gameRules.title, "Collect the Stars");
+    EXPECT_FALSE(h.document().dirty) << "the level is saved as the project's first scene";
+    EXPECT_TRUE(h.document().undoStack.undoEntries.empty()) << "a new project starts without history";
+
+    // For a person to look at: the level in the viewport, its roles tagged in the Outliner.
+    h.frame(2);
+    EXPECT_TRUE(h.saveScreenshot(ORVA_TEST_ARTIFACT_DIR "/editor_template_level.png", &error)) << error;
+
+    io::ProjectData saved;
+    ASSERT_TRUE(io::loadOrvaProject(h.document().path, saved, &error)) << error;
+    EXPECT_EQ(io::fileName(h.document().path), "Main.orva");
+    ASSERT_EQ(saved.scene.objects.size(), scene.objects.size());
+    EXPECT_TRUE(saved.scene.gameRules == scene.gameRules);
 }
 
 } // namespace
