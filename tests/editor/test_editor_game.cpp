@@ -92,6 +92,23 @@ TEST_F(EditorGame, DraggingAJumpPadSpeedIsOneUndoStep) {
     EXPECT_EQ(cube().game.type, GameRoleType::JumpPad) << "only the drag was undone";
 }
 
+// Text typed or pasted past the limit is cut inside the field itself, where the cut survives the
+// next key; the typing is one undo step.
+TEST_F(EditorGame, AMessageStopsAtTwoHundredCharacters) {
+    ASSERT_TRUE(pickRole("Message"));
+    h.frame();
+    ASSERT_TRUE(clickInProperties("##gametext"));
+    const size_t steps = h.document().undoStack.undoEntries.size();
+    ImGui::GetIO().AddInputCharactersUTF8(std::string(250, 'a').c_str());
+    h.frame();
+    ImGui::GetIO().AddInputCharactersUTF8("bc");
+    h.frame();
+    ASSERT_TRUE(clickInProperties("##name")); // the focus moves on: the typing ends
+    EXPECT_EQ(cube().game.text, std::string(kMaxMessageChars, 'a'));
+    EXPECT_EQ(h.document().undoStack.undoEntries.size(), steps + 1);
+    EXPECT_EQ(h.document().undoStack.undoLabel(), "Edit Message");
+}
+
 TEST_F(EditorGame, GameSettingsApplyOnOkAsOneStepAndNotOnCancel) {
     ASSERT_TRUE(h.clickMenu({"Game", "Game Settings..."}));
     ASSERT_TRUE(h.isPopupOpen("Game Settings"));
