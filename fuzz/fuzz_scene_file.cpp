@@ -72,5 +72,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(back.scene.objects.size() == out.scene.objects.size());
     check(back.scene.textures.size() == out.scene.textures.size());
     check(back.scene.materials.size() == out.scene.materials.size());
+    // Game roles and rules are read into values the writer writes back exactly.
+    for (size_t i = 0; i < out.scene.objects.size(); ++i)
+        check(back.scene.objects[i]->game == out.scene.objects[i]->game);
+    check(back.scene.gameRules == out.scene.gameRules);
     return 0;
 }

@@ -9,6 +9,7 @@
 #include <stb_image_write.h>
 
 #include "document/document.h"
+#include "document/project_templates.h"
 #include "io/file_utils.h"
 #include "io/image.h"
 #include "io/scene_file.h"
@@ -102,6 +103,8 @@ int main(int argc, char** argv) {
     const std::string scene = orva::io::serializeOrvaProject(document.state.scene, {});
     ok &= put(scenes / "default.orva", text(scene));
     ok &= put(scenes / "minimal.orva", text(R"({"format": "ORVA", "formatVersion": {"major": 1, "minor": 3}})"));
+    // Every game role and changed game rules.
+    ok &= put(scenes / "template.orva", text(orva::io::serializeOrvaProject(orva::makeCollectTheStarsScene(), {})));
     ok &= put(json / "scene.json", text(scene));
     ok &=
         put(json / "values.json",

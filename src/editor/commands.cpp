@@ -15,6 +15,7 @@
 #include <system_error>
 #include <vector>
 
+#include "document/project_templates.h"
 #include "editor/viewport.h"
 #include "io/export_options.h"
 #include "io/file_utils.h"
@@ -49,6 +50,11 @@ void Editor::continuePendingAction() {
     case PendingAction::NewProject:
     case PendingAction::OpenProject:
         flow_.projectPrompt = action == PendingAction::NewProject ? ProjectPrompt::Create : ProjectPrompt::Open;
+        flow_.typedPath.clear();
+        flow_.openProjectPrompt = true;
+        break;
+    case PendingAction::NewProjectFromTemplate:
+        flow_.projectPrompt = ProjectPrompt::CreateFromTemplate;
         flow_.typedPath.clear();
         flow_.openProjectPrompt = true;
         break;
@@ -131,12 +137,18 @@ std::string firstWarning(const std::vector<std::string>& warnings) {
 
 void Editor::commandNewProject() { askFor(PendingAction::NewProject); }
 
+void Editor::commandNewProjectFromTemplate() { askFor(PendingAction::NewProjectFromTemplate); }
+
 void Editor::commandOpenProject() {
     if (dialogIdle())
         askFor(PendingAction::OpenProject);
 }
 
-void Editor::createProject(const std::string& folder) {
+void Editor::createProject(const std::string& folder, int templateIndex) {
+    size_t templateCount = 0;
+    const ProjectTemplate* templates = projectTemplates(&templateCount);
+    const ProjectTemplate* chosen =
+        templateIndex >= 0 && size_t(templateIndex) < templateCount ? &templates[templateIndex] : nullptr;
     std::string message;
     if (!project_.create(folder, &message)) {
         error("Could not create project", message);
@@ -144,11 +156,18 @@ void Editor::createProject(const std::string& folder) {
     }
     const std::string scenePath = joinPath(project_.root, project_.activeScene);
     document_.newScene();
+    if (chosen) {
+        // The level replaces the default scene before its first save; nothing is selected.
+        document_.state.scene = chosen->makeScene();
+        document_.state.selection.clear();
+        document_.camera.target = chosen->viewTarget;
+        document_.camera.distance = chosen->viewDistance;
+    }
     if (!document_.save(scenePath, &message)) {
         error("Could not create initial scene", message);
         return;
     }
-    status("Created project " + project_.root);
+    status("Created project " + project_.root + (chosen ? std::string(" from \"") + chosen->name + "\"" : ""));
 }
 
 void Editor::openProjectFolder(const std::string& folder) {

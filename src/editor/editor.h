@@ -11,6 +11,7 @@
 #include "editor/editor_settings.h"
 #include "editor/explorer.h"
 #include "editor/file_flow.h"
+#include "editor/game_settings.h"
 #include "editor/help_windows.h"
 #include "editor/preferences_window.h"
 #include "editor/splash.h"
@@ -58,6 +59,7 @@ struct LayoutState {
 //   ToolsPanelParts   tools_panel.h     what the Tools panel (drawToolsPanel) may touch
 //   HelpWindowsState  help_windows.h    the controls window and the About box
 //   io::Preferences   io/preferences.h  the user's preferences, edited in the Preferences window
+//   GameSettingsState game_settings.h   the "Game Settings" modal's draft of the game rules
 //   SplashState       splash.h          the start-up splash
 //   Viewport, Outliner, Inspector, UvEditor  the panels that keep references to the document
 // and its own work is spread over files by responsibility:
@@ -119,6 +121,8 @@ public:
     void handleDroppedFile(const std::string& path);
 
     void commandNewProject();
+    // Asks for a folder and a template, then creates a project whose first scene is that level.
+    void commandNewProjectFromTemplate();
     void commandOpenProject();
     void commandNewScene();
     bool commandSave();
@@ -170,6 +174,7 @@ public:
     // Writes the preferences to the file the services name (nothing without one); a failure goes
     // to the status line.
     void savePreferences();
+    GameSettingsState& gameSettings() { return gameSettings_; }
     PanelVisibility& panels() { return panels_; }
     LayoutState& layout() { return layout_; }
     const BrandImages& branding() const { return branding_; }
@@ -213,7 +218,8 @@ private:
     void drawUnsavedChangesModal();
     void drawPathPromptModal();
     void drawProjectFolderModal();
-    void createProject(const std::string& folder);
+    // `templateIndex` < 0: the first scene is the default scene; else that of projectTemplates().
+    void createProject(const std::string& folder, int templateIndex = -1);
     void openProjectFolder(const std::string& folder);
     void addSceneToProject();
 
@@ -231,6 +237,7 @@ private:
     HelpWindowsState help_;
     io::Preferences preferences_;
     PreferencesWindowState preferencesWindow_;
+    GameSettingsState gameSettings_;
     SplashState splash_;
     BrandImages branding_; // icon, wordmark and splash textures; empty when they did not load
     Renderer renderer_;    // the viewport renderer, shared by the panels that draw the scene

@@ -13,6 +13,7 @@ enum class PendingAction : int {
     OpenFile = 4,
     SwitchScene = 5,
     Quit = 6,
+    NewProjectFromTemplate = 7,
 };
 
 // What a file dialog was opened for.
@@ -34,6 +35,8 @@ enum class ProjectPrompt {
     None,   // the prompt is not in use
     Create, // a folder for a new project
     Open,   // an existing project's folder
+    // a folder for a new project that starts with a template's level
+    CreateFromTemplate,
 };
 
 // The state of the file flow between frames: the action waiting behind the unsaved-changes prompt,
@@ -47,6 +50,7 @@ struct FileFlowState {
     bool openPathPrompt = false; // the typed-path prompt opens next frame
     ProjectPrompt projectPrompt = ProjectPrompt::None;
     bool openProjectPrompt = false;              // the project folder prompt opens next frame
+    int projectTemplate = 0;                     // the template chosen in that prompt (projectTemplates())
     DialogTag failedDialogTag = DialogTag::None; // the dialog the typed-path prompt stands in for
     bool lastDialogSave = false;                 // that dialog chose a file to write
     std::string typedPath;                       // the prompts' text, prefilled with the dialog's default

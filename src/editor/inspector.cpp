@@ -9,6 +9,7 @@
 
 #include "document/document.h"
 #include "document/mesh_ops.h"
+#include "editor/property_rows.h"
 #include "editor/track_edit.h"
 #include "io/image.h"
 #include "render/renderer.h"
@@ -27,27 +28,9 @@ namespace {
 
 #define ORVA_DEGREE "\xC2\xB0"
 
-// Every labelled field: the label aligned to the frame padding, the widget from 6.5 font sizes on
-// filling the rest of the row.
-void propertyLabel(const char* label) {
-    ImGui::AlignTextToFramePadding();
-    ImGui::TextUnformatted(label);
-    ImGui::SameLine(6.5f * ImGui::GetFontSize());
-    ImGui::SetNextItemWidth(-1.0f);
-}
-
-// A read-only row: the label, then the value as plain (or disabled) text.
-void propertyText(const char* label, const char* value, bool disabled = false) {
-    ImGui::AlignTextToFramePadding();
-    ImGui::TextUnformatted(label);
-    ImGui::SameLine(6.5f * ImGui::GetFontSize());
-    if (disabled)
-        ImGui::TextDisabled("%s", value);
-    else
-        ImGui::TextUnformatted(value);
-}
-
-bool sectionHeader(const char* title) { return ImGui::CollapsingHeader(title, ImGuiTreeNodeFlags_DefaultOpen); }
+using ui::propertyLabel;
+using ui::propertyText;
+using ui::sectionHeader;
 
 const Material kDefaultMaterial{"Material", {0.8f, 0.8f, 0.8f, 1.0f}, 0.0f, 0.5f, -1, {1.0f, 1.0f}, {0.0f, 0.0f}, 0.0f};
 
@@ -80,6 +63,7 @@ void Inspector::draw(bool* open, ImGuiWindowFlags extraFlags) {
             drawEditSelection(*object);
         drawMesh(*object);
         drawMaterial(*object);
+        drawGame(*object);
         break;
     case ObjectType::Camera:
         drawCamera(*object);

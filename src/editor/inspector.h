@@ -8,8 +8,8 @@
 
 // The "Properties" panel: every property of the active object (name, transform, mesh summary and
 // shading, the vertex median in Edit Mode, material and base-colour texture, camera lens, light,
-// spawn point). Every change goes through the Document: one-shot changes take a checkpoint, drags
-// and typing go through ui::trackEdit and become one undo step each.
+// spawn point, game role). Every change goes through the Document: one-shot changes take a
+// checkpoint, drags and typing go through ui::trackEdit and become one undo step each.
 namespace orva {
 
 class Document;
@@ -30,6 +30,8 @@ public:
     void drawTexture(int materialIndex);
     void drawCamera(SceneObject& object);
     void drawLight(SceneObject& object);
+    // The object's role in the web game and the role's fields (inspector_game.cpp).
+    void drawGame(SceneObject& object);
 
     // Set by the editor: remembers the material index and opens the texture file dialog.
     std::function<void(int materialIndex)> requestTexture;

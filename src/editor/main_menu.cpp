@@ -80,6 +80,8 @@ void Editor::drawFileMenu() {
     const bool idle = dialogIdle();
     if (ImGui::MenuItem("New Project...", shortcut("N").c_str(), false, idle))
         commandNewProject();
+    if (ImGui::MenuItem("New Project from Template...", nullptr, false, idle))
+        commandNewProjectFromTemplate();
     if (ImGui::MenuItem("Open Project...", shortcut("O").c_str(), false, idle))
         commandOpenProject();
     ImGui::Separator();
@@ -442,6 +444,8 @@ void Editor::drawGameMenu() {
     if (ImGui::MenuItem("Allow Phones on My Network", nullptr, &web_.allowLan()) && web_.server().running())
         commandBuildWeb(true);
     ImGui::Separator();
+    if (ImGui::MenuItem("Game Settings..."))
+        gameSettings_.openRequested = true;
     if (ImGui::MenuItem("Add Spawn Point"))
         document_.addSpawnPoint();
     ImGui::Separator();

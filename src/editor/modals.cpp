@@ -1,7 +1,7 @@
 // The editor's modal windows, drawn after the panels each frame: "Unsaved Changes" (in front of
 // actions that would discard changes), "Enter File Path" (when no native file dialog can be shown),
-// "Project Folder" (where a project is created or opened) and "Error##modal" (failed commands; the
-// StatusLine draws it).
+// "Project Folder" (where a project is created or opened), "Game Settings" (game_settings.cpp) and
+// "Error##modal" (failed commands; the StatusLine draws it).
 //
 // Index of this file:
 // [SECTION] Order
@@ -10,6 +10,8 @@
 // [SECTION] Project folder
 
 #include "editor/editor.h"
+
+#include "document/project_templates.h"
 
 #include <imgui.h>
 #include <misc/cpp/imgui_stdlib.h>
@@ -22,6 +24,27 @@ constexpr float kButtonWidth = 120.0f;
 constexpr float kPromptWidth = 560.0f;
 
 bool escapePressed() { return ImGui::IsKeyPressed(ImGuiKey_Escape, false); }
+
+// The template list of "New Project from Template" with the chosen one's description.
+void drawTemplateChoice(int& chosen) {
+    size_t count = 0;
+    const ProjectTemplate* templates = projectTemplates(&count);
+    if (chosen < 0 || size_t(chosen) >= count)
+        chosen = 0;
+    ImGui::TextUnformatted("Template");
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(-1.0f);
+    if (ImGui::BeginCombo("##template", templates[chosen].name)) {
+        for (int i = 0; i < int(count); ++i)
+            if (ImGui::Selectable(templates[i].name, i == chosen))
+                chosen = i;
+        ImGui::EndCombo();
+    }
+    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
+    ImGui::TextWrapped("%s", templates[chosen].description);
+    ImGui::PopStyleColor();
+    ImGui::Spacing();
+}
 
 } // namespace
 
@@ -38,6 +61,7 @@ void Editor::drawModals() {
         ImGui::OpenPopup("Project Folder");
     }
     drawProjectFolderModal();
+    drawGameSettingsModal(document_, gameSettings_);
     statusLine_.drawErrorModal();
 }
 
@@ -127,7 +151,10 @@ void Editor::drawProjectFolderModal() {
     ImGui::SetNextWindowSize(ImVec2(kPromptWidth, 0.0f), ImGuiCond_Appearing);
     if (!ImGui::BeginPopupModal("Project Folder", nullptr, ImGuiWindowFlags_NoSavedSettings))
         return;
-    const bool create = flow_.projectPrompt == ProjectPrompt::Create;
+    const bool fromTemplate = flow_.projectPrompt == ProjectPrompt::CreateFromTemplate;
+    const bool create = flow_.projectPrompt == ProjectPrompt::Create || fromTemplate;
+    if (fromTemplate)
+        drawTemplateChoice(flow_.projectTemplate);
     ImGui::TextWrapped("%s", create ? "Enter the directory where the new ORVA project should be created:"
                                     : "Enter the ORVA project directory (or its project.json path):");
     if (ImGui::IsWindowAppearing())
@@ -149,7 +176,7 @@ void Editor::drawProjectFolderModal() {
         flow_.projectPrompt = ProjectPrompt::None;
         if (!flow_.typedPath.empty()) {
             if (create)
-                createProject(flow_.typedPath);
+                createProject(flow_.typedPath, fromTemplate ? flow_.projectTemplate : -1);
             else
                 openProjectFolder(flow_.typedPath);
         }

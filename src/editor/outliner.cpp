@@ -47,6 +47,18 @@ void drawTypeIcon(ObjectType type) {
     }
 }
 
+// After the name of an object that has a game role: the role's name in a muted gold, so that the
+// level's working parts stand out from the scenery.
+void drawGameRoleTag(GameRoleType type) {
+    if (type == GameRoleType::None)
+        return;
+    ImGui::SameLine();
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextColored(ImVec4(0.9f, 0.75f, 0.35f, 1.0f), "[%s]", gameRoleName(type));
+    if (ImGui::IsItemHovered())
+        ImGui::SetTooltip("Game role: %s", gameRoleName(type));
+}
+
 } // namespace
 
 // [SECTION] Panel
@@ -194,6 +206,7 @@ void Outliner::drawObject(uint32_t id) {
             ImGui::TextUnformatted(object->name.c_str());
         else
             ImGui::TextDisabled("%s", object->name.c_str());
+        drawGameRoleTag(object->game.type);
     }
 
     // The visibility box, right-aligned over the row.

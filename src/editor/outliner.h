@@ -7,7 +7,8 @@
 
 // The "Outliner" panel: the scene's object hierarchy as a tree. Selects objects, renames them in
 // place, re-parents them by drag and drop, toggles their visibility and offers a small context
-// menu. Every change goes through the Document as an undo step.
+// menu. Objects with a game role carry the role's name after their own. Every change goes through
+// the Document as an undo step.
 namespace orva {
 
 class Document;

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -40,14 +41,37 @@ std::string pageWithTitle(std::string_view page, const std::string& title) {
     return out;
 }
 
-// Single-precision values go into game.json widened to double, as they are.
-nlohmann::json gameJson(const std::string& title, const PlayerSpawn& spawn) {
+// The shortest decimal that reads back as `value`, as a double: a rule typed as 1.6 reaches the
+// player as 1.6, not as 1.600000023841858.
+double decimal(float value) {
+    char text[32];
+    const auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+    double out = double(value);
+    if (ec == std::errc())
+        std::from_chars(text, end, out);
+    return out;
+}
+
+// The spawn's single-precision values go into game.json widened to double, as they are.
+nlohmann::json gameJson(const std::string& title, const PlayerSpawn& spawn, const GameRules& rules) {
     nlohmann::json game;
     game["generator"] = std::string(kAppName) + " " + kAppVersion;
-    // The player script's own defaults are the same values.
+    // With the default rules these are the player script's own defaults.
     game["player"] = {
-        {"eyeHeight", 1.6}, {"gravity", 18.0}, {"height", 1.7},      {"jumpSpeed", 5.5},
-        {"radius", 0.3},    {"runSpeed", 8.0}, {"stepHeight", 0.35}, {"walkSpeed", 4.5},
+        {"eyeHeight", decimal(rules.eyeHeight)},
+        {"gravity", decimal(rules.gravity)},
+        {"height", 1.7},
+        {"jumpSpeed", decimal(rules.jumpSpeed)},
+        {"radius", 0.3},
+        {"runSpeed", decimal(rules.runSpeed)},
+        {"stepHeight", 0.35},
+        {"walkSpeed", decimal(rules.walkSpeed)},
+    };
+    game["rules"] = {
+        {"collectAll", rules.collectAll},
+        {"lives", rules.lives},
+        {"timeLimit", decimal(rules.timeLimit)},
+        {"winText", rules.winText},
     };
     game["scene"] = "scene.glb";
     game["spawn"] = {
@@ -60,6 +84,10 @@ nlohmann::json gameJson(const std::string& title, const PlayerSpawn& spawn) {
 }
 
 } // namespace
+
+std::string gameTitle(const Scene& scene, const WebBuildOptions& options) {
+    return scene.gameRules.title.empty() ? options.title : scene.gameRules.title;
+}
 
 std::string escapeHtml(const std::string& text) {
     std::string out;
@@ -172,8 +200,8 @@ bool buildWebGame(const Scene& scene, const std::string& folder, const WebBuildO
         std::error_code ignored; // a missing parent shows up as the write's own error
         std::filesystem::create_directories(target.parent_path(), ignored);
         if (std::string_view(file.path) == "index.html") {
-            const std::string page =
-                pageWithTitle(std::string_view(reinterpret_cast<const char*>(file.data), file.size), options.title);
+            const std::string page = pageWithTitle(
+                std::string_view(reinterpret_cast<const char*>(file.data), file.size), gameTitle(scene, options));
             if (!write(target, page.data(), page.size()))
                 return false;
         } else if (!write(target, file.data, file.size)) {
@@ -187,8 +215,8 @@ bool buildWebGame(const Scene& scene, const std::string& folder, const WebBuildO
     const PlayerSpawn spawn = findPlayerSpawn(scene);
     // A title that is not valid UTF-8 (a file name from a foreign encoding) gets U+FFFD in place
     // of the bad bytes instead of failing the build.
-    const std::string json =
-        gameJson(options.title, spawn).dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+    const std::string json = gameJson(gameTitle(scene, options), spawn, scene.gameRules)
+                                 .dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
     if (!write(root / "game.json", json.data(), json.size()))
         return false;
 

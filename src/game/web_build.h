@@ -11,7 +11,9 @@
 namespace orva::game {
 
 struct WebBuildOptions {
-    std::string title = "ORVA Game"; // shown in the page (HTML-escaped) and in game.json (as is)
+    // Shown in the page (HTML-escaped) and in game.json (as is) unless the scene's game rules
+    // name a title of their own.
+    std::string title = "ORVA Game";
 };
 
 // Where the player starts: world space, metres; angles in degrees.
@@ -35,8 +37,13 @@ struct WebBuildResult {
 // looking towards -Z; with no visible mesh vertex either, (0, 0, 5).
 PlayerSpawn findPlayerSpawn(const Scene& scene);
 
+// The game's title: the scene's game rules' title, or options.title when that is empty.
+std::string gameTitle(const Scene& scene, const WebBuildOptions& options);
+
 // Writes the web game for `scene` into `folder` (UTF-8; created with its parents): the runtime
-// files, scene.glb with every visible object (any type) and game.json. Files already there are
+// files, scene.glb with every visible object (any type; game roles in the nodes' extras, invisible
+// ones included, for the player hides those) and game.json with the title, the spawn, the player's
+// movement from the scene's game rules and the rest of the rules under "rules". Files already there are
 // replaced atomically one by one. Returns false with one sentence in `error` when the scene has
 // no visible object or cannot be exported (nothing is written then), or when the folder cannot be
 // created or a file cannot be written (files written before the failure stay). `result` is

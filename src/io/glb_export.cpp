@@ -2,6 +2,7 @@
 
 #include "io/export_materials.h"
 #include "io/file_utils.h"
+#include "io/game_json.h"
 #include "version.h"
 
 #include <algorithm>
@@ -438,6 +439,10 @@ GltfBuilder::NodeLists GltfBuilder::nodeLists() const {
             lists.lights.push_back(lightJson(object));
         }
         putNodeTransform(n, localMatrix(int(node)));
+        // The object's game role travels on its own node, where any glTF tool keeps it (three.js
+        // puts it in userData).
+        if (object.game.type != GameRoleType::None)
+            n["extras"]["game"] = Json(gameRoleToJson(object.game));
         lists.nodes.push_back(std::move(n));
     }
     return lists;

@@ -10,7 +10,8 @@
 // Binary glTF 2.0 (GLB) export: one node per exported object with the hierarchy kept, one mesh per
 // mesh object with faces, metallic-roughness materials, the PNG/JPEG images embedded unchanged,
 // perspective cameras and KHR_lights_punctual lights. Extensions used: KHR_lights_punctual and
-// KHR_texture_transform.
+// KHR_texture_transform. An object's game role goes into its node's extras as {"game": {...}}
+// (the scene file's shape of the role, io/game_json.h).
 namespace orva::io {
 
 // Fills `out` with a complete GLB file (replacing its content). Exports every object, or with

@@ -7,12 +7,17 @@
 #include <string>
 #include <vector>
 
-// The ".orva" scene file: one UTF-8 JSON document (format "ORVA", version 1.3) holding the scene
+// The ".orva" scene file: one UTF-8 JSON document (format "ORVA", version 1.4) holding the scene
 // and the editor camera. Every object in the file lists its keys in ascending byte order, with one
 // tab per nesting level. Textures are embedded as Base64 in a free-standing file and written as
 // image files into the project's Assets/Textures folder when the file lies in a project's Scenes
 // folder. Readers never throw: failures come back as one sentence, non-fatal problems as warnings.
 namespace orva::io {
+
+// The version written. Readers take every 1.x file; a newer minor version reads with a warning.
+// 1.4 added the game roles of objects and the scene's game rules (both "game").
+inline constexpr int kSceneFormatMajor = 1;
+inline constexpr int kSceneFormatMinor = 4;
 
 // The editor camera saved with a scene; the defaults are those of a file that has none.
 struct ProjectViewState {
@@ -44,7 +49,8 @@ bool saveOrvaProject(const std::string& path, const Scene& scene, const ProjectV
                      std::string* error = nullptr);
 
 // Reads a document. `out` changes only when the read succeeds. Warnings (newer minor version,
-// unreadable textures, unknown object types, missing materials, invalid parent links) are
+// unreadable textures, unknown object types, missing materials, invalid parent links, each bad
+// value of a game role or of the game rules, which then keeps its default) are
 // appended to `warnings` only when the read succeeds. Texture "path" values are resolved against
 // `baseFolder` (the scene file's folder) and read only when they stay inside its parent folder
 // (the project); an empty `baseFolder` ignores them.

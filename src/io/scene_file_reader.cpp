@@ -11,6 +11,7 @@
 
 #include "io/base64.h"
 #include "io/file_utils.h"
+#include "io/game_json.h"
 #include "io/image.h"
 #include "io/json_reader.h"
 #include "io/scene_file.h"
@@ -321,10 +322,10 @@ void checkFormat(const json& root, std::vector<std::string>& warnings) {
     const json& version = sectionOrEmpty(root, "formatVersion");
     const int32_t major = saturateInt32(getInt(version, "major", 0));
     const int32_t minor = saturateInt32(getInt(version, "minor", 0));
-    if (major != 1)
+    if (major != kSceneFormatMajor)
         throw ReadFailure{"Unsupported ORVA format version " + std::to_string(major) + "." + std::to_string(minor) +
                           " (this build reads version 1.x)."};
-    if (minor > 3)
+    if (minor > kSceneFormatMinor)
         warnings.push_back("The project was written by a newer ORVA version; newer data will be ignored.");
 }
 
@@ -466,6 +467,10 @@ std::vector<ParentLink> readObjects(const json& root, Scene& scene, std::vector<
         if (parent != 0)
             links.push_back({o->id, parent});
 
+        // A bad game role costs only its own values: warnings, never a failed read.
+        if (const auto game = e->find("game"); game != e->end())
+            o->game = gameRoleFromJson(*game, name, warnings);
+
         if (type == ObjectType::Camera)
             readCamera(*e, *o);
         else if (type == ObjectType::Light)
@@ -508,6 +513,8 @@ void readDocument(const json& root, ProjectData& out, std::vector<std::string>& 
     const std::vector<int32_t> textureMap = readTextures(root, baseFolder, scene, warnings);
     readMaterials(root, textureMap, scene);
     linkParents(readObjects(root, scene, warnings), scene, warnings);
+    if (const auto game = root.find("game"); game != root.end())
+        scene.gameRules = gameRulesFromJson(*game, warnings);
     const ProjectViewState view = readViewState(root);
     out.scene = std::move(scene);
     out.view = view;

@@ -3,6 +3,7 @@
 // layout is that of the JSON library's tab-indented printer (see JsonWriter).
 
 #include "io/file_utils.h"
+#include "io/game_json.h"
 #include "io/json_writer.h"
 #include "io/base64.h"
 #include "io/scene_file.h"
@@ -66,6 +67,45 @@ template <int N> void vecMember(JsonWriter& w, std::string_view key, const glm::
 void stringMember(JsonWriter& w, std::string_view key, std::string_view value) {
     w.key(key);
     w.string(value);
+}
+
+// A JSON value as built by the game role and rule writers: objects keep their keys sorted.
+void writeValue(JsonWriter& w, const nlohmann::json& v) {
+    switch (v.type()) {
+    case nlohmann::json::value_t::object:
+        w.beginObject();
+        for (const auto& [key, member] : v.items()) {
+            w.key(key);
+            writeValue(w, member);
+        }
+        w.endObject();
+        break;
+    case nlohmann::json::value_t::array:
+        w.beginArray();
+        for (const nlohmann::json& element : v)
+            writeValue(w, element);
+        w.endArray();
+        break;
+    case nlohmann::json::value_t::string:
+        w.string(v.get_ref<const std::string&>());
+        break;
+    case nlohmann::json::value_t::boolean:
+        w.boolean(v.get<bool>());
+        break;
+    case nlohmann::json::value_t::number_integer:
+        w.integer(v.get<int64_t>());
+        break;
+    case nlohmann::json::value_t::number_unsigned:
+        w.unsignedInteger(v.get<uint64_t>());
+        break;
+    case nlohmann::json::value_t::number_float:
+        w.number(v.get<double>());
+        break;
+    default:
+        // Nothing the game writers make; null keeps the document valid all the same.
+        w.number(std::numeric_limits<double>::quiet_NaN());
+        break;
+    }
 }
 
 const char* objectTypeKey(ObjectType type) {
@@ -164,6 +204,11 @@ void writeObject(JsonWriter& w, const Scene& scene, const SceneObject& o) {
         floatMember(w, "zfar", o.zfar);
         floatMember(w, "znear", o.znear);
         w.endObject();
+    }
+    // Scenery has no "game" key.
+    if (o.game.type != GameRoleType::None) {
+        w.key("game");
+        writeValue(w, gameRoleToJson(o.game));
     }
     w.key("id");
     w.unsignedInteger(o.id);
@@ -286,8 +331,13 @@ std::string writeDocument(const Scene& scene, const ProjectViewState& view,
     w.key("major");
     w.integer(1);
     w.key("minor");
-    w.integer(3);
+    w.integer(kSceneFormatMinor);
     w.endObject();
+    // Only rules that differ from the defaults, and no section when none does.
+    if (const nlohmann::json rules = gameRulesToJson(scene.gameRules); !rules.empty()) {
+        w.key("game");
+        writeValue(w, rules);
+    }
     w.key("generator");
     w.beginObject();
     stringMember(w, "application", kAppName);

@@ -71,7 +71,7 @@ SceneObject::SceneObject(const SceneObject& other)
       mesh(other.mesh ? std::make_unique<Mesh>(*other.mesh) : nullptr), material(other.material),
       yfovDeg(other.yfovDeg), znear(other.znear), zfar(other.zfar), lightType(other.lightType), color(other.color),
       intensity(other.intensity), range(other.range), innerConeDeg(other.innerConeDeg),
-      outerConeDeg(other.outerConeDeg), id(other.id), type(other.type) {}
+      outerConeDeg(other.outerConeDeg), id(other.id), type(other.type), game(other.game) {}
 
 SceneObject& SceneObject::operator=(SceneObject other) noexcept {
     swap(other);
@@ -97,12 +97,14 @@ void SceneObject::swap(SceneObject& other) noexcept {
     swap(outerConeDeg, other.outerConeDeg);
     swap(id, other.id);
     swap(type, other.type);
+    swap(game, other.game);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Scene: copying and lifetime
 
-Scene::Scene(const Scene& other) : materials(other.materials), textures(other.textures), nextId(other.nextId) {
+Scene::Scene(const Scene& other)
+    : materials(other.materials), textures(other.textures), nextId(other.nextId), gameRules(other.gameRules) {
     objects.reserve(other.objects.size());
     for (const auto& object : other.objects)
         objects.push_back(std::make_unique<SceneObject>(*object));
@@ -119,6 +121,7 @@ void Scene::swap(Scene& other) noexcept {
     swap(textures, other.textures);
     swap(objects, other.objects);
     swap(nextId, other.nextId);
+    swap(gameRules, other.gameRules);
 }
 
 void Scene::clear() {
@@ -126,6 +129,7 @@ void Scene::clear() {
     materials.clear();
     textures.clear();
     nextId = 1;
+    gameRules = GameRules();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "scene/game_role.h"
 #include "scene/math.h"
 #include "scene/mesh.h"
 
@@ -75,6 +76,7 @@ struct SceneObject {
     float outerConeDeg = 45.0f;
     uint32_t id = kInvalidObject;
     ObjectType type = ObjectType::Mesh;
+    GameRole game; // what the object does in the web game; GameRoleType::None for scenery
 
     SceneObject(uint32_t id, ObjectType type, std::string name);
     SceneObject(const SceneObject& other);
@@ -93,6 +95,7 @@ public:
     std::vector<Texture> textures;
     std::vector<std::unique_ptr<SceneObject>> objects; // display order
     uint32_t nextId = 1;
+    GameRules gameRules; // the web game's rules for this scene
 
     Scene() = default;
     Scene(const Scene& other); // deep copy; meshes get fresh uids, TextureData stays shared

@@ -2,7 +2,8 @@
 //   node tests/js/inspect_glb.mjs a.glb [b.glb ...]
 // For each file: the Khronos glTF validator's issues (every message, any severity) and the scene
 // that three.js's GLTFLoader builds from it (names, hierarchy, transforms, materials, textures,
-// cameras, lights), reduced to plain data that a C++ test compares with the exported scene.
+// cameras, lights, node extras), reduced to plain data that a C++ test compares with the exported
+// scene.
 // Exit status 0 whenever the report was printed; a file that fails to load gets "loadError".
 import { readFileSync } from 'node:fs';
 import { resolveObjectURL } from 'node:buffer';
@@ -119,6 +120,8 @@ function describe(object) {
         quaternion: vec(object.quaternion),
         scale: vec(object.scale),
     };
+    // A node's extras, as the web player reads them (the game role).
+    if (Object.keys(object.userData).length) out.userData = object.userData;
     if (object.isMesh) {
         const g = object.geometry;
         out.mesh = {
