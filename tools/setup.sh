@@ -38,6 +38,8 @@ apt_packages=(
     zlib1g-dev
     # QR codes of the game's address, for phones
     libqrencode-dev
+    # web packages: meshopt compression of the scene, zip files (zlib1g-dev above measures gzip sizes)
+    libmeshoptimizer-dev libzip-dev
     # model import: the Open Asset Import Library, and its sample models for the import tests
     libassimp-dev assimp-testmodels
     # tests and benchmarks: GoogleTest, Google Benchmark, an X server with Mesa's software GL

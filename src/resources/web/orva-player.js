@@ -15,7 +15,7 @@ import * as THREE from 'three';
 import { Player } from './js/controller.js';
 import { overlay, playButton, showError, useTouchLayout, showReady } from './js/hud.js';
 import { input, isTouch, installInputHandlers, startPlaying } from './js/input.js';
-import { loadConfig, loadLevel } from './js/loading.js';
+import { isPackaged, loadConfig, loadLevel } from './js/loading.js';
 
 function createRenderer() {
     const renderer = new THREE.WebGLRenderer({ antialias: true });
@@ -59,7 +59,7 @@ function lightLevel(scene, level) {
 }
 
 async function main() {
-    if (location.protocol === 'file:') {
+    if (location.protocol === 'file:' && !isPackaged()) {
         showError(
             'This game must be served over HTTP.\n' +
                 'Use "Game > Build and Run" in ORVA 3D Studio, or upload the folder to any web server.'
