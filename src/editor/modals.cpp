@@ -38,6 +38,8 @@ void Editor::drawModals() {
         ImGui::OpenPopup("Project Folder");
     }
     drawProjectFolderModal();
+    web_.drawLargePageModal([this] { showFileDialog(true, DialogTag::ExportSingleHtml); },
+                            [this] { showFileDialog(true, DialogTag::ExportWebPackage); });
     statusLine_.drawErrorModal();
 }
 

@@ -139,6 +139,29 @@ bool makeZip(const std::vector<WebBuildFile>& files, std::vector<uint8_t>& out, 
     return true;
 }
 
+size_t estimateSingleHtmlBytes(const Scene& scene) {
+    size_t bytes = 0;
+    size_t count = 0;
+    const RuntimeFile* runtime = webRuntimeFiles(&count);
+    for (size_t i = 0; i < count; ++i)
+        bytes += runtime[i].size;
+    std::vector<bool> textureCounted(scene.textures.size(), false);
+    for (const auto& object : scene.objects) {
+        if (!object->visible || object->type != ObjectType::Mesh || !object->mesh)
+            continue;
+        for (const Face& face : object->mesh->faces)
+            bytes += face.indices.size() >= 3 ? 8 * (face.indices.size() - 2) : 0;
+        if (object->material < 0 || size_t(object->material) >= scene.materials.size())
+            continue;
+        const int32_t t = scene.materials[size_t(object->material)].baseColorTexture;
+        if (t >= 0 && size_t(t) < scene.textures.size() && !textureCounted[size_t(t)] && scene.textures[size_t(t)].data) {
+            textureCounted[size_t(t)] = true;
+            bytes += scene.textures[size_t(t)].data->bytes.size();
+        }
+    }
+    return bytes / 3 * 4 + 4;
+}
+
 bool packageWebGame(const Scene& scene, const std::string& path, const WebBuildOptions& options,
                     WebPackageResult* result, std::string* error) {
     PackageKind kind;

@@ -28,6 +28,11 @@ bool makeZip(const std::vector<WebBuildFile>& files, std::vector<uint8_t>& out, 
 // One self-contained page from the files of a web build (see single_html.cpp).
 bool makeSingleHtml(const std::vector<WebBuildFile>& files, std::string& out, std::string* error = nullptr);
 
+// A quick guess of the single page's size for the export dialog, without building it: the runtime,
+// the image files of the visible objects' textures and about 8 bytes per visible triangle of
+// compressed mesh data, all in Base64.
+size_t estimateSingleHtmlBytes(const Scene& scene);
+
 struct WebPackageResult {
     std::string path;       // the file written (UTF-8)
     PackageKind kind = PackageKind::Zip;
