@@ -244,17 +244,22 @@ bool makeSingleHtml(const std::vector<WebBuildFile>& files, std::string& out, st
     const std::string setup = "<script>window.orvaPackage = { files: {}, entry: \"" + entry +
                               "\", three: \"lib/three.module.min.js\" };</script>\n";
     page.insert(entryAt, data + std::string(kBootstrap));
-    // The page's own file: check reads the marker, so it goes first in the head.
-    const size_t headAt = page.find("<head>");
-    page.insert(headAt == std::string::npos ? 0 : headAt + 6, "\n" + setup);
 
-    // 4. The licences of the bundled libraries travel with their code, as a comment.
+    // 4. At the top of the head, after the charset (which must stay within the first 1024 bytes):
+    // the marker the page's own file: check reads, and the licences of the bundled libraries,
+    // which travel with their code as a comment.
+    std::string top = "\n" + setup;
     if (!licence.empty()) {
         for (size_t at; (at = licence.find("--")) != std::string::npos;)
             licence.replace(at, 2, "- -");
-        const size_t head = page.find("<head>");
-        page.insert(head == std::string::npos ? 0 : head + 6, "\n<!--\n" + licence + "\n-->");
+        top += "<!--\n" + licence + "\n-->\n";
     }
+    size_t topAt = page.find("<head>");
+    topAt = topAt == std::string::npos ? 0 : topAt + 6;
+    const size_t charset = page.find("<meta charset");
+    if (charset != std::string::npos && page.find('>', charset) != std::string::npos)
+        topAt = page.find('>', charset) + 1;
+    page.insert(topAt, top);
     out = std::move(page);
     return true;
 }

@@ -108,7 +108,7 @@ TEST_F(WebPackage, ZipRefusesNamesThatLeaveTheFolder) {
 // page's import map knows, whatever form the import takes; strings that merely look like paths stay.
 TEST_F(WebPackage, SinglePageRewritesEveryFormOfRelativeImport) {
     const std::vector<WebBuildFile> files = {
-        textFile("index.html", "<html><head><title>T</title>\n<script type=\"importmap\">{ \"imports\": { \"three\": "
+        textFile("index.html", "<html><head><meta charset=\"utf-8\"><title>T</title>\n<script type=\"importmap\">{ \"imports\": { \"three\": "
                                "\"./lib/three.js\" } }</script></head><body><img src=\"assets/a.png\">"
                                "<script type=\"module\" src=\"./main.js\"></script></body></html>"),
         textFile("main.js", "import { a } from './js/a.js';\nimport './js/b.js';\nimport * as T from 'three';\n"
@@ -140,7 +140,8 @@ TEST_F(WebPackage, SinglePageRewritesEveryFormOfRelativeImport) {
     EXPECT_EQ(page.find("src=\"./main.js\""), std::string::npos);
     EXPECT_NE(page.find("<img src=\"data:image/png;base64,"), std::string::npos);
     EXPECT_NE(page.find("entry: \"main.js\""), std::string::npos);
-    EXPECT_LT(page.find("window.orvaPackage ="), page.find("<title>")) << "the marker comes first in the head";
+    EXPECT_GT(page.find("window.orvaPackage ="), page.find("<meta charset")) << "the charset stays first";
+    EXPECT_LT(page.find("window.orvaPackage ="), page.find("<title>")) << "the marker comes before the page's scripts";
 
     // An import of a file the game does not have cannot work from disk: refused, naming it.
     std::vector<WebBuildFile> missing = files;

@@ -159,6 +159,9 @@ describe('published games', { skip: orvaExe ? false : 'ORVA_EXE is not set (ctes
             await waitForReady(page);
             assert.deepEqual(await playState(page), expectedPlay);
             assert.deepEqual(page.problems, []);
+            // The charset still comes first, so the page's own texts read as written.
+            assert.equal(await page.evaluate(() => document.characterSet), 'UTF-8');
+            assert.equal(await page.evaluate(() => document.getElementById('desktop-help').textContent.includes('·')), true);
             const leaving = requests.filter((url) => !/^(file|data|blob):/.test(url));
             assert.deepEqual(leaving, []);
             const files = requests.filter((url) => url.startsWith('file:'));
