@@ -3,7 +3,10 @@
 //   - Player.update for one frame while walking and turning through two levels of about 100 k
 //     triangles: one mesh of rolling terrain, and 1 000 small meshes of 100 triangles;
 //     for comparison the same frames with ray casts through three.js's Raycaster over every mesh;
-//   - page load to the play call, and the collision structure's build, with one 1 M-triangle mesh.
+//   - page load to the play call, and the collision structure's build, with one 1 M-triangle mesh;
+//   - with ORVA_EXE set (the orva program) and bench/publish_levels built (build/bench): page load
+//     to the play call of a 2 M-triangle textured level, packaged (compressed) against the plain
+//     build of before, both served by orva's local server in the same run.
 // Chromium's clock is coarse (0.1 ms), so update times are measured over batches of 50 frames.
 import fs from 'node:fs';
 import os from 'node:os';
@@ -13,6 +16,7 @@ import { launchBrowser, waitForReady } from '../../tests/web/support/browser.mjs
 import { writeBuildFolder } from '../../tests/web/support/build-folder.mjs';
 import { millionLevel, propsLevel, terrainLevel } from '../../tests/web/support/levels.mjs';
 import { serveFolder } from '../../tests/web/support/server.mjs';
+import { comparePublishedLoad } from './publish_load.mjs';
 
 const root = fs.mkdtempSync(path.join(os.tmpdir(), 'orva-web-bench-'));
 const spawn = { pitchDeg: 0, position: [0, 2, 0], yawDeg: 0 };
@@ -116,6 +120,8 @@ for (let run = 0; run < 3; run++) {
     );
     await page.close();
 }
+
+results.push(...(await comparePublishedLoad(browser, root, median)));
 
 await browser.close();
 await server.close();

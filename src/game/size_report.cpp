@@ -30,22 +30,30 @@ void loadedSize(int32_t& w, int32_t& h, int maxTextureSize) {
 
 std::string quoted(const std::string& name) { return "\"" + name + "\""; }
 
+// 500000 -> "500,000".
 std::string countText(size_t n) {
-    std::string digits = std::to_string(n);
-    for (int at = int(digits.size()) - 3; at > 0; at -= 3)
-        digits.insert(size_t(at), ",");
-    return digits;
+    const std::string digits = std::to_string(n);
+    std::string out;
+    out.reserve(digits.size() + digits.size() / 3);
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            out += ',';
+        out += digits[i];
+    }
+    return out;
 }
 
 } // namespace
 
-size_t deflatedSize(const void* data, size_t size) {
+namespace {
+
+size_t deflateAll(const unsigned char* data, size_t size) {
     z_stream stream{};
     if (deflateInit2(&stream, 6, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         return size;
     std::vector<unsigned char> sink(64 * 1024);
     size_t total = 0;
-    stream.next_in = static_cast<Bytef*>(const_cast<void*>(data));
+    stream.next_in = const_cast<Bytef*>(data);
     // zlib counts input in 32-bit units: feed it in slices.
     size_t left = size;
     int flush = Z_NO_FLUSH;
@@ -66,6 +74,23 @@ size_t deflatedSize(const void* data, size_t size) {
     return total;
 }
 
+} // namespace
+
+size_t deflatedSize(const void* data, size_t size) {
+    const unsigned char* bytes = static_cast<const unsigned char*>(data);
+    if (size <= kDeflateSampleAbove)
+        return deflateAll(bytes, size);
+    // Large files: 16 slices of 128 KB spread over the file, scaled up. Deflate's window is 32 KB,
+    // so a slice compresses much as it does inside the whole file.
+    constexpr size_t kSlices = 16, kSlice = 128 * 1024;
+    size_t sampled = 0;
+    for (size_t i = 0; i < kSlices; ++i) {
+        const size_t at = (size - kSlice) / (kSlices - 1) * i;
+        sampled += deflateAll(bytes + at, kSlice);
+    }
+    return size_t(double(sampled) * double(size) / double(kSlices * kSlice));
+}
+
 std::string byteSizeText(size_t bytes) {
     char text[32];
     if (bytes >= 1024 * 1024)
@@ -78,12 +103,16 @@ std::string byteSizeText(size_t bytes) {
 }
 
 SizeReport makeSizeReport(const Scene& scene, const std::vector<WebBuildFile>& files, int maxTextureSize,
-                          size_t packageBytes, bool zip) {
+                          size_t packageBytes, bool zip, const std::vector<size_t>* deflatedSizes) {
     SizeReport report;
     report.packageBytes = packageBytes;
     const WebBuildFile* largestFile = nullptr;
-    for (const WebBuildFile& file : files) {
-        SizeReportFile entry{file.path, file.bytes.size(), deflatedSize(file.bytes.data(), file.bytes.size())};
+    for (size_t i = 0; i < files.size(); ++i) {
+        const WebBuildFile& file = files[i];
+        // gzip adds a 10-byte header and an 8-byte trailer to the deflate stream.
+        const size_t known = deflatedSizes && i < deflatedSizes->size() ? (*deflatedSizes)[i] : 0;
+        SizeReportFile entry{file.path, file.bytes.size(),
+                             known > 0 ? known + 18 : deflatedSize(file.bytes.data(), file.bytes.size())};
         report.totalRaw += entry.raw;
         report.totalCompressed += entry.compressed;
         report.files.push_back(std::move(entry));

@@ -87,7 +87,8 @@ bool packageKindForPath(const std::string& path, PackageKind& kind, std::string*
     return false;
 }
 
-bool makeZip(const std::vector<WebBuildFile>& files, std::vector<uint8_t>& out, std::string* error) {
+bool makeZip(const std::vector<WebBuildFile>& files, std::vector<uint8_t>& out, std::string* error,
+             std::vector<size_t>* deflatedSizes) {
     out.clear();
     zip_error_t zipError;
     zip_error_init(&zipError);
@@ -120,7 +121,7 @@ bool makeZip(const std::vector<WebBuildFile>& files, std::vector<uint8_t>& out, 
             return false;
         }
         zip_set_file_compression(archive.get(), zip_uint64_t(index), storedAsIs(file.path) ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
-                                 9);
+                                 6);
     }
     if (zip_close(archive.get()) != 0)
         return zipFailure(error, zip_strerror(archive.get()));
@@ -136,6 +137,24 @@ bool makeZip(const std::vector<WebBuildFile>& files, std::vector<uint8_t>& out, 
     zip_source_close(memory.get());
     if (got != zip_int64_t(out.size()))
         return zipFailure(error, "the archive could not be read back");
+
+    if (deflatedSizes) {
+        deflatedSizes->assign(files.size(), 0);
+        zip_error_init(&zipError);
+        zip_t* written = zip_open_from_source(memory.get(), ZIP_RDONLY, &zipError);
+        zip_error_fini(&zipError);
+        if (written) {
+            zip_source_keep(memory.get());
+            for (size_t i = 0; i < files.size(); ++i) {
+                zip_stat_t entry;
+                zip_stat_init(&entry);
+                if (zip_stat_index(written, zip_uint64_t(i), 0, &entry) == 0 && (entry.valid & ZIP_STAT_COMP_SIZE) &&
+                    (entry.valid & ZIP_STAT_COMP_METHOD) && entry.comp_method == ZIP_CM_DEFLATE)
+                    (*deflatedSizes)[i] = size_t(entry.comp_size);
+            }
+            zip_discard(written);
+        }
+    }
     return true;
 }
 
@@ -177,8 +196,9 @@ bool packageWebGame(const Scene& scene, const std::string& path, const WebBuildO
         return false;
 
     std::vector<uint8_t> bytes;
+    std::vector<size_t> deflated; // the zip's own deflate sizes, reused by the size report
     if (kind == PackageKind::Zip) {
-        if (!makeZip(files, bytes, error))
+        if (!makeZip(files, bytes, error, &deflated))
             return false;
     } else {
         std::string page;
@@ -200,7 +220,7 @@ bool packageWebGame(const Scene& scene, const std::string& path, const WebBuildO
         result->kind = kind;
         result->spawn = spawn;
         result->report = makeSizeReport(scene, files, options.compress ? options.maxTextureSize : 0, bytes.size(),
-                                        kind == PackageKind::Zip);
+                                        kind == PackageKind::Zip, deflated.empty() ? nullptr : &deflated);
     }
     return true;
 }

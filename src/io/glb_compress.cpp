@@ -228,18 +228,17 @@ struct Writer {
     size_t addCompressed(const void* decoded, size_t count, size_t stride, bool indices, const char* filter) {
         std::vector<uint8_t> encoded;
         if (indices) {
-            encoded.resize(meshopt_encodeIndexBufferBound(count, count));
-            std::vector<uint32_t> wide(count);
+            // The codec takes 32-bit indices; the bound needs only an upper limit of the vertex count.
+            std::vector<uint32_t> wide;
+            const uint32_t* source = static_cast<const uint32_t*>(decoded);
             if (stride == 2) {
                 const uint16_t* narrow = static_cast<const uint16_t*>(decoded);
-                std::copy(narrow, narrow + count, wide.begin());
-            } else {
-                std::memcpy(wide.data(), decoded, count * 4);
+                wide.assign(narrow, narrow + count);
+                source = wide.data();
             }
-            // The bound depends on the vertex count, which only needs to be an upper limit.
-            const uint32_t vertices = wide.empty() ? 0 : *std::max_element(wide.begin(), wide.end()) + 1;
+            const uint32_t vertices = count == 0 ? 0 : *std::max_element(source, source + count) + 1;
             encoded.resize(meshopt_encodeIndexBufferBound(count, vertices));
-            encoded.resize(meshopt_encodeIndexBuffer(encoded.data(), encoded.size(), wide.data(), count));
+            encoded.resize(meshopt_encodeIndexBuffer(encoded.data(), encoded.size(), source, count));
         } else {
             encoded.resize(meshopt_encodeVertexBufferBound(count, stride));
             encoded.resize(meshopt_encodeVertexBuffer(encoded.data(), encoded.size(), decoded, count, stride));
