@@ -40,6 +40,8 @@ apt_packages=(
     libqrencode-dev
     # HTTP of the local web server (F5 and --serve)
     libmicrohttpd-dev
+    # web packages: meshopt compression of the scene, zip files (zlib1g-dev above measures gzip sizes)
+    libmeshoptimizer-dev libzip-dev
     # model import: the Open Asset Import Library, and its sample models for the import tests
     libassimp-dev assimp-testmodels
     # tests and benchmarks: GoogleTest, Google Benchmark, an X server with Mesa's software GL

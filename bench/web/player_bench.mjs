@@ -6,7 +6,10 @@
 //   - one frame of the game (two 1/120 s steps with movers, triggers and contacts, the pickups'
 //     spin and bob, the HUD) on the terrain alone and on the terrain with 200 pickups, 20 movers
 //     and 20 message volumes;
-//   - page load to the play call, and the collision structure's build, with one 1 M-triangle mesh.
+//   - page load to the play call, and the collision structure's build, with one 1 M-triangle mesh;
+//   - with ORVA_EXE set (the orva program) and bench/publish_levels built (build/bench): page load
+//     to the play call of a 2 M-triangle textured level, packaged (compressed) against the plain
+//     build of before, both served by orva's local server in the same run.
 // Chromium's clock is coarse (0.1 ms), so update times are measured over batches of 50 frames.
 import fs from 'node:fs';
 import os from 'node:os';
@@ -16,6 +19,7 @@ import { launchBrowser, waitForReady } from '../../tests/web/support/browser.mjs
 import { writeBuildFolder } from '../../tests/web/support/build-folder.mjs';
 import { gameBenchLevel, millionLevel, propsLevel, terrainLevel } from '../../tests/web/support/levels.mjs';
 import { serveFolder } from '../../tests/web/support/server.mjs';
+import { comparePublishedLoad } from './publish_load.mjs';
 
 const root = fs.mkdtempSync(path.join(os.tmpdir(), 'orva-web-bench-'));
 const spawn = { pitchDeg: 0, position: [0, 2, 0], yawDeg: 0 };
@@ -161,6 +165,8 @@ for (let run = 0; run < 3; run++) {
     );
     await page.close();
 }
+
+results.push(...(await comparePublishedLoad(browser, root, median)));
 
 await browser.close();
 await server.close();

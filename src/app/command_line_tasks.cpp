@@ -4,6 +4,7 @@
 #include "document/document.h"
 #include "game/local_web_server.h"
 #include "game/web_build.h"
+#include "game/web_package.h"
 #include "io/export_options.h"
 #include "io/file_utils.h"
 #include "io/glb_export.h"
@@ -81,6 +82,33 @@ int buildWeb(const LaunchOptions& options, std::FILE* out, std::FILE* err) {
     }
     std::fprintf(out, "Built web game in %s%s\n", result.outputDir.c_str(),
                  result.spawn.found ? "" : " (no Spawn Point in the scene: using a default start position)");
+    // Scripts keep their one result line; a person at a terminal also gets the size report.
+    if (isatty(fileno(out)) == 1 && result.report.files.size() > 0)
+        std::fputs(game::sizeReportText(result.report).c_str(), out);
+    return 0;
+}
+
+int packageWeb(const LaunchOptions& options, std::FILE* out, std::FILE* err) {
+    game::PackageKind kind;
+    std::string error;
+    if (!game::packageKindForPath(options.taskTarget, kind, &error)) {
+        fail(err, error);
+        return 1;
+    }
+    Scene scene;
+    std::string title;
+    if (!loadInputScene(options.path, scene, title, err, &error)) {
+        fail(err, error);
+        return 1;
+    }
+    game::WebPackageResult result;
+    if (!game::packageWebGame(scene, options.taskTarget, game::WebBuildOptions{title}, &result, &error)) {
+        fail(err, "Web package failed: " + error);
+        return 1;
+    }
+    std::fprintf(out, "Packaged web game as %s%s\n", result.path.c_str(),
+                 result.spawn.found ? "" : " (no Spawn Point in the scene: using a default start position)");
+    std::fputs(game::sizeReportText(result.report).c_str(), out);
     return 0;
 }
 
@@ -158,6 +186,9 @@ const char* commandLineUsage() {
            "  --frames N               the frame --screenshot captures (default 30)\n"
            "  --build-web FOLDER [INPUT]\n"
            "                           build the web game of INPUT (or of the default scene) into FOLDER\n"
+           "  --package-web FILE.zip|FILE.html [INPUT]\n"
+           "                           the web game of INPUT as one zip (index.html at its root, for game\n"
+           "                           portals and web hosts) or one self-contained page that plays from disk\n"
            "  --export FILE.glb|FILE.obj [INPUT]\n"
            "                           export the whole scene of INPUT (or the default scene) to FILE\n"
            "                           INPUT is a .orva scene, or a .fbx/.obj model imported into an empty scene\n"
@@ -166,8 +197,9 @@ const char* commandLineUsage() {
            "                           (on a terminal the address is also shown as a QR code)\n"
            "  --help                   show this text\n"
            "\n"
-           "--build-web, --export, --serve and --help open no window: they print one result line\n"
-           "and exit with status 0, or report the failure on standard error with status 1.\n";
+           "--build-web, --package-web, --export, --serve and --help open no window: they print one\n"
+           "result line (--package-web then a size report, as --build-web does on a terminal) and exit\n"
+           "with status 0, or report the failure on standard error with status 1.\n";
 }
 
 bool hasCommandLineTask(const LaunchOptions& options) {
@@ -185,6 +217,8 @@ int runCommandLineTask(const LaunchOptions& options, std::FILE* out, std::FILE* 
         return 0;
     case CommandLineTask::BuildWeb:
         return buildWeb(options, out, err);
+    case CommandLineTask::PackageWeb:
+        return packageWeb(options, out, err);
     case CommandLineTask::Export:
         return exportScene(options, out, err);
     case CommandLineTask::Serve:

@@ -15,6 +15,7 @@ struct TaskOption {
 
 const TaskOption kTaskOptions[] = {
     {"--build-web", CommandLineTask::BuildWeb, "an output folder"},
+    {"--package-web", CommandLineTask::PackageWeb, "an output file (.zip or .html)"},
     {"--export", CommandLineTask::Export, "an output file"},
     {"--serve", CommandLineTask::Serve, "a folder"},
 };
@@ -50,7 +51,7 @@ LaunchOptions parseLaunchOptions(int argc, const char* const* argv) {
                 continue;
             }
             if (options.task != CommandLineTask::None && options.task != taskOption->task && options.error.empty())
-                options.error = "Use only one of --build-web, --export and --serve.";
+                options.error = "Use only one of --build-web, --package-web, --export and --serve.";
             options.task = taskOption->task;
             options.taskTarget = argv[++i];
         } else if (arg[0] != '\0' && arg[0] != '-') {

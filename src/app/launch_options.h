@@ -9,6 +9,7 @@ enum class CommandLineTask {
     None,     // the normal editor run
     Help,     // print the usage text
     BuildWeb, // build the web game of `path` (or of the default scene) into `taskTarget`
+    PackageWeb, // the same game as one .zip or .html file `taskTarget`
     Export,   // export the whole scene of `path` (or the default scene) to the file `taskTarget`
     Serve,    // serve the folder `taskTarget` over HTTP until interrupted
 };
@@ -17,7 +18,7 @@ enum class CommandLineTask {
 // `Application::run`.
 struct LaunchOptions {
     std::string path;           // scene, project or other file to open once the editor is up;
-                                // the input of --build-web and --export
+                                // the input of --build-web, --package-web and --export
     std::string screenshotPath; // when non-empty, the run ends after writing a screenshot here
     int frames = 30;            // 1-based number of the captured frame; never below 1
 
@@ -32,7 +33,7 @@ struct LaunchOptions {
 // argument not starting with '-' as the path to open (the last one wins). Everything else,
 // including an option missing its value and "--opt=value" forms, is ignored silently.
 // The window-less tasks: "--help" (wins over everything else), "--build-web FOLDER",
-// "--export FILE", "--serve FOLDER" and the flag "--lan". A task option missing its value, or two
+// "--package-web FILE", "--export FILE", "--serve FOLDER" and the flag "--lan". A task option missing its value, or two
 // different task options, fill `error` instead, so that a script never gets the editor by mistake.
 LaunchOptions parseLaunchOptions(int argc, const char* const* argv);
 

@@ -17,6 +17,7 @@
 
 #include "document/project_templates.h"
 #include "editor/viewport.h"
+#include "game/web_package.h"
 #include "io/export_options.h"
 #include "io/file_utils.h"
 #include "io/glb_export.h"
@@ -107,6 +108,10 @@ DialogKind dialogKind(Editor::DialogTag tag) {
         return {{obj, models}, ""};
     case Tag::MaterialTexture:
         return {{{"Images (*.png, *.jpg, *.tga, *.bmp, ...)", "png;jpg;jpeg;tga;bmp;psd;gif;hdr"}}, ""};
+    case Tag::ExportWebPackage:
+        return {{{"Web package (*.zip)", "zip"}}, ".zip"};
+    case Tag::ExportSingleHtml:
+        return {{{"Web page (*.html)", "html;htm"}}, ".html"};
     case Tag::None:
         break;
     }
@@ -353,6 +358,7 @@ void Editor::handleDialogPath(DialogTag tag, const std::string& chosen) {
         io::ExportOptions options;
         options.selectedOnly = tag == DialogTag::ExportGlbSelected;
         options.selectedIds = document_.state.selection.ids;
+        options.compress = settings_.compressGlbExport;
         if (io::exportGlb(document_.state.scene, path, options, &message))
             status("Exported " + path);
         else
@@ -366,6 +372,15 @@ void Editor::handleDialogPath(DialogTag tag, const std::string& chosen) {
     case DialogTag::MaterialTexture:
         applyTextureFile(flow_.pendingTextureIndex, chosen);
         break;
+    case DialogTag::ExportWebPackage:
+        web_.package(document_, io::ensureExtension(chosen, ".zip"), statusLine_);
+        break;
+    case DialogTag::ExportSingleHtml: {
+        // A name that already ends in .htm is kept; anything else becomes .html.
+        const std::string ext = io::lowerExtension(chosen);
+        web_.package(document_, ext == ".htm" ? chosen : io::ensureExtension(chosen, ".html"), statusLine_);
+        break;
+    }
     case DialogTag::None:
         break;
     }
@@ -461,5 +476,20 @@ std::string Editor::webBuildDirectory() const {
 }
 
 void Editor::commandBuildWeb(bool run) { web_.build(document_, webBuildDirectory(), run, statusLine_); }
+
+void Editor::commandExportWebPackage(bool singlePage) {
+    if (!dialogIdle())
+        return;
+    if (!singlePage) {
+        showFileDialog(true, DialogTag::ExportWebPackage);
+        return;
+    }
+    // A page too large to be sensible asks first (drawModals shows the question).
+    const size_t estimate = game::estimateSingleHtmlBytes(document_.state.scene);
+    if (estimate > game::kSingleHtmlLargeBytes)
+        web_.askLargePage(estimate);
+    else
+        showFileDialog(true, DialogTag::ExportSingleHtml);
+}
 
 } // namespace orva

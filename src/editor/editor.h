@@ -137,6 +137,9 @@ public:
     std::string webBuildDirectory() const;
     // Builds the scene as a web game; with `run` also serves it and opens the browser.
     void commandBuildWeb(bool run);
+    // "Export Web Package..." (a zip) or "Export Single HTML File..." (one page; a scene too large
+    // for one asks first).
+    void commandExportWebPackage(bool singlePage);
     void applyTextureFile(int materialIndex, const std::string& path);
     // Opens the native dialog for `tag`, its filters and its default location; that location also
     // prefills the typed-path prompt should the dialog fail.

@@ -25,6 +25,8 @@ struct EditorSettings {
     float extrudeDistance = 0.5f; // metres
     float mergeDistance = 0.001f; // metres
     float uvTileSize = 1.0f;      // metres per texture repeat for the box and planar projections
+
+    bool compressGlbExport = false; // File > Export > GLB: meshopt-compressed mesh data
 };
 
 } // namespace orva

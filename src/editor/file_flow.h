@@ -28,6 +28,8 @@ enum class DialogTag : int {
     ImportFbx = 7,
     ImportObj = 8,
     MaterialTexture = 9,
+    ExportWebPackage = 10,
+    ExportSingleHtml = 11,
 };
 
 // What the "Project Folder" prompt asks for.

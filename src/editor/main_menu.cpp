@@ -114,6 +114,11 @@ void Editor::drawFileMenu() {
                 commandExport(DialogTag::ExportGlbScene);
             if (ImGui::MenuItem("Selected Objects...", nullptr, false, selected))
                 commandExport(DialogTag::ExportGlbSelected);
+            ImGui::Separator();
+            ImGui::MenuItem("Compress", nullptr, &settings_.compressGlbExport);
+            if (ImGui::IsItemHovered())
+                ImGui::SetTooltip("Smaller files with meshopt compression (EXT_meshopt_compression);\n"
+                                  "the program reading them must support it.");
             ImGui::EndMenu();
         }
         ImGui::EndMenu();
@@ -427,6 +432,31 @@ void Editor::drawToolsMenu() {
 // [SECTION] Game and Help
 //-----------------------------------------------------------------------------
 
+namespace {
+
+// Compression and texture limits for every build and package.
+void drawWebBuildOptionsMenu(game::WebBuildOptions& options) {
+    if (!ImGui::BeginMenu("Web Build Options"))
+        return;
+    ImGui::MenuItem("Compress Scene", nullptr, &options.compress);
+    if (ImGui::IsItemHovered())
+        ImGui::SetTooltip("Meshopt-compressed meshes, textures limited and opaque ones as JPEG");
+    ImGui::BeginDisabled(!options.compress);
+    static const int kSizes[] = {512, 1024, 2048, 4096, 8192};
+    if (ImGui::BeginMenu("Maximum Texture Size")) {
+        for (const int size : kSizes)
+            if (ImGui::MenuItem(std::to_string(size).c_str(), nullptr, options.maxTextureSize == size))
+                options.maxTextureSize = size;
+        ImGui::EndMenu();
+    }
+    ImGui::SetNextItemWidth(ImGui::GetFontSize() * 8.0f);
+    ImGui::SliderInt("JPEG Quality", &options.jpegQuality, 50, 100);
+    ImGui::EndDisabled();
+    ImGui::EndMenu();
+}
+
+} // namespace
+
 void Editor::drawGameMenu() {
     if (!ImGui::BeginMenu("Game"))
         return;
@@ -434,6 +464,11 @@ void Editor::drawGameMenu() {
         commandBuildWeb(true);
     if (ImGui::MenuItem("Build Only (Web)"))
         commandBuildWeb(false);
+    if (ImGui::MenuItem("Export Web Package...", nullptr, false, dialogIdle()))
+        commandExportWebPackage(false);
+    if (ImGui::MenuItem("Export Single HTML File...", nullptr, false, dialogIdle()))
+        commandExportWebPackage(true);
+    drawWebBuildOptionsMenu(web_.buildOptions());
     ImGui::Separator();
     const bool running = web_.server().running();
     if (ImGui::MenuItem("Open Game in Browser", nullptr, false, running))

@@ -62,6 +62,8 @@ void Editor::drawModals() {
     }
     drawProjectFolderModal();
     drawGameSettingsModal(document_, gameSettings_);
+    web_.drawLargePageModal([this] { showFileDialog(true, DialogTag::ExportSingleHtml); },
+                            [this] { showFileDialog(true, DialogTag::ExportWebPackage); });
     statusLine_.drawErrorModal();
 }
 

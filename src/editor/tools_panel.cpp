@@ -140,6 +140,42 @@ void drawGameSection(WebGameController& web, StatusLine& status, const std::func
         web.stopServer(status);
 }
 
+// What the last build or package costs a player: the totals, the warnings in colour, and each file
+// raw and compressed on demand.
+void drawSizeReport(const WebGameController& web) {
+    const game::SizeReport& report = web.lastReport();
+    if (report.files.empty())
+        return;
+    if (!ImGui::TreeNode("Size Report"))
+        return;
+    ImGui::TextWrapped("%s", web.lastReportTarget().c_str());
+    ImGui::Text("Download: %s", game::byteSizeText(report.download).c_str());
+    ImGui::Text("Triangles: %zu, draw calls: %zu", report.triangles, report.drawCalls);
+    ImGui::Text("Texture memory: %s", game::byteSizeText(report.textureMemory).c_str());
+    for (const std::string& warning : report.warnings) {
+        ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1.0f, 0.72f, 0.3f, 1.0f));
+        ImGui::TextWrapped("%s", warning.c_str());
+        ImGui::PopStyleColor();
+    }
+    if (ImGui::BeginTable("##sizefiles", 3, ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingStretchProp)) {
+        ImGui::TableSetupColumn("File");
+        ImGui::TableSetupColumn("Raw");
+        ImGui::TableSetupColumn("Compressed");
+        ImGui::TableHeadersRow();
+        for (const game::SizeReportFile& file : report.files) {
+            ImGui::TableNextRow();
+            ImGui::TableNextColumn();
+            ImGui::TextUnformatted(file.path.c_str());
+            ImGui::TableNextColumn();
+            ImGui::TextUnformatted(game::byteSizeText(file.raw).c_str());
+            ImGui::TableNextColumn();
+            ImGui::TextUnformatted(game::byteSizeText(file.compressed).c_str());
+        }
+        ImGui::EndTable();
+    }
+    ImGui::TreePop();
+}
+
 //-----------------------------------------------------------------------------
 // [SECTION] Transform
 //-----------------------------------------------------------------------------
@@ -292,8 +328,10 @@ void drawToolsPanel(bool* open, ImGuiWindowFlags dockFlags, ToolsPanelParts& par
     }
     if (sectionHeader("Add Object"))
         drawAddObjectSection(parts.document);
-    if (sectionHeader("Game"))
+    if (sectionHeader("Game")) {
         drawGameSection(parts.web, parts.status, parts.buildWeb);
+        drawSizeReport(parts.web);
+    }
     if (sectionHeader("Transform"))
         drawTransformSection(parts.settings);
     if (sectionHeader("UV Mapping"))

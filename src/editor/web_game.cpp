@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <utility>
 
 #include <imgui.h>
@@ -18,6 +19,7 @@
 #include "document/document.h"
 #include "editor/status_line.h"
 #include "game/web_build.h"
+#include "game/web_package.h"
 #include "io/file_utils.h"
 #include "io/project.h"
 
@@ -55,7 +57,7 @@ WebGameController::WebGameController(std::function<bool(const std::string& url)>
 //-----------------------------------------------------------------------------
 
 void WebGameController::build(const Document& document, const std::string& folder, bool run, StatusLine& status) {
-    game::WebBuildOptions options;
+    game::WebBuildOptions options = options_;
     options.title = document.path.empty() ? std::string("ORVA Game") : io::fileStem(document.path);
 
     game::WebBuildResult result;
@@ -65,6 +67,7 @@ void WebGameController::build(const Document& document, const std::string& folde
         return;
     }
     lastBuild_ = folder;
+    keepReport(result.report, folder);
     const std::string suffix =
         result.spawn.found ? std::string() : " (no Spawn Point in the scene: using a default start position)";
     if (!run) {
@@ -140,6 +143,69 @@ void WebGameController::drawPhoneWindow() {
             showPhoneWindow_ = false;
     }
     ImGui::End();
+}
+
+//-----------------------------------------------------------------------------
+// [SECTION] Packages and the size report
+//-----------------------------------------------------------------------------
+
+void WebGameController::keepReport(const game::SizeReport& report, const std::string& target) {
+    report_ = report;
+    reportTarget_ = target;
+    const std::string text = "Size report for " + target + ":\n" + game::sizeReportText(report);
+    std::fputs(text.c_str(), stdout);
+    std::fflush(stdout);
+}
+
+void WebGameController::package(const Document& document, const std::string& path, StatusLine& status) {
+    game::WebBuildOptions options = options_;
+    options.title = document.path.empty() ? std::string("ORVA Game") : io::fileStem(document.path);
+    game::WebPackageResult result;
+    std::string error;
+    if (!game::packageWebGame(document.state.scene, path, options, &result, &error)) {
+        status.error("Web package failed", error);
+        return;
+    }
+    keepReport(result.report, path);
+    std::string line = "Packaged web game as " + path + " (" + game::byteSizeText(result.report.packageBytes) + ")";
+    if (!result.report.warnings.empty())
+        line += ": " + std::to_string(result.report.warnings.size()) + " warning(s) in the Tools panel";
+    status.set(line);
+}
+
+void WebGameController::askLargePage(size_t estimatedBytes) {
+    largePageBytes_ = estimatedBytes;
+    openLargePage_ = true;
+}
+
+void WebGameController::drawLargePageModal(const std::function<void()>& exportPage,
+                                           const std::function<void()>& exportZip) {
+    if (openLargePage_) {
+        openLargePage_ = false;
+        ImGui::OpenPopup("Export Single HTML File");
+    }
+    if (!ImGui::BeginPopupModal("Export Single HTML File", nullptr, ImGuiWindowFlags_AlwaysAutoResize))
+        return;
+    ImGui::Text("This scene makes a page of about %s.", game::byteSizeText(largePageBytes_).c_str());
+    ImGui::TextWrapped("Pages above %s open slowly and are hard to send; a web package (zip) suits a scene "
+                       "this large better.",
+                       game::byteSizeText(game::kSingleHtmlLargeBytes).c_str());
+    ImGui::Spacing();
+    if (ImGui::Button("Export Web Package Instead")) {
+        ImGui::CloseCurrentPopup();
+        if (exportZip)
+            exportZip();
+    }
+    ImGui::SameLine();
+    if (ImGui::Button("Export Anyway")) {
+        ImGui::CloseCurrentPopup();
+        if (exportPage)
+            exportPage();
+    }
+    ImGui::SameLine();
+    if (ImGui::Button("Cancel") || ImGui::IsKeyPressed(ImGuiKey_Escape))
+        ImGui::CloseCurrentPopup();
+    ImGui::EndPopup();
 }
 
 } // namespace orva

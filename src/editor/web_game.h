@@ -6,6 +6,8 @@
 
 #include "editor/qr_code_view.h"
 #include "game/local_web_server.h"
+#include "game/size_report.h"
+#include "game/web_build.h"
 
 namespace orva {
 
@@ -39,6 +41,22 @@ public:
     // Opens the running game's local address in the browser; says where to go when it cannot.
     void openInBrowser(StatusLine& status);
     void stopServer(StatusLine& status);
+    // Writes the document's game as one zip or one .html file (by `path`'s extension), with the
+    // same build options; the size report follows on the terminal and in the Tools panel.
+    void package(const Document& document, const std::string& path, StatusLine& status);
+
+    // Compression and texture limits of every build and package ("Web Build Options" in the Game
+    // menu); the title is set per build from the document.
+    game::WebBuildOptions& buildOptions() { return options_; }
+    // The report of the last successful build or package; empty before the first.
+    const game::SizeReport& lastReport() const { return report_; }
+    const std::string& lastReportTarget() const { return reportTarget_; }
+
+    // Before a single-page export of a scene too large for it: asks whether to go on. Call
+    // askLargePage with the estimate, then drawLargePageModal every frame; `exportPage` and
+    // `exportZip` run on the user's choice.
+    void askLargePage(size_t estimatedBytes);
+    void drawLargePageModal(const std::function<void()>& exportPage, const std::function<void()>& exportZip);
 
     // The QR code of the server's network address, encoded again only when the address changes;
     // empty when there is none.
@@ -56,11 +74,19 @@ public:
     bool phoneWindowOpen() const { return showPhoneWindow_; }
 
 private:
+    // Keeps the report for the Tools panel and prints it on the terminal.
+    void keepReport(const game::SizeReport& report, const std::string& target);
+
     std::function<bool(const std::string& url)> openUrl_;
     std::function<QrCode(std::string_view text)> encodeQrCode_;
     game::LocalWebServer server_;
     bool allowLan_ = false;
     std::string lastBuild_;
+    game::WebBuildOptions options_;
+    game::SizeReport report_;
+    std::string reportTarget_; // the folder or file the report is about
+    size_t largePageBytes_ = 0; // the estimate the large-page question shows
+    bool openLargePage_ = false;
     bool showPhoneWindow_ = false;
     QrCode lanQr_; // the code of lanQrUrl_
     std::string lanQrUrl_;

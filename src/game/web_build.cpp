@@ -2,6 +2,7 @@
 
 #include "io/export_options.h"
 #include "io/file_utils.h"
+#include "io/glb_compress.h"
 #include "io/glb_export.h"
 #include "version.h"
 
@@ -156,10 +157,10 @@ PlayerSpawn findPlayerSpawn(const Scene& scene) {
     return spawn;
 }
 
-bool buildWebGame(const Scene& scene, const std::string& folder, const WebBuildOptions& options, WebBuildResult* result,
-                  std::string* error) {
-    // The scene is checked and exported before anything touches the disk, so a refused build
-    // leaves an earlier build in the folder as it was.
+namespace {
+
+// The scene as the game downloads it; the plain export unless the options ask for compression.
+bool sceneGlb(const Scene& scene, const WebBuildOptions& options, std::vector<uint8_t>& glb, std::string* error) {
     io::ExportOptions exportOptions;
     exportOptions.selectedOnly = true;
     for (const auto& object : scene.objects)
@@ -170,10 +171,66 @@ bool buildWebGame(const Scene& scene, const std::string& folder, const WebBuildO
             *error = "The scene has no visible objects to build.";
         return false;
     }
-    std::vector<uint8_t> glb;
     if (!io::buildGlb(scene, exportOptions, glb, error))
         return false;
+    if (!options.compress)
+        return true;
+    io::GlbCompressOptions compression;
+    compression.maxTextureSize = options.maxTextureSize;
+    compression.jpegQuality = options.jpegQuality;
+    std::vector<uint8_t> compressed;
+    if (!io::compressGlb(glb, compression, compressed, error))
+        return false;
+    glb = std::move(compressed);
+    return true;
+}
 
+std::string gameJsonText(const std::string& title, const PlayerSpawn& spawn, const GameRules& rules) {
+    // A title that is not valid UTF-8 (a file name from a foreign encoding) gets U+FFFD in place
+    // of the bad bytes instead of failing the build.
+    return gameJson(title, spawn, rules).dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+} // namespace
+
+bool makeWebBuildFiles(const Scene& scene, const WebBuildOptions& options, std::vector<WebBuildFile>& files,
+                       PlayerSpawn* spawnOut, std::string* error) {
+    std::vector<uint8_t> glb;
+    if (!sceneGlb(scene, options, glb, error))
+        return false;
+    files.clear();
+    size_t count = 0;
+    const RuntimeFile* runtime = webRuntimeFiles(&count);
+    files.reserve(count + 2);
+    for (size_t i = 0; i < count; ++i) {
+        WebBuildFile file{runtime[i].path, {}};
+        if (file.path == "index.html") {
+            const std::string page = pageWithTitle(
+                std::string_view(reinterpret_cast<const char*>(runtime[i].data), runtime[i].size),
+                gameTitle(scene, options));
+            file.bytes.assign(page.begin(), page.end());
+        } else {
+            file.bytes.assign(runtime[i].data, runtime[i].data + runtime[i].size);
+        }
+        files.push_back(std::move(file));
+    }
+    files.push_back(WebBuildFile{"scene.glb", std::move(glb)});
+    const PlayerSpawn spawn = findPlayerSpawn(scene);
+    const std::string json = gameJsonText(gameTitle(scene, options), spawn, scene.gameRules);
+    files.push_back(WebBuildFile{"game.json", std::vector<uint8_t>(json.begin(), json.end())});
+    if (spawnOut)
+        *spawnOut = spawn;
+    return true;
+}
+
+bool buildWebGame(const Scene& scene, const std::string& folder, const WebBuildOptions& options, WebBuildResult* result,
+                  std::string* error) {
+    // The scene is checked and exported before anything touches the disk, so a refused build
+    // leaves an earlier build in the folder as it was.
+    std::vector<WebBuildFile> files;
+    PlayerSpawn spawn;
+    if (!makeWebBuildFiles(scene, options, files, &spawn, error))
+        return false;
     const std::filesystem::path root = io::pathFromUtf8(folder);
     std::error_code ec;
     std::filesystem::create_directories(root, ec);
@@ -185,46 +242,21 @@ bool buildWebGame(const Scene& scene, const std::string& folder, const WebBuildO
     }
 
     int written = 0;
-    auto write = [&](const std::filesystem::path& path, const void* data, size_t size) {
-        if (!io::writeFileAtomic(io::pathToUtf8(path), data, size, error))
-            return false;
-        ++written;
-        return true;
-    };
-
-    size_t count = 0;
-    const RuntimeFile* files = webRuntimeFiles(&count);
-    for (size_t i = 0; i < count; ++i) {
-        const RuntimeFile& file = files[i];
+    for (const WebBuildFile& file : files) {
         const std::filesystem::path target = root / io::pathFromUtf8(file.path);
         std::error_code ignored; // a missing parent shows up as the write's own error
         std::filesystem::create_directories(target.parent_path(), ignored);
-        if (std::string_view(file.path) == "index.html") {
-            const std::string page = pageWithTitle(
-                std::string_view(reinterpret_cast<const char*>(file.data), file.size), gameTitle(scene, options));
-            if (!write(target, page.data(), page.size()))
-                return false;
-        } else if (!write(target, file.data, file.size)) {
+        if (!io::writeFileAtomic(io::pathToUtf8(target), file.bytes.data(), file.bytes.size(), error))
             return false;
-        }
+        ++written;
     }
-
-    if (!write(root / "scene.glb", glb.data(), glb.size()))
-        return false;
-
-    const PlayerSpawn spawn = findPlayerSpawn(scene);
-    // A title that is not valid UTF-8 (a file name from a foreign encoding) gets U+FFFD in place
-    // of the bad bytes instead of failing the build.
-    const std::string json = gameJson(gameTitle(scene, options), spawn, scene.gameRules)
-                                 .dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
-    if (!write(root / "game.json", json.data(), json.size()))
-        return false;
 
     if (result) {
         result->outputDir = folder;
         result->indexPath = io::pathToUtf8(root / "index.html");
         result->spawn = spawn;
         result->filesWritten = written;
+        result->report = makeSizeReport(scene, files, options.compress ? options.maxTextureSize : 0, 0, false);
     }
     return true;
 }

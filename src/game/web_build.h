@@ -1,9 +1,12 @@
 #pragma once
 
+#include "game/size_report.h"
 #include "game/web_runtime_files.h"
 #include "scene/scene.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 // The web game build: a folder with the fixed player runtime (page, script, images, three.js), the
 // visible part of the scene as scene.glb and a small game.json manifest with the title, the
@@ -14,6 +17,12 @@ struct WebBuildOptions {
     // Shown in the page (HTML-escaped) and in game.json (as is) unless the scene's game rules
     // name a title of their own.
     std::string title = "ORVA Game";
+    // scene.glb for download: mesh data through meshopt with quantization (io/glb_compress.h),
+    // images larger than maxTextureSize on a side halved until they fit, opaque images as JPEG at
+    // jpegQuality. compress = false writes the plain GLB and leaves the images alone.
+    bool compress = true;
+    int maxTextureSize = 2048;
+    int jpegQuality = 85;
 };
 
 // Where the player starts: world space, metres; angles in degrees.
@@ -30,6 +39,7 @@ struct WebBuildResult {
     std::string indexPath; // the build folder joined with "index.html"
     PlayerSpawn spawn;     // the start point written into game.json
     int filesWritten = 0;  // the runtime files, game.json and scene.glb after a full build
+    SizeReport report;     // what the build costs a player
 };
 
 // The first visible Spawn Point in the scene's storage order, facing along its world -Z axis.
@@ -50,6 +60,16 @@ std::string gameTitle(const Scene& scene, const WebBuildOptions& options);
 // filled only on success.
 bool buildWebGame(const Scene& scene, const std::string& folder, const WebBuildOptions& options,
                   WebBuildResult* result = nullptr, std::string* error = nullptr);
+
+// The files of a web build, in memory: each runtime file (the page with its title filled in),
+// then scene.glb and game.json, with their paths relative to the build folder. The same checks
+// and messages as buildWebGame. `spawn` may be null.
+struct WebBuildFile {
+    std::string path;
+    std::vector<uint8_t> bytes;
+};
+bool makeWebBuildFiles(const Scene& scene, const WebBuildOptions& options, std::vector<WebBuildFile>& files,
+                       PlayerSpawn* spawn = nullptr, std::string* error = nullptr);
 
 // The page's text for `title`: "&", "<", ">", '"' and "'" as entities, every other byte unchanged.
 std::string escapeHtml(const std::string& text);

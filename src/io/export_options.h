@@ -10,6 +10,7 @@ namespace orva::io {
 struct ExportOptions {
     bool selectedOnly = false;         // false: the whole scene
     std::vector<uint32_t> selectedIds; // object ids to export when selectedOnly; ignored otherwise
+    bool compress = false;             // GLB only: mesh data through meshopt (io/glb_compress.h)
 };
 
 } // namespace orva::io

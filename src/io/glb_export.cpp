@@ -1,6 +1,7 @@
 #include "io/glb_export.h"
 
 #include "io/export_materials.h"
+#include "io/glb_compress.h"
 #include "io/file_utils.h"
 #include "io/game_json.h"
 #include "version.h"
@@ -684,6 +685,15 @@ bool exportGlb(const Scene& scene, const std::string& path, const ExportOptions&
     std::vector<uint8_t> bytes;
     if (!buildGlb(scene, options, bytes, error))
         return false;
+    if (options.compress) {
+        // Geometry only: the editor's export keeps its images as they are.
+        GlbCompressOptions compression;
+        compression.jpegQuality = 0;
+        std::vector<uint8_t> compressed;
+        if (!compressGlb(bytes, compression, compressed, error))
+            return false;
+        bytes = std::move(compressed);
+    }
     return writeFileAtomic(path, bytes.data(), bytes.size(), error);
 }
 

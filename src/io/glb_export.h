@@ -26,7 +26,8 @@ namespace orva::io {
 bool buildGlb(const Scene& scene, const ExportOptions& options, std::vector<uint8_t>& out,
               std::string* error = nullptr);
 
-// buildGlb, then writeFileAtomic. Nothing is written when building fails.
+// buildGlb (then compressGlb for the mesh data when options.compress is set), then
+// writeFileAtomic. Nothing is written when building fails.
 bool exportGlb(const Scene& scene, const std::string& path, const ExportOptions& options, std::string* error = nullptr);
 
 } // namespace orva::io

@@ -2,12 +2,14 @@
 
 #include "io/file_utils.h"
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <string_view>
 
 #include <stb_image.h>
 #include <stb_image_write.h>
+#include <stb_image_resize.h>
 
 namespace orva::io {
 
@@ -93,6 +95,37 @@ bool encodePng(const RgbaImage& image, std::vector<uint8_t>& out) {
     const int ok =
         stbi_write_png_to_func(appendChunk, &out, image.width, image.height, 4, image.pixels.data(), image.width * 4);
     return ok != 0;
+}
+
+bool encodeJpeg(const RgbaImage& image, int quality, std::vector<uint8_t>& out) {
+    out.clear();
+    if (image.width <= 0 || image.height <= 0 || image.width > INT_MAX / 4 ||
+        image.pixels.size() < size_t(image.width) * size_t(image.height) * 4)
+        return false;
+    const int ok = stbi_write_jpg_to_func(appendChunk, &out, image.width, image.height, 4, image.pixels.data(),
+                                          std::clamp(quality, 1, 100));
+    return ok != 0 && !out.empty();
+}
+
+bool halveToFit(RgbaImage& image, int maxSize) {
+    if (maxSize < 1 || (image.width <= maxSize && image.height <= maxSize))
+        return false;
+    int w = image.width, h = image.height;
+    while (w > maxSize || h > maxSize) {
+        w = std::max(1, (w + 1) / 2);
+        h = std::max(1, (h + 1) / 2);
+    }
+    std::vector<uint8_t> pixels(size_t(w) * size_t(h) * 4);
+    // Colour is averaged in linear light (sRGB decoded), alpha linearly; the default filter for
+    // shrinking is Mitchell, sharper than a box and without its blockiness.
+    const int ok = stbir_resize_uint8_srgb(image.pixels.data(), image.width, image.height, 0, pixels.data(), w, h, 0, 4,
+                                           3, 0);
+    if (!ok)
+        return false;
+    image.width = w;
+    image.height = h;
+    image.pixels = std::move(pixels);
+    return true;
 }
 
 std::shared_ptr<const TextureData> textureFromEncoded(std::vector<uint8_t> bytes, std::string* error) {

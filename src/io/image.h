@@ -23,6 +23,12 @@ struct RgbaImage {
 bool decodeImage(const uint8_t* data, size_t size, RgbaImage& image, std::string* error = nullptr);
 // Replaces `out` with a PNG encoding of `image`; true when the encoder reported success.
 bool encodePng(const RgbaImage& image, std::vector<uint8_t>& out);
+// Replaces `out` with a baseline JPEG of `image` (alpha dropped); `quality` 1..100.
+bool encodeJpeg(const RgbaImage& image, int quality, std::vector<uint8_t>& out);
+// Halves `image` (each side rounded up, never below 1) until neither side exceeds `maxSize`,
+// in one resampling pass with a Mitchell filter in sRGB space, alpha kept. False when the image
+// already fits (it is then left as it was) or `maxSize` is below 1.
+bool halveToFit(RgbaImage& image, int maxSize);
 
 // PNG and JPEG bytes are kept as they are (never re-encoded); every other readable format is
 // converted to PNG. Sizes outside 1..16384 on either axis are refused. Null on failure.

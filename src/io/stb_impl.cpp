@@ -1,4 +1,5 @@
-// The one translation unit that compiles the stb_image decoder and the stb_image_write encoder.
+// The one translation unit that compiles the stb_image decoder, the stb_image_write encoder and
+// the stb_image_resize filter.
 // Their code is not ours: its warnings are silenced here and nowhere else.
 #if defined(__clang__)
 #pragma clang diagnostic push
@@ -23,6 +24,9 @@
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
+
+#define STB_IMAGE_RESIZE_IMPLEMENTATION
+#include <stb_image_resize.h>
 
 #if defined(__clang__)
 #pragma clang diagnostic pop

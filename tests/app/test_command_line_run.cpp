@@ -79,7 +79,7 @@ TEST_F(CommandLineRun, HelpListsEveryOption) {
     const RunResult r = run("--help");
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.err, "");
-    for (const char* option : {"--screenshot", "--frames", "--build-web", "--export", "--serve", "--lan", "--help"})
+    for (const char* option : {"--screenshot", "--frames", "--build-web", "--package-web", "--export", "--serve", "--lan", "--help"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option << " missing from\n" << r.out;
 }
 
@@ -158,6 +158,25 @@ TEST_F(CommandLineRun, ExportGlbAndObj) {
     EXPECT_EQ(cube[0]["validation"]["numErrors"], 0) << cube[0]["validation"].dump(1);
 }
 
+// --package-web: the result line, then the size report with the package's size; zip or page by
+// the file name.
+TEST_F(CommandLineRun, PackageWebWritesOneFileAndReportsItsSize) {
+    for (const char* name : {"Game.zip", "Game.html"}) {
+        const std::string out = path(name);
+        const RunResult r = run("--package-web '" + out + "'");
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out.rfind("Packaged web game as " + out + "\n", 0), 0u) << r.out;
+        EXPECT_NE(r.out.find("scene.glb"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("Package: "), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("Triangles: "), std::string::npos) << r.out;
+        EXPECT_TRUE(fs::is_regular_file(out));
+        EXPECT_FALSE(fs::exists(out + ".tmp"));
+    }
+    EXPECT_EQ(readText(fs::path(path("Game.zip"))).substr(0, 2), "PK");
+    EXPECT_EQ(readText(fs::path(path("Game.html"))).substr(0, 15), "<!DOCTYPE html>");
+}
+
 // Each bad input: status 1, nothing on standard output, one line on standard error, nothing
 // written.
 TEST_F(CommandLineRun, BadInputIsOneMessageAndStatusOne) {
@@ -180,8 +199,12 @@ TEST_F(CommandLineRun, BadInputIsOneMessageAndStatusOne) {
         {"--export '" + path("no-folder/w6.glb") + "'", "ORVA 3D Studio: Export failed: "},
         {"--build-web", "ORVA 3D Studio: --build-web needs an output folder. See --help."},
         {"--build-web '" + path("w7") + "' --export '" + path("w7.glb") + "'",
-         "ORVA 3D Studio: Use only one of --build-web, --export and --serve. See --help."},
+         "ORVA 3D Studio: Use only one of --build-web, --package-web, --export and --serve. See --help."},
         {"--serve '" + path("w8") + "'", "ORVA 3D Studio: Cannot serve " + path("w8") + ": it is not a folder."},
+        {"--package-web '" + path("w9.rar") + "'",
+         "ORVA 3D Studio: Cannot package to " + path("w9.rar") + ": the file name must end in .zip or .html."},
+        {"--package-web '" + path("no-folder/w10.zip") + "'", "ORVA 3D Studio: Web package failed: Cannot save "},
+        {"--package-web '" + path("w11.zip") + "' '" + missing + "'", "ORVA 3D Studio: Cannot open file"},
     };
     for (const Case& c : cases) {
         const RunResult r = run(c.args);
@@ -190,7 +213,7 @@ TEST_F(CommandLineRun, BadInputIsOneMessageAndStatusOne) {
         EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << c.args << "\n" << r.err;
         EXPECT_EQ(countLines(r.err), 1u) << c.args << "\n" << r.err;
     }
-    for (const char* name : {"w1", "w2", "w3", "w4.glb", "w5.stl", "w7", "w7.glb", "w8"})
+    for (const char* name : {"w1", "w2", "w3", "w4.glb", "w5.stl", "w7", "w7.glb", "w8", "w9.rar", "no-folder", "w11.zip"})
         EXPECT_FALSE(fs::exists(path(name))) << name;
 }
 

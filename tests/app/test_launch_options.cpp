@@ -87,7 +87,7 @@ TEST(LaunchOptions, WindowLessTasks) {
          "out",
          "",
          false,
-         "Use only one of --build-web, --export and --serve."},
+         "Use only one of --build-web, --package-web, --export and --serve."},
         {"joined value not recognised", {"--build-web=out"}, T::None, "", "", false, ""},
     };
     for (const TaskCase& c : cases) {

@@ -293,5 +293,58 @@ TEST_F(EditorCommands, ExportThroughTheTypedPathWritesTheFile) {
     EXPECT_EQ(e().statusLine().message(), "Exported 1 object(s) to " + path("cube.obj"));
 }
 
+// Game > Export Web Package... and Export Single HTML File...: one file each through the typed
+// path, the size report kept for the Tools panel; a scene too large for one page asks first.
+TEST_F(EditorCommands, ExportWebPackageAndSinglePage) {
+    ASSERT_TRUE(h.clickMenu({"Game", "Export Web Package..."}));
+    h.frame(2);
+    ASSERT_TRUE(h.isPopupOpen("Enter File Path")) << e().statusLine().message();
+    EXPECT_EQ(io::fileName(e().flow().typedPath), "Untitled.zip");
+    typeIntoPrompt(path("game"));
+    ASSERT_TRUE(fs::is_regular_file(dir / "game.zip")) << e().statusLine().message();
+    EXPECT_EQ(e().statusLine().message().rfind("Packaged web game as " + path("game.zip") + " (", 0), 0u)
+        << e().statusLine().message();
+    EXPECT_EQ(e().web().lastReportTarget(), path("game.zip"));
+    EXPECT_EQ(e().web().lastReport().packageBytes, fs::file_size(dir / "game.zip"));
+
+    ASSERT_TRUE(h.clickMenu({"Game", "Export Single HTML File..."}));
+    h.frame(2);
+    ASSERT_TRUE(h.isPopupOpen("Enter File Path"));
+    EXPECT_EQ(io::fileName(e().flow().typedPath), "Untitled.html");
+    typeIntoPrompt(path("page"));
+    EXPECT_TRUE(fs::is_regular_file(dir / "page.html")) << e().statusLine().message();
+
+    // 60 MB of image file on the cube (never decoded here): the page question comes first, and
+    // Cancel writes nothing.
+    Scene& scene = h.document().state.scene;
+    scene.textures.push_back(Texture{"Huge", makeTextureData("image/jpeg", std::vector<uint8_t>(60u << 20, 0), 1, 1), ""});
+    for (auto& object : scene.objects)
+        if (object->type == ObjectType::Mesh) {
+            object->material = scene.ensureDefaultMaterial();
+            scene.materials[size_t(object->material)].baseColorTexture = int32_t(scene.textures.size() - 1);
+        }
+    ASSERT_TRUE(h.clickMenu({"Game", "Export Single HTML File..."}));
+    h.frame(2);
+    ASSERT_TRUE(h.isPopupOpen("Export Single HTML File"));
+    EXPECT_FALSE(h.isPopupOpen("Enter File Path"));
+    ASSERT_TRUE(h.clickItem("Cancel"));
+    h.frame(2);
+    EXPECT_FALSE(h.isPopupOpen("Export Single HTML File"));
+    EXPECT_FALSE(h.isPopupOpen("Enter File Path"));
+}
+
+// File > Export > glTF Binary > Compress: off by default, and the export follows the tick.
+TEST_F(EditorCommands, GlbExportCompressesWhenTicked) {
+    EXPECT_FALSE(e().settings().compressGlbExport);
+    ASSERT_TRUE(h.clickMenu({"File", "Export", "glTF Binary (.glb)", "Compress"}));
+    EXPECT_TRUE(e().settings().compressGlbExport);
+    ASSERT_TRUE(h.clickMenu({"File", "Export", "glTF Binary (.glb)", "Entire Scene..."}));
+    h.frame(2);
+    typeIntoPrompt(path("packed"));
+    std::string text;
+    ASSERT_TRUE(io::readFile(path("packed.glb"), text)) << e().statusLine().message();
+    EXPECT_NE(text.find("EXT_meshopt_compression"), std::string::npos);
+}
+
 } // namespace
 } // namespace orva::test

@@ -51,6 +51,7 @@ const RuntimeSource kRuntimeSources[] = {
     {"lib/three.module.min.js", "node_modules/three/build/three.module.min.js"},
     {"lib/loaders/GLTFLoader.js", "node_modules/three/examples/jsm/loaders/GLTFLoader.js"},
     {"lib/utils/BufferGeometryUtils.js", "node_modules/three/examples/jsm/utils/BufferGeometryUtils.js"},
+    {"lib/libs/meshopt_decoder.module.js", "node_modules/three/examples/jsm/libs/meshopt_decoder.module.js"},
     {"lib/THREE_LICENSE.txt", "node_modules/three/LICENSE"},
 };
 

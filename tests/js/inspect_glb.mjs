@@ -9,6 +9,7 @@ import { readFileSync } from 'node:fs';
 import { resolveObjectURL } from 'node:buffer';
 import validator from 'gltf-validator';
 import { GLTFLoader } from 'three/examples/jsm/loaders/GLTFLoader.js';
+import { MeshoptDecoder } from 'three/examples/jsm/libs/meshopt_decoder.module.js';
 
 // GLTFLoader decodes images through an <img> element. Node has no DOM: this stand-in reads the
 // Blob the loader made for the image (its object URL) and reports the PNG or JPEG size instead.
@@ -164,14 +165,42 @@ async function inspect(file) {
     };
     try {
         const data = bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength);
-        const gltf = await new GLTFLoader().parseAsync(data, '');
+        const gltf = await new GLTFLoader().setMeshoptDecoder(MeshoptDecoder).parseAsync(data, '');
         report.scene = { name: gltf.scene.name, children: gltf.scene.children.map(describe) };
+        if (withGeometry) report.meshes = geometryOf(gltf.scene);
     } catch (error) {
         report.loadError = String(error && error.stack ? error.stack : error);
     }
     return report;
 }
 
+// With --geometry: every mesh's vertex data as the loader decoded it (normalized integers turned
+// back into floats), in scene order, for comparing a compressed file with its source.
+function geometryOf(root) {
+    const meshes = [];
+    root.traverse((object) => {
+        if (!object.isMesh) return;
+        const g = object.geometry;
+        const floats = (name) => {
+            const a = g.getAttribute(name);
+            if (!a) return [];
+            const out = [];
+            for (let i = 0; i < a.count; ++i) for (let c = 0; c < a.itemSize; ++c) out.push(a.getComponent(i, c));
+            return out;
+        };
+        meshes.push({
+            name: object.name,
+            position: floats('position'),
+            normal: floats('normal'),
+            uv: floats('uv'),
+            index: g.index ? Array.from(g.index.array) : [],
+        });
+    });
+    return meshes;
+}
+
+const args = process.argv.slice(2);
+const withGeometry = args.includes('--geometry');
 const reports = [];
-for (const file of process.argv.slice(2)) reports.push(await inspect(file));
+for (const file of args.filter((a) => a !== '--geometry')) reports.push(await inspect(file));
 process.stdout.write(JSON.stringify(reports));

@@ -4,13 +4,15 @@
 
 namespace orva::test {
 
-nlohmann::json inspectGlbFiles(const std::vector<std::string>& paths, std::string* error) {
+nlohmann::json inspectGlbFiles(const std::vector<std::string>& paths, std::string* error, bool geometry) {
     const std::string node = ORVA_NODE_EXECUTABLE;
     if (node.empty() || node.find("NOTFOUND") != std::string::npos) {
         *error = "node was not found when the build was configured (tools/setup.sh installs it)";
         return nlohmann::json::array();
     }
     std::string command = shellQuoted(node) + " " + shellQuoted(ORVA_INSPECT_GLB_SCRIPT);
+    if (geometry)
+        command += " --geometry";
     for (const std::string& path : paths)
         command += " " + shellQuoted(path);
     std::string output, log;

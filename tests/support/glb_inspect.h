@@ -11,6 +11,8 @@ namespace orva::test {
 // three.js's GLTFLoader, as the web player and other tools will read them. Returns one report per
 // file, in order (see the script for the fields), or an empty array with the reason in `error`
 // when node, the npm packages or the script are missing or fail.
-nlohmann::json inspectGlbFiles(const std::vector<std::string>& paths, std::string* error);
+// With `geometry`, each report also holds "meshes": every mesh's decoded position, normal, uv and
+// index arrays, in scene order.
+nlohmann::json inspectGlbFiles(const std::vector<std::string>& paths, std::string* error, bool geometry = false);
 
 } // namespace orva::test

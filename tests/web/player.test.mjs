@@ -636,7 +636,8 @@ describe('built and served by orva', { skip: orvaExe ? false : 'ORVA_EXE is not 
         near(result.dx / Math.hypot(result.dx, result.dz), -1, 1e-3, 'heading along -X');
         const end = trace[trace.length - 1];
         assert.ok(end.x < -4.5, `walked past the step, x = ${end.x}`);
-        assert.ok(trace.some((r) => Math.abs(r.y - 0.3) < 1e-6 && r.grounded), 'stood on the step on the way');
+        // orva's build quantizes positions (io/glb_compress.h): the step's top is 0.3 m within 0.2 mm.
+        assert.ok(trace.some((r) => Math.abs(r.y - 0.3) < 2e-4 && r.grounded), 'stood on the step on the way');
     });
 });
 

@@ -23,7 +23,7 @@ import { Player } from './js/controller.js';
 import { pollGamepad } from './js/gamepad.js';
 import { hud, overlay, playButton, showError, useTouchLayout, showReady, whenOverlayShows } from './js/hud.js';
 import { input, isTouch, installInputHandlers, pause, setPlayGate, startPlaying, stopPlaying } from './js/input.js';
-import { loadConfig, loadLevel } from './js/loading.js';
+import { isPackaged, loadConfig, loadLevel } from './js/loading.js';
 import { installMenus, showEndScreen, showPauseMenu } from './js/menu.js';
 import { findRoles } from './js/roles.js';
 import { Game, readRules } from './js/rules.js';
@@ -80,7 +80,7 @@ function lightLevel(scene, level) {
 }
 
 async function main() {
-    if (location.protocol === 'file:') {
+    if (location.protocol === 'file:' && !isPackaged()) {
         showError(
             'This game must be served over HTTP.\n' +
                 'Use "Game > Build and Run" in ORVA 3D Studio, or upload the folder to any web server.'

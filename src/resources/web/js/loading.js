@@ -2,6 +2,7 @@
 
 import * as THREE from 'three';
 import { GLTFLoader } from '../lib/loaders/GLTFLoader.js';
+import { MeshoptDecoder } from '../lib/libs/meshopt_decoder.module.js';
 import { statusLine } from './hud.js';
 
 // glTF's KHR_texture_transform computes uv' = offset + rotate(scale * uv); three.js's own matrix
@@ -16,13 +17,93 @@ function applyGltfUvTransform(texture) {
     texture.matrix.set(c * sx, s * sy, texture.offset.x, -s * sx, c * sy, texture.offset.y, 0, 0, 1);
 }
 
+// A single-file package carries game.json and the scene inside the page (window.orvaPackage).
+function packagedFile(name) {
+    const files = globalThis.orvaPackage && globalThis.orvaPackage.files;
+    return files && files[name] instanceof Uint8Array ? files[name] : null;
+}
+
+export function isPackaged() {
+    return Boolean(globalThis.orvaPackage && globalThis.orvaPackage.files);
+}
+
+// The loading bar: the scripts already received count as done (the browser fetched them before
+// any of this ran), then the scene's bytes as they arrive.
+const progress = {
+    bar: document.getElementById('progress'),
+    fill: document.getElementById('progress-fill'),
+    scripts: 0,
+    show(received, total) {
+        if (!this.bar) return;
+        this.bar.hidden = false;
+        const whole = this.scripts + total;
+        const fraction = whole > 0 ? (this.scripts + Math.min(received, total)) / whole : 0;
+        this.fill.style.width = (100 * fraction).toFixed(1) + '%';
+        this.bar.setAttribute('aria-valuenow', String(Math.round(100 * fraction)));
+    },
+    done() {
+        if (this.bar) this.bar.hidden = true;
+    },
+};
+for (const entry of performance.getEntriesByType('resource')) {
+    if (entry.initiatorType === 'script' || /\.js(\?|$)/.test(entry.name)) {
+        progress.scripts += entry.encodedBodySize || entry.transferSize || 0;
+    }
+}
+
+// The bytes of `name` (relative to the page), calling onProgress(received, total) as they arrive.
+// `total` is the announced length, or the bytes received so far when the server sends none (or
+// sends it compressed). A failure names the file and the reason.
+export async function fetchBytes(name, url, options = {}, onProgress = () => {}) {
+    const packaged = packagedFile(name);
+    if (packaged) {
+        onProgress(packaged.byteLength, packaged.byteLength);
+        return packaged;
+    }
+    let response;
+    try {
+        response = await fetch(url, options);
+    } catch (error) {
+        throw new Error(name + ': the download failed (' + (error && error.message ? error.message : error) + ')');
+    }
+    if (!response.ok) throw new Error(name + ': HTTP ' + response.status);
+    const announced = Number(response.headers.get('Content-Length')) || 0;
+    const encoded = (response.headers.get('Content-Encoding') || 'identity') !== 'identity';
+    if (!response.body) {
+        const bytes = new Uint8Array(await response.arrayBuffer());
+        onProgress(bytes.byteLength, bytes.byteLength);
+        return bytes;
+    }
+    const reader = response.body.getReader();
+    const chunks = [];
+    let received = 0;
+    try {
+        for (;;) {
+            const { done, value } = await reader.read();
+            if (done) break;
+            chunks.push(value);
+            received += value.byteLength;
+            const total = !encoded && announced >= received ? announced : received;
+            onProgress(received, total);
+        }
+    } catch (error) {
+        throw new Error(name + ': the download broke off after ' + received + ' bytes (' + (error && error.message ? error.message : error) + ')');
+    }
+    const bytes = new Uint8Array(received);
+    let at = 0;
+    for (const chunk of chunks) {
+        bytes.set(chunk, at);
+        at += chunk.byteLength;
+    }
+    return bytes;
+}
+
 // The manifest: an object, or an error that says what is wrong with it.
 export async function loadConfig() {
-    const response = await fetch('game.json', { cache: 'no-store' });
-    if (!response.ok) throw new Error('game.json: HTTP ' + response.status);
+    const bytes = await fetchBytes('game.json', 'game.json', { cache: 'no-store' });
     let config;
     try {
-        config = JSON.parse(await response.text());
+        config = JSON.parse(new TextDecoder().decode(bytes));
     } catch (error) {
         throw new Error('game.json is not valid JSON (' + error.message + '). Build the game again, or fix the file by hand.');
     }
@@ -38,7 +119,17 @@ export async function loadLevel(config, scene) {
     statusLine.textContent = 'Loading scene…';
     const sceneFile = typeof config.scene === 'string' && config.scene !== '' ? config.scene : 'scene.glb';
     const sceneUrl = sceneFile + (sceneFile.includes('?') ? '&' : '?') + 'v=' + Date.now();
-    const gltf = await new GLTFLoader().loadAsync(sceneUrl);
+    const bytes = await fetchBytes(sceneFile, sceneUrl, {}, (received, total) => progress.show(received, total));
+    // Built scenes carry their meshes meshopt-compressed; plain GLB files load the same way.
+    const loader = new GLTFLoader().setMeshoptDecoder(MeshoptDecoder);
+    const base = new URL(sceneFile, location.href).href.replace(/[^/]*$/, '');
+    let gltf;
+    try {
+        gltf = await loader.parseAsync(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength), base);
+    } catch (error) {
+        throw new Error(sceneFile + ': ' + (error && error.message ? error.message : error));
+    }
+    progress.done();
     const level = gltf.scene;
     scene.add(level);
     const colliders = [];

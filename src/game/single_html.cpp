@@ -1,0 +1,267 @@
+// The single-file game: the build's page with every other file inside it, playable from a file://
+// URL. Browsers fetch neither module scripts nor anything else from a file: page, so:
+// - every file is stored in the page as Base64 in an inert <script type="application/octet-stream">;
+// - each module's relative imports are rewritten here to bare names ("@orva/js/hud.js"), and a
+//   small classic script turns the modules into blob: URLs, installs an import map from those names
+//   (and "three") to the URLs, then starts the entry module;
+// - game.json and scene.glb become bytes in window.orvaPackage.files, which the player's loader
+//   reads instead of fetching;
+// - the page's own images become data: URLs.
+#include "game/web_package.h"
+
+#include "io/base64.h"
+#include "io/file_utils.h"
+
+#include <string_view>
+
+namespace orva::game {
+
+namespace {
+
+constexpr std::string_view kBarePrefix = "@orva/";
+
+const WebBuildFile* findFile(const std::vector<WebBuildFile>& files, std::string_view path) {
+    for (const WebBuildFile& file : files)
+        if (file.path == path)
+            return &file;
+    return nullptr;
+}
+
+bool isModule(const std::string& path) { return io::lowerExtension(path) == ".js"; }
+
+// `relative` ("./x.js", "../lib/y.js") seen from the module at `from`, as a path from the build
+// folder's root; empty when it climbs above the root.
+std::string resolve(const std::string& from, std::string_view relative) {
+    std::vector<std::string> parts;
+    size_t at = 0;
+    const size_t slash = from.rfind('/');
+    const std::string base = slash == std::string::npos ? "" : from.substr(0, slash);
+    for (const std::string_view source : {std::string_view(base), relative}) {
+        at = 0;
+        while (at <= source.size()) {
+            const size_t end = std::min(source.find('/', at), source.size());
+            const std::string_view part = source.substr(at, end - at);
+            if (part == "..") {
+                if (parts.empty())
+                    return {};
+                parts.pop_back();
+            } else if (!part.empty() && part != ".") {
+                parts.emplace_back(part);
+            }
+            at = end + 1;
+        }
+    }
+    std::string out;
+    for (const std::string& part : parts)
+        out += (out.empty() ? "" : "/") + part;
+    return out;
+}
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// True when the text just before `quote` (spaces skipped) ends with the keyword `from`, or with
+// `import` or `import(`: the quoted string is then a module specifier.
+bool specifierContext(std::string_view text, size_t quote) {
+    size_t end = quote;
+    while (end > 0 && isSpace(text[end - 1]))
+        --end;
+    if (end > 0 && text[end - 1] == '(') {
+        --end;
+        while (end > 0 && isSpace(text[end - 1]))
+            --end;
+    }
+    for (const std::string_view keyword : {std::string_view("from"), std::string_view("import")}) {
+        if (end < keyword.size() || text.substr(end - keyword.size(), keyword.size()) != keyword)
+            continue;
+        const size_t before = end - keyword.size();
+        const char c = before > 0 ? text[before - 1] : ' ';
+        const bool identifier = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                                c == '_' || c == '$' || c == '.';
+        if (!identifier)
+            return true;
+    }
+    return false;
+}
+
+// The module's text with each relative specifier ('./hud.js', "../lib/loaders/GLTFLoader.js")
+// replaced by the bare name of the file it points to. False with the specifier in `error` when it
+// points outside the build or to no module of it.
+bool rewriteImports(const std::vector<WebBuildFile>& files, const WebBuildFile& module, std::string& out,
+                    std::string* error) {
+    const std::string_view text(reinterpret_cast<const char*>(module.bytes.data()), module.bytes.size());
+    out.clear();
+    out.reserve(text.size() + 256);
+    size_t copied = 0;
+    for (size_t at = 0; at + 2 < text.size(); ++at) {
+        const char quote = text[at];
+        if ((quote != '\'' && quote != '"') || text[at + 1] != '.' || !specifierContext(text, at))
+            continue;
+        const size_t close = text.find(quote, at + 1);
+        if (close == std::string_view::npos)
+            break;
+        const std::string_view specifier = text.substr(at + 1, close - at - 1);
+        if (specifier.substr(0, 2) != "./" && specifier.substr(0, 3) != "../")
+            continue;
+        const std::string target = resolve(module.path, specifier);
+        if (target.empty() || !findFile(files, target)) {
+            if (error)
+                *error = "Could not make the single page: " + module.path + " imports " + std::string(specifier) +
+                         ", which is not part of the game.";
+            return false;
+        }
+        out.append(text.substr(copied, at + 1 - copied));
+        out.append(kBarePrefix);
+        out.append(target);
+        copied = close;
+        at = close;
+    }
+    out.append(text.substr(copied));
+    return true;
+}
+
+std::string mimeOf(const std::string& path) {
+    const std::string ext = io::lowerExtension(path);
+    if (ext == ".png")
+        return "image/png";
+    if (ext == ".jpg" || ext == ".jpeg")
+        return "image/jpeg";
+    return "application/octet-stream";
+}
+
+// Replaces every quoted reference to `path` ("assets/x.png" or "./assets/x.png") in `page`.
+void replaceReference(std::string& page, const std::string& path, const std::string& with) {
+    for (const std::string& form : {path, "./" + path}) {
+        for (const char quote : {'"', '\''}) {
+            const std::string needle = quote + form + quote;
+            const std::string replacement = quote + with + quote;
+            for (size_t at = page.find(needle); at != std::string::npos; at = page.find(needle, at + replacement.size()))
+                page.replace(at, needle.size(), replacement);
+        }
+    }
+}
+
+// Removes the first element that starts with `open` and ends with the next `close`; false when
+// there is none.
+bool removeElement(std::string& page, std::string_view open, std::string_view close, size_t* where = nullptr) {
+    const size_t at = page.find(open);
+    if (at == std::string::npos)
+        return false;
+    const size_t end = page.find(close, at);
+    if (end == std::string::npos)
+        return false;
+    page.erase(at, end + close.size() - at);
+    if (where)
+        *where = at;
+    return true;
+}
+
+// Runs at the end of the body, after the data elements above it have been parsed.
+constexpr std::string_view kBootstrap = R"JS(<script>
+(function () {
+  var files = window.orvaPackage.files;
+  var imports = {};
+  var nodes = document.querySelectorAll('script[data-orva-file]');
+  for (var n = 0; n < nodes.length; ++n) {
+    var node = nodes[n];
+    var name = node.getAttribute('data-orva-file');
+    var text = atob(node.textContent);
+    var bytes = new Uint8Array(text.length);
+    for (var i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
+    if (/\.js$/.test(name)) {
+      imports['@orva/' + name] = URL.createObjectURL(new Blob([bytes], { type: 'text/javascript' }));
+    } else {
+      files[name] = bytes;
+    }
+    node.remove();
+  }
+  imports['three'] = imports['@orva/' + window.orvaPackage.three];
+  var map = document.createElement('script');
+  map.type = 'importmap';
+  map.textContent = JSON.stringify({ imports: imports });
+  document.head.appendChild(map);
+  var entry = document.createElement('script');
+  entry.type = 'module';
+  entry.src = imports['@orva/' + window.orvaPackage.entry];
+  document.body.appendChild(entry);
+})();
+</script>
+)JS";
+
+} // namespace
+
+bool makeSingleHtml(const std::vector<WebBuildFile>& files, std::string& out, std::string* error) {
+    const WebBuildFile* index = findFile(files, "index.html");
+    if (!index) {
+        if (error)
+            *error = "Could not make the single page: the build has no index.html.";
+        return false;
+    }
+    std::string page(index->bytes.begin(), index->bytes.end());
+
+    // 1. The page's images as data: URLs.
+    for (const WebBuildFile& file : files) {
+        const std::string mime = mimeOf(file.path);
+        if (mime != "application/octet-stream")
+            replaceReference(page, file.path, "data:" + mime + ";base64," + io::base64Encode(file.bytes));
+    }
+
+    // 2. The import map and the entry module go; the bootstrap puts both back from the data.
+    std::string entry = "orva-player.js";
+    removeElement(page, "<script type=\"importmap\">", "</script>");
+    const std::string entryOpen = "<script type=\"module\" src=\"";
+    size_t entryAt = page.find(entryOpen);
+    if (entryAt != std::string::npos) {
+        const size_t quote = page.find('"', entryAt + entryOpen.size());
+        entry = resolve("index.html", std::string_view(page).substr(entryAt + entryOpen.size(),
+                                                                    quote - entryAt - entryOpen.size()));
+        removeElement(page, entryOpen, "</script>", &entryAt);
+    } else {
+        entryAt = page.rfind("</body>");
+        if (entryAt == std::string::npos)
+            entryAt = page.size();
+    }
+
+    // 3. Every module and every data file, then the bootstrap, where the entry module was.
+    std::string data;
+    std::string licence;
+    for (const WebBuildFile& file : files) {
+        if (file.path == "index.html" || mimeOf(file.path) != "application/octet-stream")
+            continue;
+        if (io::lowerExtension(file.path) == ".txt") {
+            licence += std::string(file.bytes.begin(), file.bytes.end());
+            continue;
+        }
+        std::vector<uint8_t> bytes = file.bytes;
+        if (isModule(file.path)) {
+            std::string rewritten;
+            if (!rewriteImports(files, file, rewritten, error))
+                return false;
+            bytes.assign(rewritten.begin(), rewritten.end());
+        }
+        data += "<script type=\"application/octet-stream\" data-orva-file=\"" + file.path + "\">" +
+                io::base64Encode(bytes) + "</script>\n";
+    }
+    const std::string setup = "<script>window.orvaPackage = { files: {}, entry: \"" + entry +
+                              "\", three: \"lib/three.module.min.js\" };</script>\n";
+    page.insert(entryAt, data + std::string(kBootstrap));
+
+    // 4. At the top of the head, after the charset (which must stay within the first 1024 bytes):
+    // the marker the page's own file: check reads, and the licences of the bundled libraries,
+    // which travel with their code as a comment.
+    std::string top = "\n" + setup;
+    if (!licence.empty()) {
+        for (size_t at; (at = licence.find("--")) != std::string::npos;)
+            licence.replace(at, 2, "- -");
+        top += "<!--\n" + licence + "\n-->\n";
+    }
+    size_t topAt = page.find("<head>");
+    topAt = topAt == std::string::npos ? 0 : topAt + 6;
+    const size_t charset = page.find("<meta charset");
+    if (charset != std::string::npos && page.find('>', charset) != std::string::npos)
+        topAt = page.find('>', charset) + 1;
+    page.insert(topAt, top);
+    out = std::move(page);
+    return true;
+}
+
+} // namespace orva::game
