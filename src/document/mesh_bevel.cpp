@@ -21,7 +21,7 @@ struct BevelBuild {
     uint32_t segments;
     uint32_t oldCount;
     std::vector<glm::vec3> appended;                             // positions of the new vertices
-    std::vector<std::pair<uint32_t, glm::vec3>> moved;           // old vertices reused at a new place
+    std::unordered_map<uint32_t, glm::vec3> moved;               // old vertices reused at a new place
     std::unordered_map<uint32_t, std::vector<uint32_t>> corner;  // corner -> vertices replacing it
     std::unordered_map<uint32_t, std::vector<uint32_t>> profile; // fan corner of a bevelled side -> profile
     std::vector<std::vector<uint32_t>> patches;
@@ -29,16 +29,14 @@ struct BevelBuild {
     glm::vec3 position(uint32_t v) const {
         if (v >= oldCount)
             return appended[v - oldCount];
-        for (const auto& m : moved)
-            if (m.first == v)
-                return m.second;
-        return mesh.vertices[v].position;
+        const auto it = moved.find(v);
+        return it != moved.end() ? it->second : mesh.vertices[v].position;
     }
     // The first copy of a vertex reuses its index, so the vertex never turns loose.
     uint32_t add(const glm::vec3& p, uint32_t& reuse) {
         if (reuse != kNoCorner) {
             const uint32_t v = reuse;
-            moved.emplace_back(v, p);
+            moved[v] = p;
             reuse = kNoCorner;
             return v;
         }
@@ -108,6 +106,9 @@ bool bevelEdges(Mesh& mesh, std::vector<uint8_t>& selection, float width, int se
     std::sort(vertices.begin(), vertices.end());
     vertices.erase(std::unique(vertices.begin(), vertices.end()), vertices.end());
 
+    b.corner.reserve(vertices.size() * 6);
+    b.profile.reserve(bevelled.size() * 2);
+    b.moved.reserve(vertices.size());
     std::vector<uint32_t> fan;
     std::vector<uint8_t> cut;
     for (uint32_t v : vertices) {

@@ -184,6 +184,10 @@ void Editor::drawViewportPanel() {
     if (!viewport_ || !dock_.placeWindow(ui::kViewportWindow, &dockFlags))
         return;
     viewport_->onStatus = [this](const std::string& message) { status(message); };
+    viewport_->onLoopCut = [this](Edge edge, int cuts, float factor) {
+        settings_.loopCutCount = cuts;
+        commands_.loopCut(edge, cuts, factor);
+    };
     viewport_->draw(dockFlags);
 }
 

@@ -190,6 +190,7 @@ private:
     void drawFileMenu();
     void drawSceneMenu();
     void drawEditMenu();
+    void drawSelectMenu();
     void drawObjectMenu();
     void drawMeshMenu();
     void drawUvMenuItems();

@@ -25,6 +25,15 @@ struct EditorSettings {
     float extrudeDistance = 0.5f; // metres
     float mergeDistance = 0.001f; // metres
     float uvTileSize = 1.0f;      // metres per texture repeat for the box and planar projections
+
+    // Modelling tools: the values a new operation starts from.
+    int loopCutCount = 1;         // parallel cuts, 1..100
+    float insetThickness = 0.1f;  // metres
+    float insetDepth = 0.0f;      // metres along the faces' normals
+    bool insetIndividual = false; // each face on its own instead of the selection as a region
+    float bevelWidth = 0.1f;      // metres
+    int bevelSegments = 1;        // 1..8
+    int subdivideCuts = 1;        // 1..16
 };
 
 } // namespace orva
