@@ -91,6 +91,20 @@ public:
     uint32_t deleteSelectedObjects();
     uint32_t duplicateSelectedObjects();
 
+    // Object > "Array...": `count` copies of each selected object, copy k moved by k x `offset`
+    // (metres, parent space) and turned by k x `rotationStep` (Euler degrees). Separate copies become
+    // new objects, selected with the originals; merged copies are added to each selected mesh
+    // object's own mesh (other objects are skipped). One undo step "Array"; false with a message,
+    // and nothing changed, in Edit Mode, with nothing usable selected or with a count outside
+    // 1..1000.
+    struct ArrayOptions {
+        int count = 3;
+        glm::vec3 offset{2.0f, 0.0f, 0.0f};
+        glm::vec3 rotationStep{0.0f};
+        bool merge = false;
+    };
+    bool arraySelectedObjects(const ArrayOptions& options, std::string* error = nullptr);
+
     // Ids naming no object are skipped. Selection changes are not undo steps of their own.
     void selectObjects(const std::vector<uint32_t>& ids, SelectOp op);
     // Every object in scene order; the active object stays active when there was one.

@@ -235,7 +235,7 @@ namespace {
 // Loop and ring selection share everything but the walk.
 template <typename Select> size_t selectThroughEdge(Document& doc, SelectOp op, Select&& select) {
     Mesh* mesh = doc.editMesh();
-    if (!mesh)
+    if (!mesh || !mesh->validate()) // the walks index vertices through the faces
         return 0;
     meshops::MeshTopology topology;
     topology.build(*mesh);

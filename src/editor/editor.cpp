@@ -159,6 +159,7 @@ void Editor::frame() {
     dock_.endFrame();
 
     drawHelpWindows(help_, branding_);
+    drawArrayDialog(arrayDialog_, document_, statusLine_);
     web_.drawPhoneWindow();
     drawModals();
     drawSplash(splash_, branding_.splash);

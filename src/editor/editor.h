@@ -5,6 +5,7 @@
 
 #include "document/document.h"
 #include "editor/app_services.h"
+#include "editor/array_dialog.h"
 #include "editor/brand_images.h"
 #include "editor/dock_layout.h"
 #include "editor/document_commands.h"
@@ -162,6 +163,7 @@ public:
     FileFlowState& flow() { return flow_; }
     ExplorerState& explorer() { return explorer_; }
     HelpWindowsState& help() { return help_; }
+    ArrayDialogState& arrayDialog() { return arrayDialog_; }
     PanelVisibility& panels() { return panels_; }
     LayoutState& layout() { return layout_; }
     const BrandImages& branding() const { return branding_; }
@@ -222,6 +224,7 @@ private:
     LayoutState layout_;
     ExplorerState explorer_;
     HelpWindowsState help_;
+    ArrayDialogState arrayDialog_;
     SplashState splash_;
     BrandImages branding_; // icon, wordmark and splash textures; empty when they did not load
     Renderer renderer_;    // the viewport renderer, shared by the panels that draw the scene

@@ -38,6 +38,10 @@ void LoopCutTool::frame(const FrameInput& input, const std::function<void(Edge, 
         return;
     }
     if (mesh->uid != topologyUid_ || mesh->revision != topologyRevision_) {
+        if (!mesh->validate()) { // the ring walk indexes vertices through the faces
+            cancel();
+            return;
+        }
         topology_.build(*mesh);
         topologyUid_ = mesh->uid;
         topologyRevision_ = mesh->revision;

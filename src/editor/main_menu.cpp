@@ -230,6 +230,8 @@ void Editor::drawObjectMenu() {
         commands_.duplicateSelection();
     if (ImGui::MenuItem("Delete", "X / Del", false, usable))
         commandDelete();
+    if (ImGui::MenuItem("Array...", nullptr, false, usable))
+        arrayDialog_.requestOpen = true;
     ImGui::Separator();
     if (ImGui::BeginMenu("Parent", usable)) {
         // Copies: each call takes a checkpoint, and the selection must not move under the loop.

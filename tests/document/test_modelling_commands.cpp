@@ -162,3 +162,71 @@ TEST(ModellingCommands, AdjustingTheLastOperationReplacesItsStep) {
 
 } // namespace
 } // namespace orva
+
+namespace orva {
+namespace {
+
+// Stairs: three copies of the Cube, each 1 up and 2 along, as objects or in the Cube's own mesh.
+TEST(ArrayCommand, CopiesAsObjectsOrMergedIntoTheMeshInOneStep) {
+    Document doc; // the default scene, the Cube (id 2, at (0, 1, 0)) selected
+    Document::ArrayOptions options;
+    options.count = 3;
+    options.offset = {2.0f, 1.0f, 0.0f};
+    const size_t objects = doc.state.scene.objects.size();
+    ASSERT_TRUE(doc.arraySelectedObjects(options));
+    EXPECT_EQ(doc.state.scene.objects.size(), objects + 3);
+    EXPECT_EQ(doc.state.selection.ids.size(), 4u);
+    EXPECT_EQ(doc.state.selection.active, kCube);
+    const SceneObject* last = doc.state.scene.find(doc.state.selection.ids.back());
+    EXPECT_EQ(last->transform.position, glm::vec3(6.0f, 4.0f, 0.0f));
+    EXPECT_EQ(doc.undoStack.undoLabel(), "Array");
+    ASSERT_TRUE(doc.undo());
+    EXPECT_EQ(doc.state.scene.objects.size(), objects);
+
+    // Merged, with a quarter turn per step: 4 cubes in one mesh, the last one's centre where its
+    // object would have been, in the Cube's own space (the Cube sits at y = 1).
+    doc.selectObjects({kCube}, SelectOp::Replace);
+    options.rotationStep = {0.0f, 90.0f, 0.0f};
+    options.merge = true;
+    ASSERT_TRUE(doc.arraySelectedObjects(options));
+    const Mesh& mesh = cubeMesh(doc);
+    EXPECT_EQ(mesh.vertices.size(), 32u);
+    EXPECT_EQ(mesh.faces.size(), 24u);
+    EXPECT_TRUE(mesh.validate());
+    glm::vec3 centre(0.0f);
+    for (uint32_t v = 24; v < 32; ++v)
+        centre += mesh.vertices[v].position / 8.0f;
+    EXPECT_NEAR(centre.x, 6.0f, 1e-4f);
+    EXPECT_NEAR(centre.y, 3.0f, 1e-4f);
+    EXPECT_EQ(doc.state.scene.objects.size(), objects);
+
+    // Refusals change nothing.
+    std::string error;
+    options.count = 0;
+    EXPECT_FALSE(doc.arraySelectedObjects(options, &error));
+    EXPECT_EQ(error, "The number of copies must be between 1 and 1000.");
+    options.count = 2;
+    doc.selectObjects({4}, SelectOp::Replace); // the Camera: nothing to merge into
+    EXPECT_FALSE(doc.arraySelectedObjects(options, &error));
+    EXPECT_EQ(error, "Select at least one mesh object to merge an array into.");
+    doc.selectObjects({kCube}, SelectOp::Replace);
+    ASSERT_TRUE(doc.enterEditMode());
+    EXPECT_FALSE(doc.arraySelectedObjects(options, &error));
+    EXPECT_EQ(error, "Leave Edit Mode to make an array.");
+    EXPECT_EQ(doc.undoStack.undoEntries.size(), 1u);
+}
+
+// A damaged mesh (a face naming a missing vertex) is never walked: loop selection finds nothing and
+// the cut is refused with a message.
+TEST(ModellingCommands, DamagedMeshesAreRefusedNotRead) {
+    CubeEdit edit(ComponentType::Edge, {});
+    cubeMesh(edit.doc).faces[0].indices[0] = 99;
+    EXPECT_EQ(edit.doc.selectEdgeLoop(Edge::make(5, 6), SelectOp::Replace), 0u);
+    std::string error;
+    EXPECT_FALSE(edit.doc.loopCut(Edge::make(5, 6), 1, 0.0f, &error));
+    EXPECT_EQ(error, "The mesh is damaged; loop cut needs a valid mesh.");
+    EXPECT_TRUE(edit.doc.undoStack.undoEntries.empty());
+}
+
+} // namespace
+} // namespace orva

@@ -150,3 +150,25 @@ TEST_F(ModellingScenario, InsetThicknessInTheToolsPanelRerunsTheInsetAsOneStep) 
 
 } // namespace
 } // namespace orva::test
+
+namespace orva::test {
+namespace {
+
+// Object > "Array..." with its default values: three copies of the Cube, two metres apart.
+TEST(ArrayDialog, OkMakesTheCopiesAsOneStep) {
+    EditorHarness h;
+    ASSERT_TRUE(h.ok()) << h.error();
+    h.frame(2);
+    const size_t objects = h.document().state.scene.objects.size();
+    ASSERT_TRUE(h.clickMenu({"Object", "Array..."}));
+    h.frame();
+    ASSERT_TRUE(h.isPopupOpen("Array"));
+    ASSERT_TRUE(h.clickItem("OK"));
+    EXPECT_EQ(h.document().state.scene.objects.size(), objects + 3);
+    EXPECT_EQ(h.document().undoStack.undoLabel(), "Array");
+    EXPECT_EQ(h.editor().statusLine().message(), "Array: 3 copies");
+    EXPECT_FALSE(h.isPopupOpen("Array"));
+}
+
+} // namespace
+} // namespace orva::test
