@@ -91,6 +91,20 @@ public:
     uint32_t deleteSelectedObjects();
     uint32_t duplicateSelectedObjects();
 
+    // Object > "Array...": `count` copies of each selected object, copy k moved by k x `offset`
+    // (metres, parent space) and turned by k x `rotationStep` (Euler degrees). Separate copies become
+    // new objects, selected with the originals; merged copies are added to each selected mesh
+    // object's own mesh (other objects are skipped). One undo step "Array"; false with a message,
+    // and nothing changed, in Edit Mode, with nothing usable selected or with a count outside
+    // 1..1000.
+    struct ArrayOptions {
+        int count = 3;
+        glm::vec3 offset{2.0f, 0.0f, 0.0f};
+        glm::vec3 rotationStep{0.0f};
+        bool merge = false;
+    };
+    bool arraySelectedObjects(const ArrayOptions& options, std::string* error = nullptr);
+
     // Ids naming no object are skipped. Selection changes are not undo steps of their own.
     void selectObjects(const std::vector<uint32_t>& ids, SelectOp op);
     // Every object in scene order; the active object stays active when there was one.
@@ -171,6 +185,30 @@ public:
     bool extrude(float distance, std::string* error = nullptr);
     bool splitEdges(std::string* error = nullptr);
     bool flipNormals(std::string* error = nullptr);
+
+    // Loop and ring selection through `edge` of the edited mesh: Replace clears the rest first, any
+    // other op adds. Return the number of edges in the loop or ring; 0 (nothing changed) when the
+    // mesh has no such edge. Selection changes are not undo steps.
+    size_t selectEdgeLoop(Edge edge, SelectOp op);
+    size_t selectEdgeRing(Edge edge, SelectOp op);
+    // Adds everything connected to the selection, or to `vertex` (L over the mesh). True when it grew.
+    bool selectLinked();
+    bool selectLinkedFrom(uint32_t vertex);
+    // One step of adjacency: by faces in Face mode, by edges otherwise. True when it changed.
+    bool growSelection();
+    bool shrinkSelection();
+
+    // The modelling commands, with the same protocol as the mesh commands above: one undo step
+    // ("Loop Cut", "Inset", "Bevel", "Subdivide", "Bridge Edge Loops", "Fill", "Dissolve") when the
+    // mesh changed, otherwise false with the operation's reason in `error`.
+    bool loopCut(Edge edge, int cuts, float factor, std::string* error = nullptr);
+    bool insetFaces(float thickness, float depth, bool individual, std::string* error = nullptr);
+    bool bevelEdges(float width, int segments, std::string* error = nullptr);
+    bool subdivideFaces(int cuts, std::string* error = nullptr);
+    bool bridgeEdgeLoops(std::string* error = nullptr);
+    bool fillFaces(std::string* error = nullptr);
+    // Dissolves vertices, edges or faces according to the component type.
+    bool dissolveComponents(std::string* error = nullptr);
 
     // Smooth or flat shading for every face of the edited mesh in Edit Mode, otherwise of every
     // selected object with a mesh ("Shade Smooth", "Shade Flat"). False, with no undo step, when

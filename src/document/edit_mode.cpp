@@ -5,10 +5,12 @@
 // [SECTION] Entering
 // [SECTION] Component selection
 // [SECTION] Mesh commands
+// [SECTION] Modelling
 // [SECTION] Shading and UVs
 
 #include "document/document.h"
 
+#include "document/mesh_modelling.h"
 #include "document/mesh_ops.h"
 #include "document/uv_ops.h"
 
@@ -53,6 +55,20 @@ bool runMeshCommand(Document& doc, const char* label, const char* unchanged, std
     *mesh = std::move(working);
     doc.state.vertexSelection = std::move(selection);
     return true;
+}
+
+// runMeshCommand for the operations that say why they refused: their own sentence replaces the
+// generic one.
+template <typename Operation>
+bool runExplainedCommand(Document& doc, const char* label, std::string* error, Operation&& operation) {
+    std::string reason;
+    const bool changed =
+        runMeshCommand(doc, label, "Nothing changed.", error, [&](Mesh& mesh, std::vector<uint8_t>& selection) {
+            return operation(mesh, selection, &reason);
+        });
+    if (!changed && error && !reason.empty())
+        *error = reason;
+    return changed;
 }
 
 } // namespace
@@ -208,6 +224,118 @@ bool Document::flipNormals(std::string* error) {
     return runMeshCommand(
         *this, "Flip Normals", "Select at least one face.", error,
         [](Mesh& mesh, std::vector<uint8_t>& selection) { return meshops::flipFaces(mesh, selection); });
+}
+
+//-----------------------------------------------------------------------------
+// [SECTION] Modelling
+//-----------------------------------------------------------------------------
+
+namespace {
+
+// Loop and ring selection share everything but the walk.
+template <typename Select> size_t selectThroughEdge(Document& doc, SelectOp op, Select&& select) {
+    Mesh* mesh = doc.editMesh();
+    if (!mesh || !mesh->validate()) // the walks index vertices through the faces
+        return 0;
+    meshops::MeshTopology topology;
+    topology.build(*mesh);
+    std::vector<uint8_t> picked(mesh->vertices.size(), 0);
+    const size_t edges = select(*mesh, topology, picked);
+    if (edges == 0)
+        return 0;
+    std::vector<uint8_t>& flags = doc.state.vertexSelection;
+    if (op == SelectOp::Replace)
+        std::fill(flags.begin(), flags.end(), uint8_t(0));
+    for (size_t v = 0; v < picked.size(); ++v)
+        if (picked[v])
+            flags[v] = op == SelectOp::Remove ? 0 : 1;
+    return edges;
+}
+
+} // namespace
+
+size_t Document::selectEdgeLoop(Edge edge, SelectOp op) {
+    return selectThroughEdge(*this, op,
+                             [edge](const Mesh& mesh, const meshops::MeshTopology& topo, std::vector<uint8_t>& s) {
+                                 return meshops::selectEdgeLoop(mesh, topo, edge, s);
+                             });
+}
+
+size_t Document::selectEdgeRing(Edge edge, SelectOp op) {
+    return selectThroughEdge(*this, op,
+                             [edge](const Mesh& mesh, const meshops::MeshTopology& topo, std::vector<uint8_t>& s) {
+                                 return meshops::selectEdgeRing(mesh, topo, edge, s);
+                             });
+}
+
+bool Document::selectLinked() {
+    Mesh* mesh = editMesh();
+    return mesh && meshops::selectLinked(*mesh, state.vertexSelection);
+}
+
+bool Document::selectLinkedFrom(uint32_t vertex) {
+    Mesh* mesh = editMesh();
+    if (!mesh || vertex >= mesh->vertices.size())
+        return false;
+    std::vector<uint8_t> linked(mesh->vertices.size(), 0);
+    linked[vertex] = 1;
+    meshops::selectLinked(*mesh, linked);
+    bool changed = false;
+    for (size_t v = 0; v < linked.size(); ++v)
+        if (linked[v] && !state.vertexSelection[v]) {
+            state.vertexSelection[v] = 1;
+            changed = true;
+        }
+    return changed;
+}
+
+bool Document::growSelection() {
+    Mesh* mesh = editMesh();
+    return mesh && meshops::growSelection(*mesh, state.vertexSelection, state.componentType == ComponentType::Face);
+}
+
+bool Document::shrinkSelection() {
+    Mesh* mesh = editMesh();
+    return mesh && meshops::shrinkSelection(*mesh, state.vertexSelection, state.componentType == ComponentType::Face);
+}
+
+bool Document::loopCut(Edge edge, int cuts, float factor, std::string* error) {
+    return runExplainedCommand(*this, "Loop Cut", error, [&](Mesh& mesh, std::vector<uint8_t>& s, std::string* why) {
+        return meshops::loopCut(mesh, s, edge, cuts, factor, why);
+    });
+}
+
+bool Document::insetFaces(float thickness, float depth, bool individual, std::string* error) {
+    return runExplainedCommand(*this, "Inset", error, [&](Mesh& mesh, std::vector<uint8_t>& s, std::string* why) {
+        return meshops::insetFaces(mesh, s, thickness, depth, individual, why);
+    });
+}
+
+bool Document::bevelEdges(float width, int segments, std::string* error) {
+    return runExplainedCommand(*this, "Bevel", error, [&](Mesh& mesh, std::vector<uint8_t>& s, std::string* why) {
+        return meshops::bevelEdges(mesh, s, width, segments, why);
+    });
+}
+
+bool Document::subdivideFaces(int cuts, std::string* error) {
+    return runExplainedCommand(*this, "Subdivide", error, [&](Mesh& mesh, std::vector<uint8_t>& s, std::string* why) {
+        return meshops::subdivideFaces(mesh, s, cuts, why);
+    });
+}
+
+bool Document::bridgeEdgeLoops(std::string* error) {
+    return runExplainedCommand(*this, "Bridge Edge Loops", error, meshops::bridgeEdgeLoops);
+}
+
+bool Document::fillFaces(std::string* error) { return runExplainedCommand(*this, "Fill", error, meshops::fillFaces); }
+
+bool Document::dissolveComponents(std::string* error) {
+    const meshops::DissolveMode mode = state.componentType == ComponentType::Face   ? meshops::DissolveMode::Faces
+                                       : state.componentType == ComponentType::Edge ? meshops::DissolveMode::Edges
+                                                                                    : meshops::DissolveMode::Vertices;
+    return runExplainedCommand(*this, "Dissolve", error, [mode](Mesh& mesh, std::vector<uint8_t>& s, std::string* why) {
+        return meshops::dissolve(mesh, s, mode, why);
+    });
 }
 
 //-----------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "editor/document_commands.h"
 
+#include "document/mesh_ops.h"
 #include "editor/status_line.h"
 
 namespace orva {
@@ -42,8 +43,9 @@ void DocumentCommands::duplicateSelection() {
 }
 
 void DocumentCommands::extrude(float distance) {
-    std::string message;
-    reportMeshOp(document_.extrude(distance, &message), message, "Extruded");
+    AdjustableParams params;
+    params.distance = distance;
+    runAdjustable(AdjustableOp::Extrude, params, "Extruded");
 }
 
 void DocumentCommands::mergeAtCenter() {
@@ -52,8 +54,9 @@ void DocumentCommands::mergeAtCenter() {
 }
 
 void DocumentCommands::mergeByDistance(float distance) {
-    std::string message;
-    reportMeshOp(document_.mergeByDistance(distance, &message), message, "Merged vertices by distance");
+    AdjustableParams params;
+    params.distance = distance;
+    runAdjustable(AdjustableOp::MergeByDistance, params, "Merged vertices by distance");
 }
 
 void DocumentCommands::splitEdges() {
@@ -69,6 +72,98 @@ void DocumentCommands::flipNormals() {
 void DocumentCommands::applyUv(Document::UvOp op, float tileSize) {
     std::string message;
     reportMeshOp(document_.applyUv(op, tileSize, &message), message, "UVs updated");
+}
+
+void DocumentCommands::loopCut(Edge edge, int cuts, float factor) {
+    AdjustableParams params;
+    params.edge = edge;
+    params.cuts = cuts;
+    params.factor = factor;
+    runAdjustable(AdjustableOp::LoopCut, params, "Loop cut");
+}
+
+void DocumentCommands::loopCutSelected(int cuts) {
+    const Mesh* mesh = document_.editMesh();
+    const std::vector<Edge> edges =
+        mesh ? meshops::selectedEdges(*mesh, document_.state.vertexSelection) : std::vector<Edge>{};
+    if (mesh && edges.empty()) {
+        status_.set("Hover an edge and press Ctrl+R, or select an edge to cut across.");
+        return;
+    }
+    loopCut(edges.empty() ? Edge{} : edges.front(), cuts, 0.0f);
+}
+
+void DocumentCommands::insetFaces(float thickness, float depth, bool individual) {
+    AdjustableParams params;
+    params.thickness = thickness;
+    params.depth = depth;
+    params.individual = individual;
+    runAdjustable(AdjustableOp::Inset, params, "Inset faces");
+}
+
+void DocumentCommands::bevelEdges(float width, int segments) {
+    AdjustableParams params;
+    params.width = width;
+    params.segments = segments;
+    runAdjustable(AdjustableOp::Bevel, params, "Bevelled edges");
+}
+
+void DocumentCommands::subdivideFaces(int cuts) {
+    AdjustableParams params;
+    params.cuts = cuts;
+    runAdjustable(AdjustableOp::Subdivide, params, "Subdivided faces");
+}
+
+void DocumentCommands::bridgeEdgeLoops() {
+    std::string message;
+    reportMeshOp(document_.bridgeEdgeLoops(&message), message, "Bridged edge loops");
+}
+
+void DocumentCommands::fillFaces() {
+    std::string message;
+    reportMeshOp(document_.fillFaces(&message), message, "Filled");
+}
+
+void DocumentCommands::dissolve() {
+    std::string message;
+    reportMeshOp(document_.dissolveComponents(&message), message, "Dissolved");
+}
+
+void DocumentCommands::selectLoops(bool rings) {
+    const Mesh* mesh = document_.editMesh();
+    if (!mesh)
+        return;
+    const std::vector<Edge> edges = meshops::selectedEdges(*mesh, document_.state.vertexSelection);
+    if (edges.empty()) {
+        status_.set("Select an edge first (or Alt+click one).");
+        return;
+    }
+    for (const Edge& e : edges)
+        rings ? document_.selectEdgeRing(e, SelectOp::Add) : document_.selectEdgeLoop(e, SelectOp::Add);
+}
+
+void DocumentCommands::selectLinked() {
+    if (!document_.selectLinked() && document_.editMesh() && document_.selectedVertexCount() == 0)
+        status_.set("Select something first, or press L over the mesh.");
+}
+
+void DocumentCommands::growSelection(bool grow) {
+    if (grow)
+        document_.growSelection();
+    else
+        document_.shrinkSelection();
+}
+
+void DocumentCommands::adjustLastOperation(const AdjustableParams& params) {
+    std::string message;
+    if (!last_.adjust(document_, params, &message))
+        status_.set(message);
+}
+
+void DocumentCommands::runAdjustable(AdjustableOp op, const AdjustableParams& params,
+                                     const std::string& successMessage) {
+    std::string message;
+    reportMeshOp(last_.run(document_, op, params, &message), message, successMessage);
 }
 
 void DocumentCommands::reportMeshOp(bool ok, const std::string& errorText, const std::string& successMessage) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "document/document.h"
+#include "document/last_operation.h"
 
 namespace orva {
 
@@ -30,12 +31,35 @@ public:
     void flipNormals();
     void applyUv(Document::UvOp op, float tileSize);
 
+    // The modelling commands. Extrude, Merge by Distance, Loop Cut, Inset, Bevel and Subdivide are
+    // remembered in lastOperation() so the Tools panel can adjust them afterwards.
+    void loopCut(Edge edge, int cuts, float factor);
+    // Cuts the ring through the first selected edge (the menu's way, without a hovered edge).
+    void loopCutSelected(int cuts);
+    void insetFaces(float thickness, float depth, bool individual);
+    void bevelEdges(float width, int segments);
+    void subdivideFaces(int cuts);
+    void bridgeEdgeLoops();
+    void fillFaces();
+    void dissolve();
+    // Selection: the loops or rings through every selected edge, linked, grow and shrink.
+    void selectLoops(bool rings);
+    void selectLinked();
+    void growSelection(bool grow);
+
+    LastOperation& lastOperation() { return last_; }
+    // Re-runs the last operation with `params` in place of its undo step.
+    void adjustLastOperation(const AdjustableParams& params);
+
 private:
     // `successMessage` when the operation succeeded, else its error text.
     void reportMeshOp(bool ok, const std::string& errorText, const std::string& successMessage);
 
+    void runAdjustable(AdjustableOp op, const AdjustableParams& params, const std::string& successMessage);
+
     Document& document_;
     StatusLine& status_;
+    LastOperation last_;
 };
 
 } // namespace orva

@@ -175,6 +175,7 @@ void Editor::frame() {
     drawHelpWindows(help_, branding_);
     if (drawPreferencesWindow(preferencesWindow_, preferences_))
         savePreferences();
+    drawArrayDialog(arrayDialog_, document_, statusLine_);
     web_.drawPhoneWindow();
     drawModals();
     drawSplash(splash_, branding_.splash);
@@ -200,6 +201,10 @@ void Editor::drawViewportPanel() {
     if (!viewport_ || !dock_.placeWindow(ui::kViewportWindow, &dockFlags))
         return;
     viewport_->onStatus = [this](const std::string& message) { status(message); };
+    viewport_->onLoopCut = [this](Edge edge, int cuts, float factor) {
+        settings_.loopCutCount = cuts;
+        commands_.loopCut(edge, cuts, factor);
+    };
     viewport_->draw(dockFlags);
 }
 

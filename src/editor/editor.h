@@ -5,6 +5,7 @@
 
 #include "document/document.h"
 #include "editor/app_services.h"
+#include "editor/array_dialog.h"
 #include "editor/brand_images.h"
 #include "editor/dock_layout.h"
 #include "editor/document_commands.h"
@@ -178,6 +179,7 @@ public:
     // to the status line.
     void savePreferences();
     GameSettingsState& gameSettings() { return gameSettings_; }
+    ArrayDialogState& arrayDialog() { return arrayDialog_; }
     PanelVisibility& panels() { return panels_; }
     LayoutState& layout() { return layout_; }
     const BrandImages& branding() const { return branding_; }
@@ -206,6 +208,7 @@ private:
     void drawFileMenu();
     void drawSceneMenu();
     void drawEditMenu();
+    void drawSelectMenu();
     void drawObjectMenu();
     void drawMeshMenu();
     void drawUvMenuItems();
@@ -241,6 +244,7 @@ private:
     io::Preferences preferences_;
     PreferencesWindowState preferencesWindow_;
     GameSettingsState gameSettings_;
+    ArrayDialogState arrayDialog_;
     SplashState splash_;
     BrandImages branding_; // icon, wordmark and splash textures; empty when they did not load
     Renderer renderer_;    // the viewport renderer, shared by the panels that draw the scene

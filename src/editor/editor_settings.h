@@ -27,6 +27,14 @@ struct EditorSettings {
     float uvTileSize = 1.0f;      // metres per texture repeat for the box and planar projections
 
     bool compressGlbExport = false; // File > Export > GLB: meshopt-compressed mesh data
+    // Modelling tools: the values a new operation starts from.
+    int loopCutCount = 1;         // parallel cuts, 1..100
+    float insetThickness = 0.1f;  // metres
+    float insetDepth = 0.0f;      // metres along the faces' normals
+    bool insetIndividual = false; // each face on its own instead of the selection as a region
+    float bevelWidth = 0.1f;      // metres
+    int bevelSegments = 1;        // 1..8
+    int subdivideCuts = 1;        // 1..16
 };
 
 } // namespace orva

@@ -43,6 +43,7 @@ void Editor::drawMenuBar() {
     drawFileMenu();
     drawSceneMenu();
     drawEditMenu();
+    drawSelectMenu();
     drawObjectMenu();
     drawMeshMenu();
     drawViewMenu();
@@ -182,6 +183,27 @@ void Editor::drawEditMenu() {
     ImGui::EndMenu();
 }
 
+// Edit Mode selection by topology; the loop and ring items act on the selected edges (Alt+click and
+// Ctrl+Alt+click in the viewport pick the edge under the mouse instead).
+void Editor::drawSelectMenu() {
+    if (!ImGui::BeginMenu("Select"))
+        return;
+    ImGui::BeginDisabled(!editMode(document_));
+    if (ImGui::MenuItem("Edge Loops", "Alt+click"))
+        commands_.selectLoops(false);
+    if (ImGui::MenuItem("Edge Rings", "Ctrl+Alt+click"))
+        commands_.selectLoops(true);
+    if (ImGui::MenuItem("Linked", "Ctrl+L"))
+        commands_.selectLinked();
+    ImGui::Separator();
+    if (ImGui::MenuItem("Grow Selection", "Ctrl+Numpad +"))
+        commands_.growSelection(true);
+    if (ImGui::MenuItem("Shrink Selection", "Ctrl+Numpad -"))
+        commands_.growSelection(false);
+    ImGui::EndDisabled();
+    ImGui::EndMenu();
+}
+
 void Editor::drawEditModeToggleItem() {
     const bool edit = editMode(document_);
     if (ImGui::MenuItem(edit ? "Exit Edit Mode" : "Enter Edit Mode", "Tab", false,
@@ -218,6 +240,8 @@ void Editor::drawObjectMenu() {
         commands_.duplicateSelection();
     if (ImGui::MenuItem("Delete", "X / Del", false, usable))
         commandDelete();
+    if (ImGui::MenuItem("Array...", nullptr, false, usable))
+        arrayDialog_.requestOpen = true;
     ImGui::Separator();
     if (ImGui::BeginMenu("Parent", usable)) {
         // Copies: each call takes a checkpoint, and the selection must not move under the loop.
@@ -316,6 +340,21 @@ void Editor::drawMeshMenu() {
     }
     if (ImGui::MenuItem("Flip Normals"))
         commands_.flipNormals();
+    ImGui::Separator();
+    if (ImGui::MenuItem("Loop Cut", "Ctrl+R"))
+        commands_.loopCutSelected(settings_.loopCutCount);
+    if (ImGui::MenuItem("Inset Faces", "I"))
+        commands_.insetFaces(settings_.insetThickness, settings_.insetDepth, settings_.insetIndividual);
+    if (ImGui::MenuItem("Bevel Edges", "Ctrl+B"))
+        commands_.bevelEdges(settings_.bevelWidth, settings_.bevelSegments);
+    if (ImGui::MenuItem("Subdivide"))
+        commands_.subdivideFaces(settings_.subdivideCuts);
+    if (ImGui::MenuItem("Bridge Edge Loops"))
+        commands_.bridgeEdgeLoops();
+    if (ImGui::MenuItem("Fill", "F"))
+        commands_.fillFaces();
+    if (ImGui::MenuItem("Dissolve", "Ctrl+X"))
+        commands_.dissolve();
     ImGui::Separator();
     static constexpr const char* kDeleteLabels[] = {"Delete Vertices", "Delete Edges", "Delete Faces"};
     const int typeIndex = std::clamp(int(current), 0, 2);

@@ -3,6 +3,7 @@
 
 #include "editor/editor.h"
 #include "editor/uv_editor.h"
+#include "editor/viewport.h"
 
 #include <string>
 
@@ -49,6 +50,8 @@ void Editor::handleShortcuts() {
     // The mode as it was before these keys: Tab entering Edit Mode does not make E extrude in the
     // same frame.
     const bool edit = document_.state.mode == InteractionMode::Edit;
+    if (viewport_ && viewport_->loopCut.active())
+        return; // its digits and Escape belong to the loop cut
     if (pressed(ImGuiKey_Tab))
         commandToggleEditMode();
     if (pressed(ImGuiKey_G))
@@ -63,7 +66,8 @@ void Editor::handleShortcuts() {
         commands_.selectAll(true);
     if (pressed(ImGuiMod_Alt | ImGuiKey_A))
         commands_.selectAll(false);
-    if (pressed(ImGuiKey_F) || pressed(ImGuiKey_KeypadDecimal))
+    // In Edit Mode F fills; Keypad . still frames.
+    if ((pressed(ImGuiKey_F) && !edit) || pressed(ImGuiKey_KeypadDecimal))
         viewportFrameSelected();
     if (pressed(ImGuiKey_Home))
         viewportFrameAll();
@@ -102,6 +106,28 @@ void Editor::handleShortcuts() {
             commands_.mergeAtCenter();
         if (pressed(ImGuiMod_Ctrl | ImGuiKey_I))
             document_.invertComponentSelection();
+        if (pressed(ImGuiMod_Ctrl | ImGuiKey_R) && viewport_) {
+            viewport_->loopCut.start(settings_.loopCutCount);
+            status("Loop Cut: hover an edge, wheel or 1-9 for the number of cuts, click, slide, click (Esc cancels)");
+        }
+        if (pressed(ImGuiKey_I))
+            commands_.insetFaces(settings_.insetThickness, settings_.insetDepth, settings_.insetIndividual);
+        if (pressed(ImGuiMod_Ctrl | ImGuiKey_B))
+            commands_.bevelEdges(settings_.bevelWidth, settings_.bevelSegments);
+        if (pressed(ImGuiKey_F))
+            commands_.fillFaces();
+        if (pressed(ImGuiMod_Ctrl | ImGuiKey_X))
+            commands_.dissolve();
+        if (pressed(ImGuiMod_Ctrl | ImGuiKey_L))
+            commands_.selectLinked();
+        if (pressed(ImGuiKey_L) && viewport_) {
+            if (const auto vertex = viewport_->vertexUnderMouse())
+                document_.selectLinkedFrom(*vertex);
+        }
+        if (pressed(ImGuiMod_Ctrl | ImGuiKey_KeypadAdd))
+            commands_.growSelection(true);
+        if (pressed(ImGuiMod_Ctrl | ImGuiKey_KeypadSubtract))
+            commands_.growSelection(false);
     } else if (pressed(ImGuiMod_Shift | ImGuiKey_D)) {
         commands_.duplicateSelection();
     }

@@ -9,6 +9,8 @@
 // [SECTION] Transform
 // [SECTION] UV Mapping
 // [SECTION] Mesh Tools
+// [SECTION] Modelling
+// [SECTION] Adjust Last Operation
 // [SECTION] Panel
 
 #include "editor/tools_panel.h"
@@ -265,6 +267,8 @@ void drawUvMappingSection(const Document& document, EditorSettings& settings, Do
 // [SECTION] Mesh Tools
 //-----------------------------------------------------------------------------
 
+void drawModellingButtons(EditorSettings& settings, DocumentCommands& commands);
+
 void drawMeshToolsSection(Document& document, EditorSettings& settings, DocumentCommands& commands) {
     const bool editMode = document.state.mode == InteractionMode::Edit;
     if (ImGui::Button(editMode ? "Exit Edit Mode (Tab)" : "Enter Edit Mode (Tab)", ImVec2(fullWidth(), 0.0f)))
@@ -312,7 +316,98 @@ void drawMeshToolsSection(Document& document, EditorSettings& settings, Document
         commands.flipNormals();
     if (ImGui::Button("Delete Selected", ImVec2(fullWidth(), 0.0f)))
         commands.deleteSelection();
+    ImGui::Separator();
+    drawModellingButtons(settings, commands);
     ImGui::EndDisabled();
+}
+
+// [SECTION] Modelling
+
+// A button with its main value beside it at half width.
+bool buttonWithValue(const char* label, const char* valueId, float* value, float speed, float lo, float hi,
+                     const char* format) {
+    const float half = halfWidth();
+    const bool clicked = ImGui::Button(label, ImVec2(half, 0.0f));
+    ImGui::SameLine(0.0f, spacing());
+    ImGui::SetNextItemWidth(half);
+    ImGui::DragFloat(valueId, value, speed, lo, hi, format, ImGuiSliderFlags_AlwaysClamp);
+    return clicked;
+}
+
+bool buttonWithCount(const char* label, const char* valueId, int* value, int lo, int hi) {
+    const float half = halfWidth();
+    const bool clicked = ImGui::Button(label, ImVec2(half, 0.0f));
+    ImGui::SameLine(0.0f, spacing());
+    ImGui::SetNextItemWidth(half);
+    ImGui::SliderInt(valueId, value, lo, hi, "%d", ImGuiSliderFlags_AlwaysClamp);
+    return clicked;
+}
+
+void drawModellingButtons(EditorSettings& settings, DocumentCommands& commands) {
+    if (buttonWithCount("Loop Cut", "##loopcuts", &settings.loopCutCount, 1, 32))
+        commands.loopCutSelected(settings.loopCutCount);
+    tooltip("Ctrl+R over an edge cuts across its ring of quads; the button cuts through the selected edge");
+    if (buttonWithValue("Inset", "##insetthickness", &settings.insetThickness, 0.005f, 0.001f, 100.0f, "%.3f m"))
+        commands.insetFaces(settings.insetThickness, settings.insetDepth, settings.insetIndividual);
+    if (buttonWithValue("Bevel", "##bevelwidth", &settings.bevelWidth, 0.005f, 0.001f, 100.0f, "%.3f m"))
+        commands.bevelEdges(settings.bevelWidth, settings.bevelSegments);
+    if (buttonWithCount("Subdivide", "##subdivcuts", &settings.subdivideCuts, 1, 16))
+        commands.subdivideFaces(settings.subdivideCuts);
+    const float third = thirdWidth();
+    if (ImGui::Button("Bridge", ImVec2(third, 0.0f)))
+        commands.bridgeEdgeLoops();
+    tooltip("Join two selected edge loops with a band of quads");
+    ImGui::SameLine(0.0f, spacing());
+    if (ImGui::Button("Fill", ImVec2(third, 0.0f)))
+        commands.fillFaces();
+    ImGui::SameLine(0.0f, spacing());
+    if (ImGui::Button("Dissolve", ImVec2(third, 0.0f)))
+        commands.dissolve();
+}
+
+// [SECTION] Adjust Last Operation
+
+// The parameters of the last Extrude, Loop Cut, Inset, Bevel, Subdivide or Merge by Distance; a
+// change re-runs it from the state before it, in place of its undo step.
+void drawLastOperationSection(Document& document, DocumentCommands& commands) {
+    LastOperation& last = commands.lastOperation();
+    if (!last.adjustable(document)) {
+        ImGui::TextDisabled("Run Extrude, Loop Cut, Inset, Bevel, Subdivide or Merge by Distance to adjust it here.");
+        return;
+    }
+    ImGui::TextUnformatted(adjustableLabel(last.op));
+    AdjustableParams p = last.params;
+    bool changed = false;
+    switch (last.op) {
+    case AdjustableOp::Extrude:
+        changed |= ImGui::DragFloat("Distance##lastop", &p.distance, 0.01f, -100.0f, 100.0f, "%.2f m");
+        break;
+    case AdjustableOp::MergeByDistance:
+        changed |= ImGui::DragFloat("Distance##lastop", &p.distance, 0.0005f, 0.0f, 10.0f, "%.4f m");
+        break;
+    case AdjustableOp::LoopCut:
+        changed |= ImGui::SliderInt("Cuts##lastop", &p.cuts, 1, 32, "%d", ImGuiSliderFlags_AlwaysClamp);
+        changed |= ImGui::SliderFloat("Slide##lastop", &p.factor, -1.0f, 1.0f, "%.2f", ImGuiSliderFlags_AlwaysClamp);
+        break;
+    case AdjustableOp::Inset:
+        changed |= ImGui::DragFloat("Thickness##lastop", &p.thickness, 0.005f, 0.001f, 100.0f, "%.3f m",
+                                    ImGuiSliderFlags_AlwaysClamp);
+        changed |= ImGui::DragFloat("Depth##lastop", &p.depth, 0.005f, -100.0f, 100.0f, "%.3f m");
+        changed |= ImGui::Checkbox("Individual##lastop", &p.individual);
+        break;
+    case AdjustableOp::Bevel:
+        changed |=
+            ImGui::DragFloat("Width##lastop", &p.width, 0.005f, 0.001f, 100.0f, "%.3f m", ImGuiSliderFlags_AlwaysClamp);
+        changed |= ImGui::SliderInt("Segments##lastop", &p.segments, 1, 8, "%d", ImGuiSliderFlags_AlwaysClamp);
+        break;
+    case AdjustableOp::Subdivide:
+        changed |= ImGui::SliderInt("Cuts##lastop", &p.cuts, 1, 16, "%d", ImGuiSliderFlags_AlwaysClamp);
+        break;
+    case AdjustableOp::None:
+        break;
+    }
+    if (changed)
+        commands.adjustLastOperation(p);
 }
 
 } // namespace
@@ -338,6 +433,8 @@ void drawToolsPanel(bool* open, ImGuiWindowFlags dockFlags, ToolsPanelParts& par
         drawUvMappingSection(parts.document, parts.settings, parts.commands);
     if (sectionHeader("Mesh Tools"))
         drawMeshToolsSection(parts.document, parts.settings, parts.commands);
+    if (sectionHeader("Adjust Last Operation"))
+        drawLastOperationSection(parts.document, parts.commands);
     ImGui::End();
 }
 

@@ -161,7 +161,11 @@ void Viewport::draw(ImGuiWindowFlags extraFlags) {
     }
     hovered = ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem);
 
-    handleGizmo();
+    // The loop cut owns the mouse while it runs: no gizmo, camera or selection input.
+    if (loopCut.active())
+        gizmoHot_ = false;
+    else
+        handleGizmo();
 
     // The input area under everything drawn later. Over the gizmo it exists only to keep a running
     // drag alive, so a press there belongs to the gizmo.
@@ -182,8 +186,12 @@ void Viewport::draw(ImGuiWindowFlags extraFlags) {
 
     inputHovered = inputButtonHovered && selectionPossible && !indicatorHovered && !toolbarHovered;
 
-    handleCameraInput();
-    handleSelectionInput(inputHovered);
+    if (loopCut.active()) {
+        runLoopCut(inputButtonHovered);
+    } else {
+        handleCameraInput();
+        handleSelectionInput(inputHovered);
+    }
 
     if (boxSelecting && ImGui::IsMousePosValid()) {
         ImDrawList* list = ImGui::GetWindowDrawList();
@@ -446,9 +454,13 @@ void Viewport::handleCameraInput() {
     OrbitCamera& camera = document_.camera;
     if (drag == DragNone && hovered && !toolbarHovered && !TransformGizmo::isUsing()) {
         if (ImGui::IsMouseClicked(ImGuiMouseButton_Middle) ||
-            (ImGui::IsMouseClicked(ImGuiMouseButton_Left) && io.KeyAlt))
+            (ImGui::IsMouseClicked(ImGuiMouseButton_Left) && io.KeyAlt)) {
             drag = io.KeyShift ? DragPan : io.KeyCtrl ? DragZoom : DragOrbit;
-        else if (ImGui::IsMouseClicked(ImGuiMouseButton_Right))
+            altClickPending_ = ImGui::IsMouseClicked(ImGuiMouseButton_Left) && io.KeyAlt &&
+                               document_.state.mode == InteractionMode::Edit && ImGui::IsMousePosValid();
+            altClickRing_ = io.KeyCtrl;
+            altClickStart_ = fromIm(io.MousePos) - panelPos;
+        } else if (ImGui::IsMouseClicked(ImGuiMouseButton_Right))
             drag = DragPan;
         if (io.MouseWheel != 0.0f)
             camera.zoom(io.MouseWheel);
@@ -458,7 +470,16 @@ void Viewport::handleCameraInput() {
     if (!ImGui::IsMouseDown(ImGuiMouseButton_Middle) && !ImGui::IsMouseDown(ImGuiMouseButton_Right) &&
         !ImGui::IsMouseDown(ImGuiMouseButton_Left)) {
         drag = DragNone;
+        // Released without moving: an Alt+click, which selects the loop (ring with Ctrl) there.
+        if (altClickPending_)
+            loopSelectAt(altClickStart_, altClickRing_, io.KeyShift ? SelectOp::Add : SelectOp::Replace);
+        altClickPending_ = false;
         return;
+    }
+    if (altClickPending_) {
+        if (!ImGui::IsMousePosValid() || glm::length(fromIm(io.MousePos) - panelPos - altClickStart_) <= kBoxThreshold)
+            return; // not a drag yet: the camera stays
+        altClickPending_ = false;
     }
     const float dx = io.MouseDelta.x, dy = io.MouseDelta.y;
     if (drag == DragOrbit)
@@ -543,6 +564,70 @@ void Viewport::clickSelect(const glm::vec2& point, SelectOp op) {
         document_.selectVertices(picked, op);
     else if (op == SelectOp::Replace)
         document_.selectAllComponents(false);
+}
+
+std::optional<Edge> Viewport::edgeAt(const glm::vec2& point) {
+    const MeshPickContext ctx = editPickContext();
+    if (!ctx.mesh)
+        return std::nullopt;
+    const PickView view = pickView();
+    if (const auto e = pickEdge(ctx, view, point, kPickRadius, &pickCache_))
+        return e;
+    // Over a face but away from its edges (face mode, large faces): the face's side nearest the point.
+    const auto f = pickFace(ctx, view, point, &pickCache_);
+    if (!f || *f >= ctx.mesh->faces.size())
+        return std::nullopt;
+    return pickEdge(ctx, view, point, std::max(panelSize.x, panelSize.y), &pickCache_);
+}
+
+std::optional<Edge> Viewport::edgeUnderMouse() {
+    if (!ImGui::IsMousePosValid())
+        return std::nullopt;
+    return edgeAt(fromIm(ImGui::GetIO().MousePos) - panelPos);
+}
+
+std::optional<uint32_t> Viewport::vertexUnderMouse() {
+    const MeshPickContext ctx = editPickContext();
+    if (!ctx.mesh || !ImGui::IsMousePosValid())
+        return std::nullopt;
+    const glm::vec2 point = fromIm(ImGui::GetIO().MousePos) - panelPos;
+    const PickView view = pickView();
+    if (const auto v = pickVertex(ctx, view, point, kPickRadius, &pickCache_))
+        return v;
+    const auto f = pickFace(ctx, view, point, &pickCache_);
+    if (!f || *f >= ctx.mesh->faces.size() || ctx.mesh->faces[*f].indices.empty())
+        return std::nullopt;
+    return ctx.mesh->faces[*f].indices.front();
+}
+
+void Viewport::runLoopCut(bool inputHoveredNow) {
+    LoopCutTool::FrameInput input;
+    input.document = &document_;
+    input.view = pickView();
+    input.panelPos = panelPos;
+    input.mouseValid = ImGui::IsMousePosValid();
+    input.mouse = fromIm(ImGui::GetIO().MousePos) - panelPos;
+    input.hovered = inputHoveredNow;
+    if (loopCut.phase() == LoopCutTool::Phase::Preview && inputHoveredNow)
+        input.edgeUnderMouse = edgeUnderMouse();
+    loopCut.frame(input, onLoopCut);
+    const std::vector<glm::vec2> lines = loopCut.screenLines(input);
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    for (size_t i = 0; i + 1 < lines.size(); i += 2)
+        list->AddLine(toIm(lines[i]), toIm(lines[i + 1]), IM_COL32(255, 214, 10, 255), 2.0f);
+}
+
+void Viewport::loopSelectAt(const glm::vec2& point, bool ring, SelectOp op) {
+    const auto edge = edgeAt(point);
+    if (!edge) {
+        if (op == SelectOp::Replace)
+            document_.selectAllComponents(false);
+        return;
+    }
+    if (ring)
+        document_.selectEdgeRing(*edge, op);
+    else
+        document_.selectEdgeLoop(*edge, op);
 }
 
 void Viewport::boxSelect(const glm::vec2& a, const glm::vec2& b, SelectOp op) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "document/picking.h"
 #include "document/selection.h"
 #include "editor/gizmo_drag.h"
+#include "editor/loop_cut_tool.h"
 #include "editor/toolbar_layout.h"
 #include "scene/math.h"
 
@@ -62,9 +64,16 @@ public:
     void setView(float yawDeg, float pitchDeg);
     // The view picking uses: the camera's matrices with the panel's aspect, and the panel size.
     PickView pickView() const;
+    // Edit Mode: the edge of the edited mesh under the mouse (a side of the face under it when no
+    // edge is near), and a vertex under it (the nearest, else a corner of the face under it).
+    std::optional<Edge> edgeUnderMouse();
+    std::optional<uint32_t> vertexUnderMouse();
 
     // Installed by the editor for messages meant for the status line.
     std::function<void(const std::string&)> onStatus;
+    // The interactive loop cut (Ctrl+R) and what its final click runs: the edge, cuts and slide.
+    LoopCutTool loopCut;
+    std::function<void(Edge, int, float)> onLoopCut;
 
     glm::vec2 panelPos{0.0f}; // screen rectangle of the image, interface points; size at least 1 x 1
     glm::vec2 panelSize{1.0f};
@@ -91,6 +100,14 @@ private:
     void boxSelect(const glm::vec2& a, const glm::vec2& b, SelectOp op);
     bool computeGizmoMatrix(glm::mat4* matrix);
     MeshPickContext editPickContext();
+    std::optional<Edge> edgeAt(const glm::vec2& point);
+    void loopSelectAt(const glm::vec2& point, bool ring, SelectOp op);
+    void runLoopCut(bool inputHoveredNow);
+    // Edit Mode Alt+click (loop) or Ctrl+Alt+click (ring): an Alt press starts a camera drag that
+    // becomes a loop selection when released before moving.
+    bool altClickPending_ = false;
+    bool altClickRing_ = false;
+    glm::vec2 altClickStart_{0.0f};
 
     Document& document_;
     Renderer& renderer_;
