@@ -27,6 +27,8 @@ enum class DialogTag : int {
     ImportFbx = 7,
     ImportObj = 8,
     MaterialTexture = 9,
+    ImportModel = 10,    // any of the model formats the importer reads
+    RelinkTexture = 11, // the image for a texture an imported model named but that was not found
 };
 
 // What the "Project Folder" prompt asks for.
