@@ -171,7 +171,10 @@ void readTextureTransforms(const Json& root, GltfDetails& out) {
         return;
     for (size_t i = 0; i < materials->size(); ++i) {
         const Json& m = (*materials)[i];
-        if (!m.is_object() || !m.contains("pbrMetallicRoughness"))
+        if (!m.is_object() || !m.contains("pbrMetallicRoughness") || !m.contains("name") || !m["name"].is_string())
+            continue;
+        const std::string name = m["name"].get<std::string>();
+        if (name.empty() || out.textureTransforms.count(name))
             continue;
         const Json& pbr = m["pbrMetallicRoughness"];
         if (!pbr.is_object() || !pbr.contains("baseColorTexture"))
@@ -191,7 +194,7 @@ void readTextureTransforms(const Json& root, GltfDetails& out) {
         float rotation = 0.0f;
         if (finiteNumber(*transform, "rotation", rotation))
             t.rotationDeg = rotation * kRadToDeg;
-        out.textureTransforms.emplace(i, t);
+        out.textureTransforms.emplace(name, t);
     }
 }
 

@@ -38,9 +38,10 @@ struct GltfDetails {
     // Keyed by the name the reader library gives each node: its "name", or "nodes[i]" when it has
     // none (the library's own fallback). With two nodes of one name the first counts.
     std::map<std::string, GltfNodeInfo> nodes;
-    // Keyed by material index in the file; only materials whose base colour texture carries a
-    // transform.
-    std::map<size_t, GltfTextureTransform> textureTransforms;
+    // Keyed by material name (the reader library does not keep the file's material order); only
+    // named materials whose base colour texture carries a transform. With two materials of one name
+    // the first counts.
+    std::map<std::string, GltfTextureTransform> textureTransforms;
 };
 
 // Reads the details of the glTF file at `path` (.gltf or .glb). Values of the wrong type, out of

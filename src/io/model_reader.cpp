@@ -456,7 +456,7 @@ private:
                 if (!gltf_)
                     m.baseColor = glm::vec4(1.0f, 1.0f, 1.0f, m.baseColor.a);
                 if (gltf_) {
-                    const auto transform = gltf_->textureTransforms.find(index);
+                    const auto transform = gltf_->textureTransforms.find(name);
                     if (transform != gltf_->textureTransforms.end()) {
                         m.uvOffset = transform->second.offset;
                         m.uvScale = transform->second.scale;

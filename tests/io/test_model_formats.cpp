@@ -139,3 +139,51 @@ TEST_F(ModelImportFormatFiles, TruncatedBinaryGltfIsRefused) {
         EXPECT_TRUE(scene.objects.empty());
     }
 }
+
+// KHR_texture_transform becomes the material's tiling, offset and rotation (degrees); a
+// perspective camera becomes an ORVA camera, an orthographic one is reported as not imported.
+TEST(ModelImportFormats, GltfTextureTransformsAndCameras) {
+    Scene scene;
+    ImportResult result;
+    std::string error;
+    ASSERT_TRUE(importModel(scene, kModels + "/glTF2/textureTransform/TextureTransformTest.gltf", &result, &error))
+        << error;
+    struct Case {
+        const char* material;
+        glm::vec2 offset, scale;
+        float rotationDeg;
+    } cases[] = {
+        {"Offset U", {0.5f, 0.0f}, {1, 1}, 0.0f},
+        {"Offset UV", {0.5f, 0.5f}, {1, 1}, 0.0f},
+        {"Rotation", {0, 0}, {1, 1}, 22.5f},
+        {"All", {-0.2f, -0.1f}, {1.5f, 1.5f}, 17.188733f},
+        {"Correct", {0, 0}, {1, 1}, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.material);
+        const orva::Material* m = nullptr;
+        for (const orva::Material& candidate : scene.materials)
+            if (candidate.name == c.material)
+                m = &candidate;
+        ASSERT_NE(m, nullptr);
+        EXPECT_GE(m->baseColorTexture, 0);
+        EXPECT_NEAR(m->uvOffset.x, c.offset.x, 1e-6f);
+        EXPECT_NEAR(m->uvOffset.y, c.offset.y, 1e-6f);
+        EXPECT_NEAR(m->uvScale.x, c.scale.x, 1e-6f);
+        EXPECT_NEAR(m->uvScale.y, c.scale.y, 1e-6f);
+        EXPECT_NEAR(m->uvRotationDeg, c.rotationDeg, 1e-4f);
+    }
+
+    Scene cameras;
+    ASSERT_TRUE(importModel(cameras, kModels + "/glTF2/cameras/Cameras.gltf", &result, &error)) << error;
+    EXPECT_EQ(result.meshObjectCount, 1);
+    ASSERT_EQ(result.objectIds.size(), 2u);
+    const SceneObject* camera = cameras.find(result.objectIds[1]);
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->type, orva::ObjectType::Camera);
+    EXPECT_NEAR(camera->yfovDeg, 40.107045f, 1e-4f);
+    EXPECT_FLOAT_EQ(camera->znear, 0.01f);
+    EXPECT_FLOAT_EQ(camera->zfar, 100.0f);
+    ASSERT_FALSE(result.warnings.empty());
+    EXPECT_EQ(result.warnings[0], "1 camera(s) were not imported.");
+}
