@@ -146,13 +146,23 @@ TEST_F(EditorCommands, DroppedModelsAreImportedOrRefused) {
     EXPECT_EQ(h.document().state.scene.objects.size(), before + 1);
     EXPECT_EQ(h.document().undoStack.undoLabel(), "Import flat_cube.obj");
 
+    // A binary glTF with its image inside, drawn in the next frame with its texture.
+    e().handleDroppedFile(std::string(ORVA_ASSIMP_MODELS) + "/glTF2/BoxTextured-glTF-Binary/BoxTextured.glb");
+    EXPECT_EQ(e().statusLine().message(), "Imported BoxTextured.glb: 1 object, 1 material");
+    ASSERT_EQ(h.document().state.scene.objects.size(), before + 2);
+    EXPECT_EQ(h.document().undoStack.undoLabel(), "Import BoxTextured.glb");
+    const orva::SceneObject& box = *h.document().state.scene.objects.back();
+    ASSERT_GE(box.material, 0);
+    EXPECT_GE(h.document().state.scene.materials[size_t(box.material)].baseColorTexture, 0);
+    h.frame();
+
     std::FILE* f = std::fopen(path("broken.obj").c_str(), "wb");
     ASSERT_NE(f, nullptr);
     std::fputs("v 1 2\nf 1 2 3 4 5\n", f);
     std::fclose(f);
     e().handleDroppedFile(path("broken.obj"));
     EXPECT_EQ(e().statusLine().errorTitle(), "Import failed");
-    EXPECT_EQ(h.document().state.scene.objects.size(), before + 1);
+    EXPECT_EQ(h.document().state.scene.objects.size(), before + 2);
 }
 
 TEST_F(EditorCommands, NewProjectThroughTheFolderPromptThenScenesAndSaveAs) {
