@@ -368,6 +368,10 @@ private:
                 continue;
             const aiVector3D* uvs = mesh->mTextureCoords[0];
             const aiVector3D* normals = mesh->mNormals;
+            // Formats with indexed vertices (glTF, PLY, STL after joining) name one vertex from many
+            // corners: weld each vertex once and reuse its answer. OBJ and FBX give every corner
+            // its own vertex, where this costs one array read per corner.
+            welded_.assign(mesh->mNumVertices, kNotWelded);
             for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
                 const aiFace& face = mesh->mFaces[f];
                 const unsigned n = face.mNumIndices;
@@ -383,10 +387,14 @@ private:
                 for (unsigned i = 0; i < n; ++i) {
                     const unsigned v = face.mIndices[i];
                     const aiVector3D& p = mesh->mVertices[v];
-                    bool added = false;
-                    out.corners.push_back(welder_.weld(p.x, p.y, p.z, added));
-                    if (added)
-                        out.positions.push_back(scenePosition(p, toScene, moveVertices));
+                    uint32_t& index = welded_[v];
+                    if (index == kNotWelded) {
+                        bool added = false;
+                        index = welder_.weld(p.x, p.y, p.z, added);
+                        if (added)
+                            out.positions.push_back(scenePosition(p, toScene, moveVertices));
+                    }
+                    out.corners.push_back(index);
                     out.uvs.push_back(uvs ? glm::vec2(finiteOrZero(uvs[v].x), finiteOrZero(uvs[v].y))
                                           : glm::vec2(0.0f));
                 }
@@ -531,6 +539,8 @@ private:
     glm::dmat4 spaceInverse_{1.0};
     ModelData& out_;
     PositionWelder welder_;
+    static constexpr uint32_t kNotWelded = 0xFFFFFFFFu;
+    std::vector<uint32_t> welded_; // per vertex of the mesh being read: its welded index, or kNotWelded
     std::map<unsigned, int32_t> materials_;
     std::map<std::string, int32_t> textures_;
     std::vector<std::string> missingTextures_;
