@@ -1,4 +1,5 @@
-// Untrusted model files: OBJ and ASCII FBX bytes, written to a temporary file (the library reads
+// Untrusted model files: OBJ, ASCII FBX, glTF (JSON and binary), Collada, PLY and STL bytes,
+// written to a temporary file (the library reads
 // files, and OBJ files name their material libraries by path) and read in this process, so that
 // the sanitizer sees the conversion. A file either fails with a message or becomes a model whose
 // every mesh is valid and whose hand-over to the editor's process decodes to the same model.
@@ -30,10 +31,23 @@ const std::filesystem::path& folder() {
     return dir;
 }
 
-// ASCII FBX files open with a "; FBX" comment or their header record; everything else is OBJ.
-bool looksLikeFbx(const uint8_t* data, size_t size) {
+// The file name the bytes are read under, chosen from how they begin: ASCII FBX files open with a
+// "; FBX" comment or their header record; everything without a known opening is OBJ.
+const char* fileNameFor(const uint8_t* data, size_t size) {
     const std::string head(reinterpret_cast<const char*>(data), std::min<size_t>(size, 256));
-    return head.find("FBX") != std::string::npos;
+    if (head.rfind("glTF", 0) == 0)
+        return "input.glb";
+    if (head.rfind("{", 0) == 0)
+        return "input.gltf";
+    if (head.rfind("ply", 0) == 0)
+        return "input.ply";
+    if (head.rfind("solid", 0) == 0)
+        return "input.stl";
+    if (head.rfind("<", 0) == 0)
+        return "input.dae";
+    if (head.find("FBX") != std::string::npos)
+        return "input.fbx";
+    return "input.obj";
 }
 
 void checkModel(const orva::io::ModelData& model) {
@@ -42,7 +56,8 @@ void checkModel(const orva::io::ModelData& model) {
         const orva::io::ModelObject& o = model.objects[i];
         check(o.parent >= -1 && o.parent < int32_t(i));
         check(o.material >= -1 && o.material < int32_t(model.materials.size()));
-        check(o.mesh.faceCount() > 0);
+        // glTF cameras and lights come without a mesh; everything else is a mesh object.
+        check(o.type == orva::ObjectType::Mesh ? o.mesh.faceCount() > 0 : o.mesh.faceCount() == 0);
         std::string error;
         check(o.mesh.toMesh().validate(&error));
     }
@@ -59,7 +74,7 @@ void checkModel(const orva::io::ModelData& model) {
 extern "C" const char* __lsan_default_suppressions() { return "leak:libassimp.so\n"; }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::filesystem::path file = folder() / (looksLikeFbx(data, size) ? "input.fbx" : "input.obj");
+    const std::filesystem::path file = folder() / fileNameFor(data, size);
     {
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), std::streamsize(size));

@@ -109,14 +109,20 @@ int main(int argc, char** argv) {
     ok &=
         put(json / "values.json",
             text(R"([0, -0, -0.0, 1.5e-3, 1e400, 18446744073709551616, "\u00e9\ud83d\ude00", true, null, {"a": {}}])"));
-    // Models: our hand-made OBJ and ASCII FBX files and the small OBJ files of assimp's samples.
+    // Models: our hand-made OBJ and ASCII FBX files and the small self-contained files of assimp's
+    // samples (glTF with embedded buffers, binary glTF, Collada, PLY, STL).
     const std::filesystem::path models = root / "fuzz_import";
     std::filesystem::create_directories(models);
-    for (const char* source : {ORVA_IMPORT_FIXTURES, ORVA_ASSIMP_MODELS "/OBJ"}) {
+    for (const char* source :
+         {ORVA_IMPORT_FIXTURES, ORVA_ASSIMP_MODELS "/OBJ", ORVA_ASSIMP_MODELS "/glTF2/BoxTextured-glTF-Embedded",
+          ORVA_ASSIMP_MODELS "/glTF2/BoxTextured-glTF-Binary", ORVA_ASSIMP_MODELS "/Collada",
+          ORVA_ASSIMP_MODELS "/PLY", ORVA_ASSIMP_MODELS "/STL"}) {
         std::error_code ec;
         for (const auto& entry : std::filesystem::directory_iterator(source, ec)) {
-            const std::string ext = entry.path().extension().string();
-            if ((ext != ".obj" && ext != ".fbx") || entry.file_size(ec) > 16384)
+            const std::string ext = orva::io::lowerExtension(entry.path().string());
+            const bool model = ext == ".obj" || ext == ".fbx" || ext == ".gltf" || ext == ".glb" || ext == ".dae" ||
+                               ext == ".ply" || ext == ".stl";
+            if (!model || entry.file_size(ec) > 16384)
                 continue;
             std::string bytes;
             ok &= orva::io::readFile(entry.path().string(), bytes) &&

@@ -395,6 +395,35 @@ bool Document::setMaterialTexture(int materialIndex, std::shared_ptr<const Textu
     return true;
 }
 
+int Document::relinkMissingTexture(const std::string& missingName, std::shared_ptr<const TextureData> data,
+                                   const std::string& name) {
+    const auto lower = [](std::string text) {
+        for (char& c : text)
+            if (c >= 'A' && c <= 'Z')
+                c = char(c - 'A' + 'a');
+        return text;
+    };
+    const std::string wanted = lower(missingName);
+    if (wanted.empty() || !data)
+        return 0;
+    std::vector<size_t> matching;
+    for (size_t i = 0; i < state.scene.materials.size(); ++i)
+        if (lower(state.scene.materials[i].missingTexture) == wanted)
+            matching.push_back(i);
+    if (matching.empty())
+        return 0;
+    checkpoint("Relink Texture");
+    Scene& scene = state.scene;
+    const int32_t texture = scene.addTexture(Texture{name, std::move(data), {}});
+    for (size_t i : matching) {
+        Material& m = scene.materials[i];
+        m.baseColorTexture = texture;
+        m.baseColor = glm::vec4(1.0f, 1.0f, 1.0f, m.baseColor.a);
+        m.missingTexture.clear();
+    }
+    return int(matching.size());
+}
+
 // [SECTION] Edit Mode
 
 void Document::exitEditMode() { leaveEditMode(state); }

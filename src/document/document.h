@@ -123,6 +123,12 @@ public:
     // material. Meshes using the material that have faces but no UVs get a box projection so the
     // texture shows at once. False for an index outside the material list.
     bool setMaterialTexture(int materialIndex, std::shared_ptr<const TextureData> data, const std::string& name);
+    // Gives the image to every material whose Material::missingTexture is `missingName` (compared
+    // ignoring ASCII case), as one "Relink Texture" step: one texture named `name` is added, each of
+    // them uses it with a white base colour (alpha kept), and their missing name is cleared.
+    // Returns how many materials changed; 0 (and no step) for an empty name, null data or no match.
+    int relinkMissingTexture(const std::string& missingName, std::shared_ptr<const TextureData> data,
+                             const std::string& name);
 
     // [SECTION] Edit Mode
     // One mesh object is open; its component selection is `state.vertexSelection` (one flag per

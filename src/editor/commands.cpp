@@ -91,7 +91,8 @@ DialogKind dialogKind(Editor::DialogTag tag) {
     const FileDialogs::Filter scene{"ORVA Project (*.orva)", "orva"};
     const FileDialogs::Filter obj{"Wavefront OBJ (*.obj)", "obj"};
     const FileDialogs::Filter glb{"glTF Binary (*.glb)", "glb"};
-    const FileDialogs::Filter models{"All 3D models (*.fbx, *.obj)", "fbx;obj"};
+    const FileDialogs::Filter models{"All 3D models (*.fbx, *.obj, *.gltf, *.glb, *.dae, *.ply, *.stl, *.3ds)",
+                                     io::kModelDialogPattern};
     switch (tag) {
     case Tag::OpenScene:
     case Tag::SaveSceneAs:
@@ -106,7 +107,16 @@ DialogKind dialogKind(Editor::DialogTag tag) {
         return {{{"FBX (*.fbx)", "fbx"}, models}, ""};
     case Tag::ImportObj:
         return {{obj, models}, ""};
+    case Tag::ImportModel:
+        return {{models,
+                 {"glTF 2.0 (*.gltf, *.glb)", "gltf;glb"},
+                 {"Collada (*.dae)", "dae"},
+                 {"Stanford PLY (*.ply)", "ply"},
+                 {"STL (*.stl)", "stl"},
+                 {"3D Studio (*.3ds)", "3ds"}},
+                ""};
     case Tag::MaterialTexture:
+    case Tag::RelinkTexture:
         return {{{"Images (*.png, *.jpg, *.tga, *.bmp, ...)", "png;jpg;jpeg;tga;bmp;psd;gif;hdr"}}, ""};
     case Tag::ExportWebPackage:
         return {{{"Web package (*.zip)", "zip"}}, ".zip"};
@@ -249,7 +259,6 @@ void Editor::commandExport(DialogTag tag) {
         showFileDialog(true, tag);
 }
 
-// Model import arrives with the importer; until then it says so on the status line.
 void Editor::commandImport(const std::string& path) {
     io::ImportResult result;
     std::string message;
@@ -259,13 +268,16 @@ void Editor::commandImport(const std::string& path) {
     }
     if (viewport_)
         viewport_->frameSelected();
-    std::string text = "Imported " + io::fileName(path) + ": " + std::to_string(result.meshObjectCount) +
-                       " mesh object(s), " + std::to_string(result.vertexCount) + " vertices, " +
-                       std::to_string(result.faceCount) + " faces";
-    if (result.warnings.size() == 1)
-        text += "  (" + result.warnings.front() + ")";
-    else if (result.warnings.size() > 1)
-        text += "  (" + result.warnings.front() + " +" + std::to_string(result.warnings.size() - 1) + " more)";
+    std::string text = "Imported " + io::fileName(path) + ": " + io::importSummary(result);
+    // Missing textures are in the summary already.
+    std::vector<std::string> warnings;
+    for (const std::string& w : result.warnings)
+        if (w.rfind("Texture not found: ", 0) != 0)
+            warnings.push_back(w);
+    if (warnings.size() == 1)
+        text += "  (" + warnings.front() + ")";
+    else if (warnings.size() > 1)
+        text += "  (" + warnings.front() + " +" + std::to_string(warnings.size() - 1) + " more)";
     status(text);
 }
 
@@ -367,6 +379,7 @@ void Editor::handleDialogPath(DialogTag tag, const std::string& chosen) {
     }
     case DialogTag::ImportFbx:
     case DialogTag::ImportObj:
+    case DialogTag::ImportModel:
         commandImport(chosen);
         break;
     case DialogTag::MaterialTexture:
@@ -381,6 +394,9 @@ void Editor::handleDialogPath(DialogTag tag, const std::string& chosen) {
         web_.package(document_, ext == ".htm" ? chosen : io::ensureExtension(chosen, ".html"), statusLine_);
         break;
     }
+    case DialogTag::RelinkTexture:
+        relinkTextureFile(flow_.pendingTextureIndex, chosen);
+        break;
     case DialogTag::None:
         break;
     }
@@ -448,8 +464,24 @@ void Editor::handleDroppedFile(const std::string& path) {
         flow_.pendingPath = path;
         askFor(PendingAction::OpenFile);
     } else {
-        status("Cannot open " + name + ": drop a .fbx, .obj or .orva file");
+        status("Cannot open " + name + ": drop a 3D model (.fbx, .obj, .gltf, .glb, .dae, .ply, .stl, .3ds) or .orva file");
     }
+}
+
+void Editor::relinkTextureFile(int materialIndex, const std::string& path) {
+    const auto& materials = document_.state.scene.materials;
+    if (materialIndex < 0 || size_t(materialIndex) >= materials.size() ||
+        materials[size_t(materialIndex)].missingTexture.empty())
+        return;
+    const std::string missing = materials[size_t(materialIndex)].missingTexture;
+    std::string message;
+    std::shared_ptr<const TextureData> texture = io::loadTextureFile(path, &message);
+    if (!texture) {
+        error("Could not load the texture", message);
+        return;
+    }
+    const int count = document_.relinkMissingTexture(missing, std::move(texture), io::fileName(path));
+    status("Relinked " + missing + " to " + io::fileName(path) + " in " + std::to_string(count) + " material(s)");
 }
 
 void Editor::applyTextureFile(int materialIndex, const std::string& path) {

@@ -71,6 +71,10 @@ bool Editor::initialize(std::string* error) {
         flow_.pendingTextureIndex = materialIndex;
         showFileDialog(false, DialogTag::MaterialTexture);
     };
+    inspector_->requestRelink = [this](int materialIndex) {
+        flow_.pendingTextureIndex = materialIndex;
+        showFileDialog(false, DialogTag::RelinkTexture);
+    };
 
     // Every panel window is declared before the first ImGui frame reads "layout.ini": a saved
     // layout is only taken when it holds exactly these windows.
@@ -242,7 +246,8 @@ void Editor::drawDockedPanels() {
                          [this](const std::string& scenePath) {
                              flow_.pendingPath = scenePath;
                              askFor(PendingAction::SwitchScene);
-                         });
+                         },
+                         [this](const std::string& modelPath) { commandImport(modelPath); });
     }
     if (panels_.uvEditor) {
         ImGuiWindowFlags f = 0;

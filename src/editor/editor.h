@@ -142,6 +142,9 @@ public:
     // for one asks first).
     void commandExportWebPackage(bool singlePage);
     void applyTextureFile(int materialIndex, const std::string& path);
+    // Loads the image at `path` for every material that misses the texture material
+    // `materialIndex` misses (Document::relinkMissingTexture).
+    void relinkTextureFile(int materialIndex, const std::string& path);
     // Opens the native dialog for `tag`, its filters and its default location; that location also
     // prefills the typed-path prompt should the dialog fail.
     void showFileDialog(bool save, DialogTag tag);

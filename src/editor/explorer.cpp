@@ -22,6 +22,7 @@
 #include "editor/dock_layout.h"
 #include "editor/status_line.h"
 #include "io/file_utils.h"
+#include "io/model_import.h"
 #include "io/project.h"
 
 namespace orva {
@@ -34,7 +35,7 @@ namespace {
 // [SECTION] Listing
 //-----------------------------------------------------------------------------
 
-enum class EntryKind { Folder, Scene, File };
+enum class EntryKind { Folder, Scene, Model, File };
 
 struct Entry {
     fs::path path;
@@ -95,6 +96,7 @@ struct ExplorerFrame {
     Document& document;
     StatusLine& status;
     const std::function<void(const std::string&)>& switchScene;
+    const std::function<void(const std::string&)>& importModel;
     fs::path root;
     std::string openScene; // canonical path of the document's file; empty when untitled
     ImGuiStorage* storage; // the panel window's, where the rename focus request waits
@@ -168,7 +170,10 @@ void drawRenameField(ExplorerFrame& f, const std::string& path) {
 // The name cell of an entry: a selectable row; a double-click opens a folder or switches to
 // another scene, and a scene's context menu offers Rename.
 void drawEntryName(ExplorerFrame& f, const Entry& entry, EntryKind kind, const std::string& path, bool selected) {
-    const char* prefix = kind == EntryKind::Folder ? "[Folder] " : kind == EntryKind::Scene ? "[Scene] " : "[File] ";
+    const char* prefix = kind == EntryKind::Folder  ? "[Folder] "
+                         : kind == EntryKind::Scene ? "[Scene] "
+                         : kind == EntryKind::Model ? "[Model] "
+                                                    : "[File] ";
     const std::string label = prefix + io::pathToUtf8(entry.path.filename());
     if (ImGui::Selectable(label.c_str(), selected,
                           ImGuiSelectableFlags_SpanAllColumns | ImGuiSelectableFlags_AllowDoubleClick)) {
@@ -178,6 +183,8 @@ void drawEntryName(ExplorerFrame& f, const Entry& entry, EntryKind kind, const s
                 f.listAfter = entry.path;
             else if (kind == EntryKind::Scene && canonicalOrSelf(path) != f.openScene && f.switchScene)
                 f.switchScene(path);
+            else if (kind == EntryKind::Model && f.importModel)
+                f.importModel(path);
         }
     }
     if (kind == EntryKind::Scene && ImGui::BeginPopupContextItem("scene-context")) {
@@ -193,6 +200,7 @@ void drawEntryRow(ExplorerFrame& f, const Entry& entry) {
     const std::string path = io::pathToUtf8(entry.path);
     const EntryKind kind = entry.folder                             ? EntryKind::Folder
                            : isScene(f.project, f.root, entry.path) ? EntryKind::Scene
+                           : io::isImportableModel(path)            ? EntryKind::Model
                                                                     : EntryKind::File;
     const bool selected = path == f.state.selection;
     ImGui::PushID(path.c_str());
@@ -207,6 +215,8 @@ void drawEntryRow(ExplorerFrame& f, const Entry& entry) {
         ImGui::TextUnformatted("Folder");
     } else if (kind == EntryKind::Scene) {
         ImGui::TextUnformatted("Scene");
+    } else if (kind == EntryKind::Model) {
+        ImGui::TextUnformatted("3D model");
     } else {
         const std::string ext = io::pathToUtf8(entry.path.extension());
         ImGui::TextUnformatted(ext.empty() ? "File" : ext.c_str());
@@ -239,7 +249,8 @@ void drawEntryTable(ExplorerFrame& f, const fs::path& shown) {
 
 void drawExplorer(bool* open, ImGuiWindowFlags dockFlags, ExplorerState& state, io::Project& project,
                   Document& document, StatusLine& status,
-                  const std::function<void(const std::string& scenePath)>& switchScene) {
+                  const std::function<void(const std::string& scenePath)>& switchScene,
+                  const std::function<void(const std::string& modelPath)>& importModel) {
     if (!ImGui::Begin(ui::kExplorerWindow, open, dockFlags)) {
         ImGui::End();
         return;
@@ -266,6 +277,7 @@ void drawExplorer(bool* open, ImGuiWindowFlags dockFlags, ExplorerState& state, 
                     document,
                     status,
                     switchScene,
+                    importModel,
                     root,
                     document.path.empty() ? std::string() : canonicalOrSelf(document.path),
                     ImGui::GetStateStorage(),

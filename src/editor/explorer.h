@@ -23,11 +23,13 @@ struct ExplorerState {
 };
 
 // The "Explorer" panel over the open project's folder, one level at a time, with its scenes marked.
-// A double-click opens a folder or asks `switchScene` for another scene; F2 or the context menu
+// A double-click opens a folder, asks `switchScene` for another scene or `importModel` to import a
+// model file (marked "3D model"; an empty function leaves them as plain files' rows); F2 or the context menu
 // renames a scene (in `project`, and in `document.path` when it is the open one). Docked windows
 // take the dock layout's flags in `dockFlags`.
 void drawExplorer(bool* open, ImGuiWindowFlags dockFlags, ExplorerState& state, io::Project& project,
                   Document& document, StatusLine& status,
-                  const std::function<void(const std::string& scenePath)>& switchScene);
+                  const std::function<void(const std::string& scenePath)>& switchScene,
+                  const std::function<void(const std::string& modelPath)>& importModel = {});
 
 } // namespace orva

@@ -30,6 +30,8 @@ enum class DialogTag : int {
     MaterialTexture = 9,
     ExportWebPackage = 10,
     ExportSingleHtml = 11,
+    ImportModel = 12,    // any of the model formats the importer reads
+    RelinkTexture = 13, // the image for a texture an imported model named but that was not found
 };
 
 // What the "Project Folder" prompt asks for.

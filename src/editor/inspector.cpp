@@ -271,6 +271,23 @@ void Inspector::drawMaterial(SceneObject& object) {
     drawTexture(index);
 }
 
+// The imported model named a texture that was not found: a badge with the name, and "Relink..."
+// to pick the file (every material that named the same file gets it).
+void Inspector::drawMissingTexture(int materialIndex) {
+    const std::string& missing = document.state.scene.materials[size_t(materialIndex)].missingTexture;
+    ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(0.70f, 0.22f, 0.18f, 1.0f));
+    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, ImVec4(0.70f, 0.22f, 0.18f, 1.0f));
+    ImGui::PushStyleColor(ImGuiCol_ButtonActive, ImVec4(0.70f, 0.22f, 0.18f, 1.0f));
+    ImGui::SmallButton("Missing texture");
+    ImGui::PopStyleColor(3);
+    ImGui::SameLine();
+    ImGui::TextUnformatted(missing.c_str());
+    if (ImGui::Button("Relink...") && requestRelink)
+        requestRelink(materialIndex);
+    if (ImGui::IsItemHovered())
+        ImGui::SetTooltip("Pick the image file; every material that used %s gets it", missing.c_str());
+}
+
 void Inspector::drawTexture(int materialIndex) {
     Scene& scene = document.state.scene;
     if (materialIndex < 0 || materialIndex >= int(scene.materials.size()))
@@ -303,6 +320,8 @@ void Inspector::drawTexture(int materialIndex) {
         ImGui::TextDisabled("%d x %d  %s", texture->data->width, texture->data->height,
                             texture->data->mimeType == "image/jpeg" ? "JPEG" : "PNG");
         ImGui::EndGroup();
+    } else if (!scene.materials[size_t(materialIndex)].missingTexture.empty()) {
+        drawMissingTexture(materialIndex);
     } else {
         ImGui::TextDisabled("None: the material uses its color only.");
     }

@@ -28,6 +28,7 @@ public:
     void drawMesh(SceneObject& object);
     void drawMaterial(SceneObject& object);
     void drawTexture(int materialIndex);
+    void drawMissingTexture(int materialIndex);
     void drawCamera(SceneObject& object);
     void drawLight(SceneObject& object);
     // The object's role in the web game and the role's fields (inspector_game.cpp).
@@ -35,6 +36,9 @@ public:
 
     // Set by the editor: remembers the material index and opens the texture file dialog.
     std::function<void(int materialIndex)> requestTexture;
+    // Set by the editor: remembers the material index and opens the file dialog that relinks the
+    // texture its imported model named but that was not found.
+    std::function<void(int materialIndex)> requestRelink;
     Document& document;
     // Thumbnails only: its texture cache is asked for a handle while it is initialised (GL ready).
     Renderer& renderer;

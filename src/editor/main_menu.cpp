@@ -93,12 +93,14 @@ void Editor::drawFileMenu() {
         commandSaveAs(PendingAction::None);
     ImGui::Separator();
     if (ImGui::BeginMenu("Import", idle)) {
+        if (ImGui::MenuItem("3D Model (.gltf, .glb, .fbx, .obj, .dae, .ply, .stl, .3ds)..."))
+            showFileDialog(false, DialogTag::ImportModel);
         if (ImGui::MenuItem("FBX (.fbx)..."))
             showFileDialog(false, DialogTag::ImportFbx);
         if (ImGui::MenuItem("Wavefront OBJ (.obj)..."))
             showFileDialog(false, DialogTag::ImportObj);
         ImGui::Separator();
-        ImGui::TextDisabled("Tip: drag & drop .fbx / .obj files onto the window");
+        ImGui::TextDisabled("Tip: drag & drop 3D model files onto the window");
         ImGui::EndMenu();
     }
     if (ImGui::BeginMenu("Export", idle)) {

@@ -81,11 +81,12 @@ void encodeMaterial(Writer& w, const Material& m) {
     w.put(m.uvScale);
     w.put(m.uvOffset);
     w.put(m.uvRotationDeg);
+    w.putString(m.missingTexture);
 }
 
 bool decodeMaterial(Reader& r, Material& m, size_t textureCount) {
     if (!(r.getString(m.name) && r.get(m.baseColor) && r.get(m.metallic) && r.get(m.roughness) &&
-          r.get(m.baseColorTexture) && r.get(m.uvScale) && r.get(m.uvOffset) && r.get(m.uvRotationDeg)))
+          r.get(m.baseColorTexture) && r.get(m.uvScale) && r.get(m.uvOffset) && r.get(m.uvRotationDeg) && r.getString(m.missingTexture)))
         return false;
     return m.baseColorTexture >= -1 && (m.baseColorTexture < 0 || size_t(m.baseColorTexture) < textureCount);
 }
@@ -183,10 +184,21 @@ void encodeModelData(const ModelData& model, std::string& out) {
     w.put(uint32_t(model.objects.size()));
     for (const ModelObject& o : model.objects) {
         w.putString(o.name);
+        w.put(int32_t(o.type));
         w.put(o.parent);
         w.put(o.world);
         w.put(o.material);
         w.put(uint8_t(o.visible ? 1 : 0));
+        w.put(o.yfovDeg);
+        w.put(o.znear);
+        w.put(o.zfar);
+        w.put(int32_t(o.lightType));
+        w.put(o.color);
+        w.put(o.intensity);
+        w.put(o.range);
+        w.put(o.innerConeDeg);
+        w.put(o.outerConeDeg);
+        w.putString(o.extras);
         encodeMesh(w, o.mesh);
     }
     w.put(uint32_t(model.warnings.size()));
@@ -225,26 +237,39 @@ bool decodeModelData(const char* data, size_t size, ModelData& out, std::string*
         t.data = makeTextureData(std::move(mime), std::move(bytes), width, height);
     }
 
-    if (!r.getCount(count, 4 + 16 + 4 + 4 + 4 + 8 + 8 + 4))
+    if (!r.getCount(count, 4 + 16 + 4 + 4 + 4 + 8 + 8 + 4 + 4))
         return fail();
     model.materials.resize(count);
     for (Material& m : model.materials)
         if (!decodeMaterial(r, m, model.textures.size()))
             return fail();
 
-    if (!r.getCount(count, 4 + 4 + 64 + 4 + 1 + 5 * 4))
+    if (!r.getCount(count, 4 + 4 + 4 + 64 + 4 + 1 + 3 * 4 + 4 + 12 + 4 * 4 + 4 + 5 * 4))
         return fail();
     model.objects.resize(count);
     for (size_t i = 0; i < model.objects.size(); ++i) {
         ModelObject& o = model.objects[i];
         uint8_t visible = 0;
-        if (!(r.getString(o.name) && r.get(o.parent) && r.get(o.world) && r.get(o.material) && r.get(visible)))
+        int32_t type = 0, lightType = 0;
+        if (!(r.getString(o.name) && r.get(type) && r.get(o.parent) && r.get(o.world) && r.get(o.material) &&
+              r.get(visible) && r.get(o.yfovDeg) && r.get(o.znear) && r.get(o.zfar) && r.get(lightType) &&
+              r.get(o.color) && r.get(o.intensity) && r.get(o.range) && r.get(o.innerConeDeg) &&
+              r.get(o.outerConeDeg) && r.getString(o.extras)))
             return fail();
         if (o.parent < -1 || (o.parent >= 0 && size_t(o.parent) >= i) || o.material < -1 ||
             (o.material >= 0 && size_t(o.material) >= model.materials.size()))
             return fail();
+        if (type != int32_t(ObjectType::Mesh) && type != int32_t(ObjectType::Camera) &&
+            type != int32_t(ObjectType::Light))
+            return fail();
+        if (lightType < int32_t(LightType::Point) || lightType > int32_t(LightType::Spot))
+            return fail();
+        o.type = ObjectType(type);
+        o.lightType = LightType(lightType);
         o.visible = visible != 0;
         if (!decodeMesh(r, o.mesh))
+            return fail();
+        if (o.type != ObjectType::Mesh && o.mesh.faceCount() != 0)
             return fail();
     }
 

@@ -30,14 +30,24 @@ struct ModelMesh {
     Mesh toMesh() const;
 };
 
-// One mesh object to create. World space is the scene's: metres, right-handed, +Y up.
+// One object to create: a mesh, or a camera or light from a glTF file. World space is the
+// scene's: metres, right-handed, +Y up.
 struct ModelObject {
     std::string name;      // the base name; the scene makes it unique
+    ObjectType type = ObjectType::Mesh; // Mesh, Camera or Light
     int32_t parent = -1;   // index of an earlier object in ModelData::objects; -1: the top level
     glm::mat4 world{1.0f}; // the object's world placement, whatever its parent
-    ModelMesh mesh;
+    ModelMesh mesh;        // Mesh objects only
     int32_t material = -1; // index into ModelData::materials; -1: the scene's default material
     bool visible = true;
+    // Camera and Light objects: the SceneObject fields of the same names.
+    float yfovDeg = 50.0f, znear = 0.1f, zfar = 1000.0f;
+    LightType lightType = LightType::Point;
+    glm::vec3 color{1.0f};
+    float intensity = 50.0f, range = 0.0f, innerConeDeg = 0.0f, outerConeDeg = 45.0f;
+    // The node's glTF "extras" as compact JSON text (ORVA writes its game data there); empty when
+    // the node has none or the file is not glTF.
+    std::string extras;
 };
 
 // Materials and textures appear in the order the objects first use them, so that adding them to

@@ -5,6 +5,7 @@
 #include "io/model_data.h"
 #include "io/model_reader.h"
 
+#include <algorithm>
 #include <new>
 
 namespace orva::io {
@@ -58,6 +59,27 @@ bool addToScene(Scene& scene, ModelData& model, ImportResult& result) {
     objectIds.reserve(model.objects.size());
 
     for (ModelObject& part : model.objects) {
+        if (part.type != ObjectType::Mesh) {
+            SceneObject* object = scene.createObject(part.type, part.name);
+            if (!object)
+                return false;
+            object->yfovDeg = part.yfovDeg;
+            object->znear = part.znear;
+            object->zfar = part.zfar;
+            object->lightType = part.lightType;
+            object->color = part.color;
+            object->intensity = part.intensity;
+            object->range = part.range;
+            object->innerConeDeg = part.innerConeDeg;
+            object->outerConeDeg = part.outerConeDeg;
+            object->visible = part.visible;
+            const uint32_t id = object->id;
+            scene.setParent(id, part.parent >= 0 ? objectIds[size_t(part.parent)] : kInvalidObject, false);
+            scene.setWorldMatrix(id, part.world);
+            objectIds.push_back(id);
+            result.objectExtras.push_back(std::move(part.extras));
+            continue;
+        }
         int32_t material = -1;
         if (part.material < 0) {
             material = scene.ensureDefaultMaterial();
@@ -73,6 +95,9 @@ bool addToScene(Scene& scene, ModelData& model, ImportResult& result) {
                 }
                 m.baseColorTexture = t;
             }
+            if (!m.missingTexture.empty() && std::find(result.missingTextures.begin(), result.missingTextures.end(),
+                                                       m.missingTexture) == result.missingTextures.end())
+                result.missingTextures.push_back(m.missingTexture);
             scene.materials.push_back(std::move(m));
             material = int32_t(scene.materials.size() - 1);
             materialIndex[size_t(part.material)] = material;
@@ -93,8 +118,9 @@ bool addToScene(Scene& scene, ModelData& model, ImportResult& result) {
         scene.setParent(id, parent, false);
         scene.setWorldMatrix(id, part.world);
         objectIds.push_back(id);
+        result.objectExtras.push_back(std::move(part.extras));
+        ++result.meshObjectCount;
     }
-    result.meshObjectCount = int32_t(objectIds.size());
     result.objectIds = std::move(objectIds);
     result.warnings = std::move(model.warnings);
     return true;
@@ -102,14 +128,31 @@ bool addToScene(Scene& scene, ModelData& model, ImportResult& result) {
 
 } // namespace
 
+std::string importSummary(const ImportResult& result) {
+    const auto counted = [](size_t n, const char* one, const char* many) {
+        return std::to_string(n) + " " + (n == 1 ? one : many);
+    };
+    std::string text = counted(result.objectIds.size(), "object", "objects") + ", " +
+                       counted(size_t(std::max(result.materialCount, 0)), "material", "materials");
+    if (!result.missingTextures.empty()) {
+        text += ", " + counted(result.missingTextures.size(), "texture", "textures") + " missing: ";
+        for (size_t i = 0; i < result.missingTextures.size(); ++i)
+            text += (i ? ", " : "") + result.missingTextures[i];
+    }
+    return text;
+}
+
 bool isImportableModel(const std::string& path) {
     const std::string ext = lowerExtension(path);
-    return ext == ".fbx" || ext == ".obj";
+    for (const char* known : kModelExtensions)
+        if (ext == known)
+            return true;
+    return false;
 }
 
 bool importModel(Scene& scene, const std::string& path, ImportResult* result, std::string* error) {
     if (!isImportableModel(path)) {
-        setError(error, "Unsupported file type (expected .fbx or .obj): " + path);
+        setError(error, "Unsupported file type (expected .fbx, .obj, .gltf, .glb, .dae, .ply, .stl or .3ds): " + path);
         return false;
     }
     const std::string name = fileName(path);

@@ -6,21 +6,36 @@
 #include <string>
 #include <vector>
 
-// Importing FBX and OBJ models into a scene as mesh objects with their materials and textures.
+// Importing 3D models (FBX, OBJ, glTF, Collada, PLY, STL, 3DS) into a scene as mesh objects with their
+// materials and textures.
 namespace orva::io {
 
+// The extensions importModel takes, lower case with the dot, in the order the dialogs list them.
+inline constexpr const char* kModelExtensions[] = {".fbx", ".obj", ".gltf", ".glb", ".dae", ".ply", ".stl", ".3ds"};
+// The same list as a file dialog pattern ("fbx;obj;...").
+inline constexpr const char* kModelDialogPattern = "fbx;obj;gltf;glb;dae;ply;stl;3ds";
+
 struct ImportResult {
-    std::vector<uint32_t> objectIds; // the mesh objects created, in creation order
-    int32_t meshObjectCount = 0;
+    std::vector<uint32_t> objectIds; // the objects created (meshes, and glTF cameras and lights), in order
+    // Parallel to objectIds: each object's glTF node "extras" as JSON text, empty when none.
+    std::vector<std::string> objectExtras;
+    int32_t meshObjectCount = 0;     // how many of them are mesh objects
     int32_t materialCount = 0; // materials added to the scene
     int32_t textureCount = 0;  // textures added to the scene
     uint64_t vertexCount = 0;  // over all created meshes
     uint64_t faceCount = 0;
     std::vector<std::string> warnings; // what could not be carried over, in the order found
+    // File names of base-colour textures that could not be found, each once, in the order the
+    // materials naming them were added (those materials keep the name in Material::missingTexture).
+    std::vector<std::string> missingTextures;
 };
 
-// True when the lower-cased extension is exactly ".fbx" or ".obj" (model.FBX yes, model.fbx.bak
-// no).
+// One line for the user: "3 objects, 2 materials, 1 texture missing: wood.png" (the last part
+// only when something is missing; several names joined by ", ").
+std::string importSummary(const ImportResult& result);
+
+// True when the lower-cased extension is exactly one of kModelExtensions (model.FBX yes,
+// model.fbx.bak no).
 bool isImportableModel(const std::string& path);
 
 // Adds the model at `path` (UTF-8) to `scene`: one mesh object per node and material (the

@@ -1,6 +1,7 @@
 #include "io/model_reader.h"
 
 #include "io/file_utils.h"
+#include "io/model_gltf.h"
 #include "io/model_import.h"
 #include "io/model_space.h"
 #include "io/model_textures.h"
@@ -170,8 +171,11 @@ bool bendsAway(const aiVector3D* normals, const unsigned* indices, unsigned coun
 
 class Converter {
 public:
-    Converter(const aiScene& scene, std::string modelFolder, SpaceConversion space, ModelData& out)
-        : scene_(scene), folder_(std::move(modelFolder)), space_(space), out_(out) {
+    // `gltf` is null for files other than glTF: then cameras and lights are left out and a found
+    // texture replaces the base colour (glTF multiplies them instead).
+    Converter(const aiScene& scene, std::string modelFolder, SpaceConversion space, const GltfDetails* gltf,
+              ModelData& out)
+        : scene_(scene), folder_(std::move(modelFolder)), space_(space), gltf_(gltf), out_(out) {
         spaceMatrix_ = glm::dmat4(space_.matrix);
         spaceInverse_ = glm::inverse(spaceMatrix_);
     }
@@ -207,6 +211,8 @@ public:
         int32_t childParent = parent;
         if (node.mNumMeshes > 0)
             childParent = convertMeshNode(node, parent, objectWorld, vertexTransform, hasGeometry);
+        else if (const GltfNodeInfo* info = gltfNode(node); info && (info->hasCamera || info->hasLight))
+            childParent = convertCameraOrLight(node, *info, parent, objectWorld);
         const glm::dmat4 childWorld = world * (hasGeometry ? geometry : glm::dmat4(1.0)) * local;
         for (unsigned i = 0; i < node.mNumChildren; ++i)
             if (node.mChildren[i])
@@ -216,10 +222,10 @@ public:
     // Warnings in their fixed order, then the library's own messages.
     void finish(const std::vector<std::string>& readerMessages) {
         std::vector<std::string>& w = out_.warnings;
-        if (scene_.mNumCameras > 0)
-            w.push_back(std::to_string(scene_.mNumCameras) + " camera(s) were not imported.");
-        if (scene_.mNumLights > 0)
-            w.push_back(std::to_string(scene_.mNumLights) + " light(s) were not imported.");
+        if (scene_.mNumCameras > camerasMade_)
+            w.push_back(std::to_string(scene_.mNumCameras - camerasMade_) + " camera(s) were not imported.");
+        if (scene_.mNumLights > lightsMade_)
+            w.push_back(std::to_string(scene_.mNumLights - lightsMade_) + " light(s) were not imported.");
         for (const std::string& name : missingTextures_)
             w.push_back("Texture not found: " + name + " (put it next to the model file and import again).");
         if (skinnedNodes_ > 0)
@@ -231,6 +237,38 @@ public:
     }
 
 private:
+    const GltfNodeInfo* gltfNode(const aiNode& node) const {
+        if (!gltf_)
+            return nullptr;
+        const auto it = gltf_->nodes.find(node.mName.C_Str());
+        return it == gltf_->nodes.end() ? nullptr : &it->second;
+    }
+
+    // A glTF node that carries a camera or a light (and no mesh) becomes an ORVA camera or light.
+    int32_t convertCameraOrLight(const aiNode& node, const GltfNodeInfo& info, int32_t parent,
+                                 const glm::dmat4& objectWorld) {
+        ModelObject object;
+        object.name = node.mName.length > 0 ? node.mName.C_Str() : (info.hasCamera ? "Camera" : "Light");
+        object.type = info.hasCamera ? ObjectType::Camera : ObjectType::Light;
+        object.parent = parent;
+        const glm::dmat4 world = spaceMatrix_ * objectWorld * spaceInverse_;
+        object.world = isFinite(world) ? glm::mat4(world) : glm::mat4(1.0f);
+        object.yfovDeg = info.yfovDeg;
+        object.znear = info.znear;
+        object.zfar = info.zfar;
+        object.lightType = info.lightType;
+        object.color = info.color;
+        object.intensity = info.intensity;
+        object.range = info.range;
+        object.innerConeDeg = info.innerConeDeg;
+        object.outerConeDeg = info.outerConeDeg;
+        object.extras = info.extras;
+        object.visible = nodeVisible(node);
+        (info.hasCamera ? camerasMade_ : lightsMade_)++;
+        out_.objects.push_back(std::move(object));
+        return int32_t(out_.objects.size() - 1);
+    }
+
     const aiMesh* meshAt(unsigned index) const {
         return index < scene_.mNumMeshes && scene_.mMeshes ? scene_.mMeshes[index] : nullptr;
     }
@@ -303,6 +341,8 @@ private:
             object.world = worldF;
             object.material = material ? convertMaterial(parts[p].first, *material) : -1;
             object.visible = visible;
+            if (const GltfNodeInfo* info = gltfNode(node))
+                object.extras = info->extras;
             out_.objects.push_back(std::move(object));
             if (first < 0)
                 first = int32_t(out_.objects.size() - 1);
@@ -328,6 +368,10 @@ private:
                 continue;
             const aiVector3D* uvs = mesh->mTextureCoords[0];
             const aiVector3D* normals = mesh->mNormals;
+            // Formats with indexed vertices (glTF, PLY, STL after joining) name one vertex from many
+            // corners: weld each vertex once and reuse its answer. OBJ and FBX give every corner
+            // its own vertex, where this costs one array read per corner.
+            welded_.assign(mesh->mNumVertices, kNotWelded);
             for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
                 const aiFace& face = mesh->mFaces[f];
                 const unsigned n = face.mNumIndices;
@@ -343,10 +387,14 @@ private:
                 for (unsigned i = 0; i < n; ++i) {
                     const unsigned v = face.mIndices[i];
                     const aiVector3D& p = mesh->mVertices[v];
-                    bool added = false;
-                    out.corners.push_back(welder_.weld(p.x, p.y, p.z, added));
-                    if (added)
-                        out.positions.push_back(scenePosition(p, toScene, moveVertices));
+                    uint32_t& index = welded_[v];
+                    if (index == kNotWelded) {
+                        bool added = false;
+                        index = welder_.weld(p.x, p.y, p.z, added);
+                        if (added)
+                            out.positions.push_back(scenePosition(p, toScene, moveVertices));
+                    }
+                    out.corners.push_back(index);
                     out.uvs.push_back(uvs ? glm::vec2(finiteOrZero(uvs[v].x), finiteOrZero(uvs[v].y))
                                           : glm::vec2(0.0f));
                 }
@@ -395,9 +443,12 @@ private:
             source.Get(AI_MATKEY_COLOR_DIFFUSE, color) == AI_SUCCESS) {
             if (std::isfinite(color.r) && std::isfinite(color.g) && std::isfinite(color.b))
                 m.baseColor = glm::vec4(color.r, color.g, color.b, 1.0f);
+            // glTF keeps opacity in the base colour factor.
+            if (gltf_ && std::isfinite(color.a))
+                m.baseColor.a = std::clamp(color.a, 0.0f, 1.0f);
         }
         float value = 0.0f;
-        if (source.Get(AI_MATKEY_OPACITY, value) == AI_SUCCESS && value > 0.0f)
+        if (!gltf_ && source.Get(AI_MATKEY_OPACITY, value) == AI_SUCCESS && value > 0.0f)
             m.baseColor.a = std::min(value, 1.0f);
         if (source.Get(AI_MATKEY_METALLIC_FACTOR, value) == AI_SUCCESS && !std::isnan(value))
             m.metallic = std::clamp(value, 0.0f, 1.0f);
@@ -410,7 +461,18 @@ private:
             const int32_t texture = resolveTexture(path.C_Str());
             if (texture >= 0) {
                 m.baseColorTexture = texture;
-                m.baseColor = glm::vec4(1.0f, 1.0f, 1.0f, m.baseColor.a);
+                if (!gltf_)
+                    m.baseColor = glm::vec4(1.0f, 1.0f, 1.0f, m.baseColor.a);
+                if (gltf_) {
+                    const auto transform = gltf_->textureTransforms.find(name);
+                    if (transform != gltf_->textureTransforms.end()) {
+                        m.uvOffset = transform->second.offset;
+                        m.uvScale = transform->second.scale;
+                        m.uvRotationDeg = transform->second.rotationDeg;
+                    }
+                }
+            } else {
+                m.missingTexture = missingName(path.C_Str());
             }
         }
 
@@ -418,6 +480,20 @@ private:
         const int32_t result = int32_t(out_.materials.size() - 1);
         materials_[index] = result;
         return result;
+    }
+
+    // The name a texture that could not be found is reported under (as resolveTexture lists it).
+    std::string missingName(const std::string& path) const {
+        std::string slashes = path;
+        std::replace(slashes.begin(), slashes.end(), '\\', '/');
+        if (!path.empty() && path[0] == '*') {
+            if (const aiTexture* embedded = scene_.GetEmbeddedTexture(path.c_str())) {
+                std::string own = embedded->mFilename.C_Str();
+                std::replace(own.begin(), own.end(), '\\', '/');
+                return fileName(own);
+            }
+        }
+        return fileName(slashes);
     }
 
     // Embedded images first, then files beside the model. Each path is resolved once.
@@ -456,10 +532,15 @@ private:
     const aiScene& scene_;
     std::string folder_;
     SpaceConversion space_;
+    const GltfDetails* gltf_;
+    unsigned camerasMade_ = 0;
+    unsigned lightsMade_ = 0;
     glm::dmat4 spaceMatrix_{1.0};
     glm::dmat4 spaceInverse_{1.0};
     ModelData& out_;
     PositionWelder welder_;
+    static constexpr uint32_t kNotWelded = 0xFFFFFFFFu;
+    std::vector<uint32_t> welded_; // per vertex of the mesh being read: its welded index, or kNotWelded
     std::map<unsigned, int32_t> materials_;
     std::map<std::string, int32_t> textures_;
     std::vector<std::string> missingTextures_;
@@ -488,7 +569,8 @@ bool hasPolygons(const aiScene& scene) {
 bool readModel(const std::string& path, ModelData& out, std::string* error) {
     const std::string name = fileName(path);
     try {
-        const bool fbx = lowerExtension(path) == ".fbx";
+        const std::string ext = lowerExtension(path);
+        const bool fbx = ext == ".fbx";
         std::vector<std::string> messages;
         LoggerScope logger(&messages);
 
@@ -496,7 +578,7 @@ bool readModel(const std::string& path, ModelData& out, std::string* error) {
         // The reader spells pivots and geometric transforms out as helper nodes, which the
         // conversion folds back: pivots into the placement, geometric transforms into the vertices.
         importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_PRESERVE_PIVOTS, true);
-        if (!fbx) {
+        if (ext == ".obj") {
             const std::string mtl = objMtlFallback(path);
             if (!mtl.empty())
                 importer.SetIOHandler(makeObjMtlIOSystem(path, mtl));
@@ -523,7 +605,12 @@ bool readModel(const std::string& path, ModelData& out, std::string* error) {
 
         ModelData model;
         const SpaceConversion space = fbx ? fbxSpaceConversion(scene->mMetaData) : SpaceConversion{};
-        Converter converter(*scene, pathToUtf8(pathFromUtf8(path).parent_path()), space, model);
+        GltfDetails gltf;
+        const bool isGltf = ext == ".gltf" || ext == ".glb";
+        if (isGltf)
+            readGltfDetails(path, gltf);
+        Converter converter(*scene, pathToUtf8(pathFromUtf8(path).parent_path()), space, isGltf ? &gltf : nullptr,
+                            model);
         converter.convertNode(*scene->mRootNode, -1, glm::dmat4(1.0), glm::dmat4(1.0), false);
         if (model.objects.empty()) {
             setError(error, name + " contains no polygon meshes.");

@@ -15,6 +15,29 @@ namespace {
 
 constexpr unsigned kMaxTextureSize = 16384;
 
+// The folders a model's textures usually sit in, relative to the model.
+constexpr const char* kTextureSubfolders[] = {"textures", "Textures", "tex"};
+constexpr const char* kSwappableExtensions[] = {".png", ".jpg", ".jpeg", ".tga"};
+
+std::string lowerAscii(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return text;
+}
+
+bool loadsAsTexture(const std::string& candidate, std::shared_ptr<const TextureData>& out) {
+    std::error_code ec;
+    const std::filesystem::path p = pathFromUtf8(candidate);
+    if (!std::filesystem::is_regular_file(p, ec))
+        return false;
+    const uintmax_t size = std::filesystem::file_size(p, ec);
+    if (ec || size > kMaxTextureFileBytes)
+        return false;
+    out = loadTextureFile(candidate);
+    return out != nullptr;
+}
+
 } // namespace
 
 std::shared_ptr<const TextureData> textureFromEmbedded(const aiTexture& texture, std::string* error) {
@@ -71,24 +94,62 @@ std::vector<std::string> textureCandidatePaths(const std::string& modelFolder, c
     if (!name.empty()) {
         const std::filesystem::path n = pathFromUtf8(name);
         add(folder / n);
-        add(folder / "textures" / n);
-        add(folder / "Textures" / n);
+        for (const char* sub : kTextureSubfolders)
+            add(folder / sub / n);
     }
     return candidates;
 }
 
-std::shared_ptr<const TextureData> findTextureFile(const std::string& modelFolder, const std::string& filePath) {
-    for (const std::string& candidate : textureCandidatePaths(modelFolder, filePath)) {
+std::vector<std::string> textureLookalikePaths(const std::string& modelFolder, const std::string& filePath) {
+    std::string path = filePath;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    const std::string name = lowerAscii(fileName(path));
+    if (name.empty())
+        return {};
+    const std::string stem = lowerAscii(pathToUtf8(pathFromUtf8(name).stem()));
+    const std::filesystem::path base = pathFromUtf8(modelFolder.empty() ? std::string(".") : modelFolder);
+
+    std::vector<std::filesystem::path> folders{base};
+    for (const char* sub : kTextureSubfolders)
+        folders.push_back(base / sub);
+
+    std::vector<std::string> sameName, sameStem;
+    for (const std::filesystem::path& folder : folders) {
         std::error_code ec;
-        const std::filesystem::path p = pathFromUtf8(candidate);
-        if (!std::filesystem::is_regular_file(p, ec))
-            continue;
-        const uintmax_t size = std::filesystem::file_size(p, ec);
-        if (ec || size > kMaxTextureFileBytes)
-            continue;
-        if (auto data = loadTextureFile(candidate))
-            return data;
+        std::filesystem::directory_iterator it(folder, ec);
+        std::vector<std::string> folderStems;
+        size_t scanned = 0;
+        for (; !ec && it != std::filesystem::directory_iterator() && scanned < kMaxScannedEntries;
+             it.increment(ec), ++scanned) {
+            const std::string entry = pathToUtf8(it->path().filename());
+            const std::string lower = lowerAscii(entry);
+            if (lower == name) {
+                sameName.push_back(pathToUtf8(it->path()));
+                continue;
+            }
+            const std::string ext = lowerAscii(pathToUtf8(it->path().extension()));
+            if (lowerAscii(pathToUtf8(it->path().stem())) != stem)
+                continue;
+            for (const char* swap : kSwappableExtensions)
+                if (ext == swap)
+                    folderStems.push_back(pathToUtf8(it->path()));
+        }
+        // Directory order is the filesystem's: sort so the same folder always gives the same pick.
+        std::sort(folderStems.begin(), folderStems.end());
+        sameStem.insert(sameStem.end(), folderStems.begin(), folderStems.end());
     }
+    sameName.insert(sameName.end(), sameStem.begin(), sameStem.end());
+    return sameName;
+}
+
+std::shared_ptr<const TextureData> findTextureFile(const std::string& modelFolder, const std::string& filePath) {
+    std::shared_ptr<const TextureData> data;
+    for (const std::string& candidate : textureCandidatePaths(modelFolder, filePath))
+        if (loadsAsTexture(candidate, data))
+            return data;
+    for (const std::string& candidate : textureLookalikePaths(modelFolder, filePath))
+        if (loadsAsTexture(candidate, data))
+            return data;
     return nullptr;
 }
 

@@ -52,6 +52,9 @@ struct Material {
     glm::vec2 uvScale{1.0f, 1.0f};
     glm::vec2 uvOffset{0.0f, 0.0f};
     float uvRotationDeg = 0.0f;
+    // The file name an imported model gave this material's base-colour texture when no such image
+    // could be found; empty when nothing is missing.
+    std::string missingTexture;
 };
 
 // Every type carries every field; only those of its type are meaningful. Copies are deep: the copy

@@ -133,7 +133,7 @@ TEST_F(EditorCommands, SaveAsIntoAMissingFolderFailsAndDropsTheWaitingAction) {
 
 TEST_F(EditorCommands, DroppedFilesThatCannotBeOpenedOnlySetTheStatus) {
     e().handleDroppedFile(path("notes.txt"));
-    EXPECT_EQ(e().statusLine().message(), "Cannot open notes.txt: drop a .fbx, .obj or .orva file");
+    EXPECT_EQ(e().statusLine().message(), "Cannot open notes.txt: drop a 3D model (.fbx, .obj, .gltf, .glb, .dae, .ply, .stl, .3ds) or .orva file");
 }
 
 // A dropped model is imported as one undo step and reported with its counts; a damaged one opens
@@ -141,10 +141,20 @@ TEST_F(EditorCommands, DroppedFilesThatCannotBeOpenedOnlySetTheStatus) {
 TEST_F(EditorCommands, DroppedModelsAreImportedOrRefused) {
     const size_t before = h.document().state.scene.objects.size();
     e().handleDroppedFile(std::string(ORVA_TEST_DATA_DIR) + "/import/flat_cube.obj");
-    EXPECT_EQ(e().statusLine().message().rfind("Imported flat_cube.obj: 1 mesh object(s), 8 vertices, 6 faces", 0), 0u)
+    EXPECT_EQ(e().statusLine().message().rfind("Imported flat_cube.obj: 1 object, ", 0), 0u)
         << e().statusLine().message();
     EXPECT_EQ(h.document().state.scene.objects.size(), before + 1);
     EXPECT_EQ(h.document().undoStack.undoLabel(), "Import flat_cube.obj");
+
+    // A binary glTF with its image inside, drawn in the next frame with its texture.
+    e().handleDroppedFile(std::string(ORVA_ASSIMP_MODELS) + "/glTF2/BoxTextured-glTF-Binary/BoxTextured.glb");
+    EXPECT_EQ(e().statusLine().message(), "Imported BoxTextured.glb: 1 object, 1 material");
+    ASSERT_EQ(h.document().state.scene.objects.size(), before + 2);
+    EXPECT_EQ(h.document().undoStack.undoLabel(), "Import BoxTextured.glb");
+    const orva::SceneObject& box = *h.document().state.scene.objects.back();
+    ASSERT_GE(box.material, 0);
+    EXPECT_GE(h.document().state.scene.materials[size_t(box.material)].baseColorTexture, 0);
+    h.frame();
 
     std::FILE* f = std::fopen(path("broken.obj").c_str(), "wb");
     ASSERT_NE(f, nullptr);
@@ -152,7 +162,7 @@ TEST_F(EditorCommands, DroppedModelsAreImportedOrRefused) {
     std::fclose(f);
     e().handleDroppedFile(path("broken.obj"));
     EXPECT_EQ(e().statusLine().errorTitle(), "Import failed");
-    EXPECT_EQ(h.document().state.scene.objects.size(), before + 1);
+    EXPECT_EQ(h.document().state.scene.objects.size(), before + 2);
 }
 
 TEST_F(EditorCommands, NewProjectThroughTheFolderPromptThenScenesAndSaveAs) {

@@ -141,7 +141,7 @@ TEST_F(EditorShell, DroppedFilesGoWhereTheirKindSays) {
     const std::string png = std::string(ORVA_TEST_DATA_DIR) + "/scene_file/checker_2x2.png";
 
     editor.handleDroppedFile(path("notes.txt"));
-    EXPECT_EQ(editor.statusLine().message(), "Cannot open notes.txt: drop a .fbx, .obj or .orva file");
+    EXPECT_EQ(editor.statusLine().message(), "Cannot open notes.txt: drop a 3D model (.fbx, .obj, .gltf, .glb, .dae, .ply, .stl, .3ds) or .orva file");
 
     // An image needs an active mesh object.
     editor.document().selectObjects({5}, SelectOp::Replace); // the Light

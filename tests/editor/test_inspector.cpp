@@ -5,6 +5,7 @@
 #include "document/document.h"
 #include "editor/outliner.h"
 #include "editor/track_edit.h"
+#include "io/image.h"
 #include "panel_test_harness.h"
 #include "render/renderer.h"
 
@@ -168,6 +169,26 @@ TEST_F(InspectorTest, CheckerTexturePlacementAndLoadRequest) {
     ui.click(at(panel().str("Remove").id));
     EXPECT_EQ(material.baseColorTexture, -1);
     EXPECT_EQ(document.undoStack.undoLabel(), "Remove Texture");
+}
+
+// A material whose imported texture was not found shows the badge and "Relink...", which asks the
+// editor for the file with the material's index; once relinked the texture shows instead.
+TEST_F(InspectorTest, MissingTextureBadgeAsksForTheFile) {
+    const int index = document.state.scene.find(2)->material;
+    ASSERT_GE(index, 0);
+    document.state.scene.materials[size_t(index)].missingTexture = "wood.png";
+    ui.frame(2);
+    int requested = -2;
+    inspector.requestRelink = [&](int materialIndex) { requested = materialIndex; };
+    at(panel().str("Missing texture").id); // fails the test when the badge is not drawn
+    ui.click(at(panel().str("Relink...").id));
+    EXPECT_EQ(requested, index);
+    EXPECT_EQ(steps(), 0u);
+
+    EXPECT_EQ(document.relinkMissingTexture("wood.png", io::makeCheckerTexture(8, 2), "wood.png"), 1);
+    ui.frame(2);
+    EXPECT_TRUE(document.state.scene.materials[size_t(index)].missingTexture.empty());
+    at(panel().str("Remove").id); // a texture is shown, with its Remove button
 }
 
 TEST_F(InspectorTest, SpotConesStayOrderedAndBounded) {

@@ -136,14 +136,16 @@ TEST(ModelTextures, CandidatePathsInOrder) {
     using orva::io::textureCandidatePaths;
     EXPECT_EQ(textureCandidatePaths("/m", ".\\maps\\wood.png"),
               (std::vector<std::string>{"/m/./maps/wood.png", "/m/wood.png", "/m/textures/wood.png",
-                                        "/m/Textures/wood.png"}));
+                                        "/m/Textures/wood.png", "/m/tex/wood.png"}));
     EXPECT_EQ(textureCandidatePaths("/m", "D:\\art\\wood.png"),
               (std::vector<std::string>{"/m/D:/art/wood.png", "/m/wood.png", "/m/textures/wood.png",
-                                        "/m/Textures/wood.png"}));
+                                        "/m/Textures/wood.png", "/m/tex/wood.png"}));
     EXPECT_EQ(
         textureCandidatePaths("/m", "/abs/wood.png"),
-        (std::vector<std::string>{"/abs/wood.png", "/m/wood.png", "/m/textures/wood.png", "/m/Textures/wood.png"}));
+        (std::vector<std::string>{"/abs/wood.png", "/m/wood.png", "/m/textures/wood.png", "/m/Textures/wood.png",
+                                  "/m/tex/wood.png"}));
     EXPECT_EQ(textureCandidatePaths("/m", "wood.png"),
-              (std::vector<std::string>{"/m/wood.png", "/m/textures/wood.png", "/m/Textures/wood.png"}));
+              (std::vector<std::string>{"/m/wood.png", "/m/textures/wood.png", "/m/Textures/wood.png",
+                                        "/m/tex/wood.png"}));
     EXPECT_TRUE(textureCandidatePaths("/m", "").empty());
 }

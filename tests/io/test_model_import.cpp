@@ -140,7 +140,9 @@ TEST(ModelImportTypes, ImportableByLowerCasedExtension) {
         bool importable;
     } cases[] = {
         {"model.fbx", true},      {"model.FBX", true},   {"/a/b/Model.Obj", true},
-        {"model.fbx.bak", false}, {"model.gltf", false}, {"model", false},
+        {"model.fbx.bak", false}, {"model.gltf", true},  {"model", false},
+        {"scene.GLB", true},      {"a.dae", true},       {"a.Ply", true},
+        {"a.stl", true},          {"a.3DS", true},       {"a.blend", false},
         {"fbx", false},           {".obj", false},       {"folder.fbx/x", false},
         {"model.fbx ", false},    {"", false},
     };
@@ -151,8 +153,8 @@ TEST(ModelImportTypes, ImportableByLowerCasedExtension) {
 TEST(ModelImportTypes, UnsupportedFileTypeChangesNothing) {
     Scene scene = sceneWithContent();
     std::string error;
-    EXPECT_FALSE(importModel(scene, "/tmp/model.gltf", nullptr, &error));
-    EXPECT_EQ(error, "Unsupported file type (expected .fbx or .obj): /tmp/model.gltf");
+    EXPECT_FALSE(importModel(scene, "/tmp/model.blend", nullptr, &error));
+    EXPECT_EQ(error, "Unsupported file type (expected .fbx, .obj, .gltf, .glb, .dae, .ply, .stl or .3ds): /tmp/model.blend");
     expectUnchanged(scene);
 }
 
