@@ -32,7 +32,11 @@ using ui::propertyLabel;
 using ui::propertyText;
 using ui::sectionHeader;
 
-const Material kDefaultMaterial{"Material", {0.8f, 0.8f, 0.8f, 1.0f}, 0.0f, 0.5f, -1, {1.0f, 1.0f}, {0.0f, 0.0f}, 0.0f};
+const Material kDefaultMaterial = [] {
+    Material m;
+    m.name = "Material";
+    return m;
+}();
 
 } // namespace
 
