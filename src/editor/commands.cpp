@@ -56,7 +56,7 @@ void Editor::continuePendingAction() {
         addSceneToProject();
         break;
     case PendingAction::OpenFile:
-        openSceneFile(flow_.pendingPath);
+        openAnyPath(flow_.pendingPath);
         break;
     case PendingAction::SwitchScene:
         openScene(flow_.pendingPath);
@@ -89,6 +89,8 @@ DialogKind dialogKind(Editor::DialogTag tag) {
     case Tag::OpenScene:
     case Tag::SaveSceneAs:
         return {{scene}, ".orva"};
+    case Tag::OpenAny:
+        return {{{"ORVA scenes and projects (*.orva, project.json)", "orva;json"}}, ""};
     case Tag::ExportObjScene:
     case Tag::ExportObjSelected:
         return {{obj}, ".obj"};
@@ -158,11 +160,14 @@ void Editor::openProjectFolder(const std::string& folder) {
         error("Could not open project", message);
         return;
     }
+    // The open project stays when the new one's scene does not load: the document is still its.
+    const io::Project previous = project_;
+    const std::string previousPath = document_.path;
     project_ = opened;
     if (openScene(joinPath(project_.root, project_.activeScene)))
         status("Opened project " + project_.root);
     else
-        project_ = io::Project();
+        project_ = document_.path == previousPath ? previous : io::Project();
 }
 
 void Editor::commandNewScene() {
@@ -304,6 +309,9 @@ void Editor::handleDialogPath(DialogTag tag, const std::string& chosen) {
     case DialogTag::OpenScene:
         openSceneFile(chosen);
         break;
+    case DialogTag::OpenAny:
+        requestOpen(chosen);
+        break;
     case DialogTag::SaveSceneAs: {
         const std::string path = io::ensureExtension(chosen, ".orva");
         if (document_.save(path, &message)) {
@@ -391,7 +399,7 @@ bool Editor::openSceneFile(const std::string& path) {
     }
     std::vector<std::string> warnings;
     if (!document_.open(path, &message, &warnings)) {
-        error("Could not open project", message);
+        error("Could not open scene", message);
         return false;
     }
     project_ = io::Project();
@@ -401,7 +409,6 @@ bool Editor::openSceneFile(const std::string& path) {
 
 void Editor::handleDroppedFile(const std::string& path) {
     const std::string name = io::fileName(path);
-    const std::string ext = io::lowerExtension(path);
     if (io::isImageFile(path)) {
         const int index = document_.activeMaterialIndex(true);
         if (index < 0)
@@ -410,9 +417,8 @@ void Editor::handleDroppedFile(const std::string& path) {
             applyTextureFile(index, path);
     } else if (io::isImportableModel(path)) {
         commandImport(path);
-    } else if (ext == ".orva") {
-        flow_.pendingPath = path;
-        askFor(PendingAction::OpenFile);
+    } else if (isOpenablePath(path)) {
+        requestOpen(path);
     } else {
         status("Cannot open " + name + ": drop a .fbx, .obj or .orva file");
     }

@@ -178,6 +178,7 @@ void Editor::frame() {
     web_.drawPhoneWindow();
     drawModals();
     drawSplash(splash_, branding_.splash);
+    trackRecentFiles();
 }
 
 //-----------------------------------------------------------------------------

@@ -115,8 +115,21 @@ public:
     void continuePendingAction();
     void requestQuit();
     // Opens whatever file `path` names: an image becomes the active mesh's texture, a model is
-    // imported, a scene is opened (behind the prompt); anything else is refused on the status line.
+    // imported, a scene, a project folder or its project.json is opened (behind the prompt);
+    // anything else is refused on the status line.
     void handleDroppedFile(const std::string& path);
+
+    // [SECTION] Open and recent files (open_commands.cpp)
+
+    // File > Open...: the dialog for a project.json or a .orva scene (a typed folder works too).
+    void commandOpen();
+    // Opens `path` behind the unsaved-changes prompt (see openAnyPath).
+    void requestOpen(const std::string& path);
+    // Opens a project folder, a project.json or a .orva scene; anything else is refused with one
+    // message naming the reason. False after reporting the error.
+    bool openAnyPath(const std::string& path);
+    // `path` names something openAnyPath opens (by its name, or a folder).
+    static bool isOpenablePath(const std::string& path);
 
     void commandNewProject();
     void commandOpenProject();
@@ -217,6 +230,12 @@ private:
     void openProjectFolder(const std::string& folder);
     void addSceneToProject();
 
+    // [SECTION] Recent files (open_commands.cpp)
+    std::string recentKey() const;
+    // Adds what is open now to the recent list when it changed since the last frame.
+    void trackRecentFiles();
+    void drawOpenRecentMenu();
+
     AppServices services_;
     Document document_;
     io::Project project_;
@@ -244,6 +263,7 @@ private:
     // in "layout.ini".
     ui::DockLayout dock_;
     bool gpuResourcesReleased_ = false;
+    std::string recentKey_; // what trackRecentFiles last saw open
 };
 
 } // namespace orva

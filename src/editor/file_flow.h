@@ -27,6 +27,7 @@ enum class DialogTag : int {
     ImportFbx = 7,
     ImportObj = 8,
     MaterialTexture = 9,
+    OpenAny = 10, // a project folder, its project.json or a .orva scene
 };
 
 // What the "Project Folder" prompt asks for.

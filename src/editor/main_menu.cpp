@@ -82,6 +82,9 @@ void Editor::drawFileMenu() {
         commandNewProject();
     if (ImGui::MenuItem("Open Project...", shortcut("O").c_str(), false, idle))
         commandOpenProject();
+    if (ImGui::MenuItem("Open...", nullptr, false, idle))
+        commandOpen();
+    drawOpenRecentMenu();
     ImGui::Separator();
     if (ImGui::MenuItem("Save", shortcut("S").c_str(), false, idle))
         commandSave();

@@ -42,8 +42,12 @@ void StatusLine::drawErrorModal() {
     ImGui::TextColored(ImVec4(1.0f, 0.45f, 0.4f, 1.0f), "%s", errorTitle_.c_str());
     ImGui::TextWrapped("%s", errorDetail_.c_str());
     ImGui::Spacing();
-    if (ImGui::Button("OK", ImVec2(120.0f, 0.0f)) || ImGui::IsKeyPressed(ImGuiKey_Enter, false) ||
-        ImGui::IsKeyPressed(ImGuiKey_KeypadEnter, false) || ImGui::IsKeyPressed(ImGuiKey_Escape, false))
+    // The Enter that confirmed a prompt and caused the error is still down in the frame the modal
+    // appears: keys count only from the next frame, or the message would vanish unseen.
+    const bool keyClose = !ImGui::IsWindowAppearing() &&
+                          (ImGui::IsKeyPressed(ImGuiKey_Enter, false) ||
+                           ImGui::IsKeyPressed(ImGuiKey_KeypadEnter, false) || ImGui::IsKeyPressed(ImGuiKey_Escape, false));
+    if (ImGui::Button("OK", ImVec2(120.0f, 0.0f)) || keyClose)
         ImGui::CloseCurrentPopup();
     ImGui::EndPopup();
 }

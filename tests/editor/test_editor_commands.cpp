@@ -230,7 +230,7 @@ TEST_F(EditorCommands, OpeningASceneOfAProjectSwitchesProjectAndActiveScene) {
     std::string bytes = "not a scene";
     ASSERT_TRUE(io::writeFileAtomic(broken, bytes.data(), bytes.size()));
     e().handleDroppedFile(broken);
-    EXPECT_EQ(e().statusLine().errorTitle(), "Could not open project");
+    EXPECT_EQ(e().statusLine().errorTitle(), "Could not open scene");
     EXPECT_EQ(h.document().path, lone);
 
     // A project scene that does not load leaves the open project as it was, so a later Save cannot
