@@ -236,6 +236,8 @@ void Editor::commandImport(const std::string& path) {
     std::string message;
     if (!document_.importModel(path, &result, &message)) {
         error("Import failed", message);
+        for (const std::string& warning : result.warnings)
+            statusLine_.log(MessageKind::Warning, io::fileName(path) + ": " + warning);
         return;
     }
     if (viewport_)
@@ -246,8 +248,12 @@ void Editor::commandImport(const std::string& path) {
     if (result.warnings.size() == 1)
         text += "  (" + result.warnings.front() + ")";
     else if (result.warnings.size() > 1)
-        text += "  (" + result.warnings.front() + " +" + std::to_string(result.warnings.size() - 1) + " more)";
-    status(text);
+        text += "  (" + result.warnings.front() + " +" + std::to_string(result.warnings.size() - 1) +
+                " more in View > Messages)";
+    statusLine_.set(text, result.warnings.empty() ? MessageKind::Info : MessageKind::Warning);
+    // Every warning in full in the Messages window.
+    for (const std::string& warning : result.warnings)
+        statusLine_.log(MessageKind::Warning, io::fileName(path) + ": " + warning);
 }
 
 bool Editor::dialogIdle() const { return !services_.fileDialogs || !services_.fileDialogs->pending(); }

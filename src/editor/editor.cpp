@@ -176,6 +176,7 @@ void Editor::frame() {
     if (drawPreferencesWindow(preferencesWindow_, preferences_))
         savePreferences();
     web_.drawPhoneWindow();
+    drawMessagesWindow(messagesWindow_, statusLine_, &panels_.messages);
     drawModals();
     drawSplash(splash_, branding_.splash);
     trackRecentFiles();
@@ -272,6 +273,14 @@ void Editor::viewportSetView(float yawDegrees, float pitchDegrees) {
 // [SECTION] Status bar
 //-----------------------------------------------------------------------------
 
+std::string Editor::statusBarMessage() const {
+    if (statusLine_.visible())
+        return statusLine_.message();
+    if (document_.state.mode == InteractionMode::Edit)
+        return editModeHint(document_.state.componentType);
+    return {};
+}
+
 void Editor::drawStatusBar() {
     const ImGuiWindowFlags flags =
         ImGuiWindowFlags_MenuBar | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoScrollbar;
@@ -285,8 +294,13 @@ void Editor::drawStatusBar() {
         else
             ImGui::TextColored(ImVec4(0.6f, 0.75f, 1.0f, 1.0f), "Object Mode");
         ImGui::Separator();
-        if (!statusLine_.message().empty())
-            ImGui::TextColored(statusLine_.color(), "%s", statusLine_.message().c_str());
+        // A message shows for a few seconds (the Messages window keeps it); then Edit Mode's hint
+        // for the component type in use takes its place.
+        const std::string shown = statusBarMessage();
+        if (statusLine_.visible())
+            ImGui::TextColored(statusLine_.color(), "%s", shown.c_str());
+        else if (!shown.empty())
+            ImGui::TextDisabled("%s", shown.c_str());
 
         // Totals over every mesh; a face of n corners counts as n - 2 triangles.
         size_t verts = 0, faces = 0, tris = 0;

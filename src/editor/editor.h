@@ -12,6 +12,7 @@
 #include "editor/explorer.h"
 #include "editor/file_flow.h"
 #include "editor/help_windows.h"
+#include "editor/messages_window.h"
 #include "editor/preferences_window.h"
 #include "editor/splash.h"
 #include "editor/status_line.h"
@@ -34,6 +35,7 @@ struct PanelVisibility {
     bool tools = true;
     bool uvEditor = true;
     bool explorer = true;
+    bool messages = false; // the floating Messages window (the session's log)
 };
 
 // The dock layout's state between frames beyond the split tree itself.
@@ -94,6 +96,9 @@ public:
     // The application name, the project folder when one is open, the document's name, and " *"
     // while there are unsaved changes.
     std::string windowTitle() const;
+    // What the status bar shows after the mode label: the status message for a few seconds after it
+    // was set, then in Edit Mode the hint for the component type in use, else nothing.
+    std::string statusBarMessage() const;
     // Shows `message` on the status line.
     void status(const std::string& message) { statusLine_.set(message); }
     // Reports a failed command: opens "Error##modal" with `title` and `detail` next frame and
@@ -250,6 +255,7 @@ private:
     HelpWindowsState help_;
     io::Preferences preferences_;
     PreferencesWindowState preferencesWindow_;
+    MessagesWindowState messagesWindow_;
     SplashState splash_;
     BrandImages branding_; // icon, wordmark and splash textures; empty when they did not load
     Renderer renderer_;    // the viewport renderer, shared by the panels that draw the scene

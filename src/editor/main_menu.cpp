@@ -395,6 +395,7 @@ void Editor::drawViewMenu() {
     ImGui::MenuItem(ui::kToolsWindow, nullptr, &panels_.tools);
     ImGui::MenuItem(ui::kUvEditorWindow, nullptr, &panels_.uvEditor);
     ImGui::MenuItem(ui::kExplorerWindow, nullptr, &panels_.explorer);
+    ImGui::MenuItem("Messages", nullptr, &panels_.messages);
     if (ImGui::MenuItem("UV Editing Layout", nullptr, layout_.uvLayout))
         toggleUvLayout();
     if (ImGui::MenuItem("Reset Layout")) {

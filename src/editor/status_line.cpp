@@ -1,5 +1,7 @@
 #include "editor/status_line.h"
 
+#include <ctime>
+
 namespace orva {
 
 namespace {
@@ -11,21 +13,42 @@ constexpr double kStatusFreshSeconds = 8.0;
 
 } // namespace
 
-void StatusLine::set(const std::string& message) {
+void StatusLine::set(const std::string& message, MessageKind kind) {
     message_ = message;
+    kind_ = kind;
     time_ = imguiTime();
+    if (!message.empty())
+        log(kind, message);
+}
+
+void StatusLine::log(MessageKind kind, const std::string& text) {
+    char clock[16] = "";
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    if (localtime_r(&now, &local))
+        std::strftime(clock, sizeof(clock), "%H:%M:%S", &local);
+    if (log_.size() >= kMaxLogEntries)
+        log_.erase(log_.begin(), log_.begin() + ptrdiff_t(log_.size() - kMaxLogEntries + 1));
+    log_.push_back(LogEntry{clock, kind, text});
 }
 
 void StatusLine::error(const std::string& title, const std::string& detail) {
     errorTitle_ = title;
     errorDetail_ = detail;
     openErrorModal_ = true;
-    set(title + ": " + detail);
+    set(title + ": " + detail, MessageKind::Error);
 }
+
+bool StatusLine::visible() const { return !message_.empty() && imguiTime() - time_ < kShowSeconds; }
 
 ImVec4 StatusLine::color() const {
     const bool fresh = imguiTime() - time_ < kStatusFreshSeconds;
-    return fresh ? ImVec4(0.9f, 0.9f, 0.9f, 1.0f) : ImVec4(0.55f, 0.55f, 0.57f, 1.0f);
+    ImVec4 c = kind_ == MessageKind::Error     ? ImVec4(1.0f, 0.5f, 0.45f, 1.0f)
+               : kind_ == MessageKind::Warning ? ImVec4(1.0f, 0.8f, 0.35f, 1.0f)
+                                               : ImVec4(0.9f, 0.9f, 0.9f, 1.0f);
+    if (!fresh)
+        c = ImVec4(c.x * 0.62f, c.y * 0.62f, c.z * 0.62f, 1.0f);
+    return c;
 }
 
 void StatusLine::openPendingErrorModal() {
