@@ -280,11 +280,9 @@ void Editor::showFileDialog(bool save, DialogTag tag) {
     }
     flow_.typedPath = location;
     flow_.lastDialogSave = save;
-    if (!services_.fileDialogs) {
-        // No dialog at all: the typed-path prompt stands in at once, as it does for a failed one.
-        flow_.failedDialogTag = tag;
-        flow_.dialogError = "no file dialog on this system";
-        flow_.openPathPrompt = true;
+    if (!services_.fileDialogs || preferences_.useBuiltInFileBrowser) {
+        // No dialog at all, or the user prefers ours: the in-app browser, as for a failed dialog.
+        openFileBrowser(save, tag, kind.filters, location);
         return;
     }
     services_.fileDialogs->show(save ? FileDialogs::Kind::Save : FileDialogs::Kind::Open, int(tag), kind.filters,
@@ -298,9 +296,11 @@ void Editor::processDialogResults() {
     while (services_.fileDialogs->poll(result)) {
         const DialogTag tag = DialogTag(result.tag);
         if (result.failed) {
-            flow_.failedDialogTag = tag;
+            // The platform's reason goes to the log only: the in-app browser does the job.
             flow_.dialogError = result.error.empty() ? std::string("unknown error") : result.error;
-            flow_.openPathPrompt = true;
+            statusLine_.log(MessageKind::Info, "No native file dialog (" + flow_.dialogError +
+                                                   "): using the built-in file browser.");
+            openFileBrowser(flow_.lastDialogSave, tag, dialogKind(tag).filters, flow_.typedPath);
         } else if (result.accepted) {
             handleDialogPath(tag, result.path);
         } else if (tag == DialogTag::SaveSceneAs) {

@@ -10,6 +10,7 @@
 #include "editor/document_commands.h"
 #include "editor/editor_settings.h"
 #include "editor/explorer.h"
+#include "editor/file_browser.h"
 #include "editor/file_flow.h"
 #include "editor/help_windows.h"
 #include "editor/messages_window.h"
@@ -152,11 +153,11 @@ public:
     // Builds the scene as a web game; with `run` also serves it and opens the browser.
     void commandBuildWeb(bool run);
     void applyTextureFile(int materialIndex, const std::string& path);
-    // Opens the native dialog for `tag`, its filters and its default location; that location also
-    // prefills the typed-path prompt should the dialog fail.
+    // Opens the native dialog for `tag`, its filters and its default location; the in-app file
+    // browser stands in when the preferences ask for it or when the dialog fails, starting there.
     void showFileDialog(bool save, DialogTag tag);
-    // Handles every dialog answer that has arrived: a chosen path, a failure (the typed-path
-    // prompt opens) or a cancel (a Save As drops the action waiting behind it).
+    // Handles every dialog answer that has arrived: a chosen path, a failure (the in-app file
+    // browser opens) or a cancel (a Save As drops the action waiting behind it).
     void processDialogResults();
     // Does what the dialog for `tag` was opened for with the chosen `path`; unknown tags are ignored.
     void handleDialogPath(DialogTag tag, const std::string& path);
@@ -185,6 +186,7 @@ public:
     HelpWindowsState& help() { return help_; }
     io::Preferences& preferences() { return preferences_; }
     PreferencesWindowState& preferencesWindow() { return preferencesWindow_; }
+    FileBrowser& fileBrowser() { return fileBrowser_; }
     // Writes the preferences to the file the services name (nothing without one); a failure goes
     // to the status line.
     void savePreferences();
@@ -229,11 +231,15 @@ private:
     // [SECTION] Modals (modals.cpp)
     void drawModals();
     void drawUnsavedChangesModal();
-    void drawPathPromptModal();
     void drawProjectFolderModal();
     void createProject(const std::string& folder);
     void openProjectFolder(const std::string& folder);
     void addSceneToProject();
+
+    // [SECTION] In-app file browser (file_browser_flow.cpp)
+    void openFileBrowser(bool save, DialogTag tag, const std::vector<FileDialogs::Filter>& filters,
+                         const std::string& location);
+    void drawFileBrowserModal();
 
     // [SECTION] Recent files (open_commands.cpp)
     std::string recentKey() const;
@@ -256,6 +262,10 @@ private:
     io::Preferences preferences_;
     PreferencesWindowState preferencesWindow_;
     MessagesWindowState messagesWindow_;
+    FileBrowser fileBrowser_;
+    DialogTag browserTag_ = DialogTag::None; // what the open browser chooses a file for
+    std::string lastThumbnailPath_;           // the image the browser's preview shows
+    std::shared_ptr<const TextureData> lastThumbnail_;
     SplashState splash_;
     BrandImages branding_; // icon, wordmark and splash textures; empty when they did not load
     Renderer renderer_;    // the viewport renderer, shared by the panels that draw the scene

@@ -45,10 +45,8 @@ struct FileFlowState {
     std::string pendingPath;      // the file that OpenFile or SwitchScene will open
     int pendingTextureIndex = -1; // the material the next texture file is for
     bool openUnsavedPrompt = false;
-    bool openPathPrompt = false; // the typed-path prompt opens next frame
     ProjectPrompt projectPrompt = ProjectPrompt::None;
     bool openProjectPrompt = false;              // the project folder prompt opens next frame
-    DialogTag failedDialogTag = DialogTag::None; // the dialog the typed-path prompt stands in for
     bool lastDialogSave = false;                 // that dialog chose a file to write
     std::string typedPath;                       // the prompts' text, prefilled with the dialog's default
     std::string dialogError;                     // why the dialog could not be shown

@@ -1,6 +1,6 @@
 // The editor's file, project and export commands driven through menus, shortcuts and modals. No
-// native file dialog can be shown here, so every dialog ends in the typed-path prompt, which must
-// do what the dialog would have done.
+// native file dialog can be shown here, so every dialog ends in the in-app file browser, whose
+// path bar must do what the dialog would have done.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -88,13 +88,12 @@ TEST_F(EditorCommands, SaveInThePromptOfAnUntitledSceneSavesAsThenOpensTheWaitin
     ASSERT_TRUE(h.isPopupOpen("Unsaved Changes"));
     ASSERT_TRUE(h.clickItem("Save"));
     h.frame(2);
-    ASSERT_TRUE(h.isPopupOpen("Enter File Path")) << e().statusLine().message();
-    EXPECT_EQ(e().flow().failedDialogTag, Editor::DialogTag::SaveSceneAs);
-    EXPECT_EQ(io::fileName(e().flow().typedPath), "Untitled.orva") << "prefilled with the dialog's default";
+    ASSERT_TRUE(h.isPopupOpen("File Browser")) << e().statusLine().message();
+    EXPECT_EQ(io::fileName(e().fileBrowser().pathText()), "Untitled.orva") << "prefilled with the dialog's default";
     EXPECT_NE(h.find("Save"), nullptr);
 
     typeIntoPrompt(path("level"));
-    EXPECT_FALSE(h.isPopupOpen("Enter File Path"));
+    EXPECT_FALSE(h.isPopupOpen("File Browser"));
     EXPECT_TRUE(fs::is_regular_file(dir / "level.orva")) << e().statusLine().message();
     EXPECT_EQ(h.document().path, other) << "the waiting action ran after the save";
     EXPECT_FALSE(h.document().dirty);
@@ -109,26 +108,42 @@ TEST_F(EditorCommands, SaveInThePromptOfAnUntitledSceneSavesAsThenOpensTheWaitin
     ASSERT_TRUE(h.isPopupOpen("Unsaved Changes")) << e().statusLine().message();
     ASSERT_TRUE(h.clickItem("Save"));
     h.frame(2);
-    ASSERT_TRUE(h.isPopupOpen("Enter File Path"));
+    ASSERT_TRUE(h.isPopupOpen("File Browser"));
     h.press(ImGuiKey_Escape);
     h.frame();
-    EXPECT_FALSE(h.isPopupOpen("Enter File Path"));
+    EXPECT_FALSE(h.isPopupOpen("File Browser"));
     EXPECT_EQ(e().flow().pendingAction, Editor::PendingAction::None);
     EXPECT_TRUE(h.document().path.empty());
     EXPECT_TRUE(h.document().dirty);
 }
 
-TEST_F(EditorCommands, SaveAsIntoAMissingFolderFailsAndDropsTheWaitingAction) {
+// Saving into a folder that does not exist says so first; a second confirmation creates it, and
+// cancelling instead drops the waiting action and creates nothing.
+TEST_F(EditorCommands, SaveAsIntoAMissingFolderCreatesItAfterSayingSo) {
     dirtyTheScene();
     e().commandSaveAs(Editor::PendingAction::Quit);
     h.frame(2);
-    ASSERT_TRUE(h.isPopupOpen("Enter File Path"));
+    ASSERT_TRUE(h.isPopupOpen("File Browser"));
     typeIntoPrompt(path("missing/level"));
-    EXPECT_EQ(e().statusLine().errorTitle(), "Save failed");
+    ASSERT_TRUE(h.isPopupOpen("File Browser")) << "the first Enter only asks";
+    EXPECT_EQ(e().fileBrowser().message(),
+              "The folder " + path("missing") + " does not exist. Press Save again to create it.");
+    h.press(ImGuiKey_Escape);
+    h.frame();
+    EXPECT_FALSE(h.isPopupOpen("File Browser"));
     EXPECT_FALSE(e().shouldQuit);
     EXPECT_EQ(e().flow().pendingAction, Editor::PendingAction::None);
+    EXPECT_FALSE(fs::exists(dir / "missing"));
     EXPECT_TRUE(h.document().dirty);
-    EXPECT_TRUE(h.document().path.empty());
+
+    e().commandSaveAs(Editor::PendingAction::Quit);
+    h.frame(2);
+    typeIntoPrompt(path("missing/deeper/level"));
+    h.press(ImGuiKey_Enter);
+    h.frame(2);
+    EXPECT_TRUE(fs::is_regular_file(dir / "missing" / "deeper" / "level.orva")) << e().statusLine().message();
+    EXPECT_FALSE(h.document().dirty);
+    EXPECT_TRUE(e().shouldQuit) << "the waiting action ran after the save";
 }
 
 TEST_F(EditorCommands, DroppedFilesThatCannotBeOpenedOnlySetTheStatus) {
@@ -276,8 +291,8 @@ TEST_F(EditorCommands, OpenProjectThroughTheFolderPrompt) {
 TEST_F(EditorCommands, ExportThroughTheTypedPathWritesTheFile) {
     ASSERT_TRUE(h.clickMenu({"File", "Export", "glTF Binary (.glb)", "Entire Scene..."}));
     h.frame(2);
-    ASSERT_TRUE(h.isPopupOpen("Enter File Path")) << e().statusLine().message();
-    EXPECT_EQ(io::fileName(e().flow().typedPath), "Untitled.glb");
+    ASSERT_TRUE(h.isPopupOpen("File Browser")) << e().statusLine().message();
+    EXPECT_EQ(io::fileName(e().fileBrowser().pathText()), "Untitled.glb");
     typeIntoPrompt(path("scene"));
     const fs::path glb = dir / "scene.glb";
     ASSERT_TRUE(fs::is_regular_file(glb)) << e().statusLine().message();
@@ -287,7 +302,7 @@ TEST_F(EditorCommands, ExportThroughTheTypedPathWritesTheFile) {
     // The selected Cube alone as OBJ, with its material file beside it.
     ASSERT_TRUE(h.clickMenu({"File", "Export", "OBJ (.obj)", "Selected Objects..."}));
     h.frame(2);
-    ASSERT_TRUE(h.isPopupOpen("Enter File Path"));
+    ASSERT_TRUE(h.isPopupOpen("File Browser"));
     typeIntoPrompt(path("cube.obj"));
     EXPECT_TRUE(fs::is_regular_file(dir / "cube.obj"));
     EXPECT_EQ(e().statusLine().message(), "Exported 1 object(s) to " + path("cube.obj"));

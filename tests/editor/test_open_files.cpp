@@ -1,5 +1,5 @@
 // File > Open... and File > Open Recent through the menus. No native file dialog can be shown
-// here, so Open... ends in the typed-path prompt, as it does on a desktop without one.
+// here, so Open... ends in the in-app file browser, as it does on a desktop without one.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -36,11 +36,11 @@ protected:
         TempDirTest::TearDown();
     }
 
-    // File > Open..., then the path typed into the prompt that stands in for the dialog.
+    // File > Open..., then the path typed into the browser's path bar.
     void openThroughMenu(const std::string& typed) {
         ASSERT_TRUE(h->clickMenu({"File", "Open..."}));
         h->frame(2);
-        ASSERT_TRUE(h->isPopupOpen("Enter File Path"));
+        ASSERT_TRUE(h->isPopupOpen("File Browser"));
         h->press(ImGuiMod_Ctrl | ImGuiKey_A);
         ImGui::GetIO().AddInputCharactersUTF8(typed.c_str());
         h->frame();
@@ -111,7 +111,6 @@ TEST_F(OpenFiles, BadTargetsAreOneClearErrorAndChangeNothing) {
         std::string detailPart; // somewhere in the modal's text
     };
     const Case cases[] = {
-        {path("Plain"), "Not a project folder", "holds no project.json"},
         {path("NotJson"), "Could not open project", "Invalid project manifest"},
         {path("NotJson/project.json"), "Could not open project", "Invalid project manifest"},
         {path("missing.orva"), "Could not open missing.orva", "No such file or directory"},
@@ -128,11 +127,17 @@ TEST_F(OpenFiles, BadTargetsAreOneClearErrorAndChangeNothing) {
         EXPECT_EQ(h->document().path, before) << c.typed;
     }
 
+    // A folder without a project (the browser would enter it; a drop or the command line opens it).
+    e().openAnyPath(path("Plain"));
+    EXPECT_EQ(e().statusLine().errorTitle(), "Not a project folder");
+    EXPECT_NE(e().statusLine().errorDetail().find("holds no project.json"), std::string::npos);
+    EXPECT_EQ(e().project().root, game);
+
     // A folder that cannot be listed (only meaningful when permissions apply, not as root).
     if (geteuid() != 0) {
         fs::create_directories(dir / "Locked");
         fs::permissions(dir / "Locked", fs::perms::none);
-        openThroughMenu(path("Locked"));
+        e().openAnyPath(path("Locked"));
         EXPECT_EQ(e().statusLine().errorTitle(), "Could not open folder");
         EXPECT_NE(e().statusLine().errorDetail().find("Permission denied"), std::string::npos);
         fs::permissions(dir / "Locked", fs::perms::owner_all);
