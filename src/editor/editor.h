@@ -109,6 +109,16 @@ public:
     std::string shortcut(const char* key) const;
     // Switches between the default and the UV Editing layout (rebuilt next frame).
     void toggleUvLayout();
+    // [SECTION] Idle (idle.cpp)
+
+    // Seconds until the editor needs a frame by itself (0: now and every frame; kNoFrameNeeded:
+    // only input or outside changes need one). Read after a frame.
+    double secondsUntilNextFrame() const;
+    static constexpr double kNoFrameNeeded = 1.0e9;
+    // Cheap checks of what changes outside the editor's frames (the Explorer's folder on disk, the
+    // game server stopping); true when a frame should show the change. Call while idle.
+    bool outsideChanged();
+
     // Ends the splash before it is shown (screenshot runs and most tests).
     void skipSplash() { splash_.done = true; }
 
@@ -280,6 +290,10 @@ private:
     ui::DockLayout dock_;
     bool gpuResourcesReleased_ = false;
     std::string recentKey_; // what trackRecentFiles last saw open
+    // What outsideChanged saw last.
+    bool idleServing_ = false;
+    std::string idleFolder_;
+    long long idleFolderStamp_ = 0;
 };
 
 } // namespace orva
