@@ -145,7 +145,15 @@ void Editor::toggleUvLayout() {
 
 void Editor::frame() {
     processDialogResults();
-    handleShortcuts();
+    // Escape closes an open menu (of the menu bar, or a context menu) and does nothing else; modal
+    // windows handle their own Escape.
+    const ImGuiContext& g = *ImGui::GetCurrentContext();
+    const bool menuOpen = !g.OpenPopupStack.empty() && g.OpenPopupStack.back().Window &&
+                          !(g.OpenPopupStack.back().Window->Flags & ImGuiWindowFlags_Modal);
+    if (menuOpen && ImGui::IsKeyPressed(ImGuiKey_Escape, false))
+        ImGui::ClosePopupsExceptModals();
+    else
+        handleShortcuts();
     drawMenuBar();
     drawStatusBar();
 
