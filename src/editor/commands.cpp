@@ -175,7 +175,7 @@ void Editor::commandNewScene() {
         error("No project is open", "Create or open a ORVA project before adding a scene.");
         return;
     }
-    askFor(PendingAction::NewScene);
+    askSceneName(SceneDialogState::Kind::New, "", "Scene " + std::to_string(project_.scenes.size() + 1));
 }
 
 void Editor::addSceneToProject() {
@@ -183,7 +183,9 @@ void Editor::addSceneToProject() {
         return;
     std::string message;
     std::string scenePath;
-    const std::string name = "Scene " + std::to_string(project_.scenes.size() + 1);
+    const std::string name = sceneDialog_.newSceneName.empty() ? "Scene " + std::to_string(project_.scenes.size() + 1)
+                                                               : sceneDialog_.newSceneName;
+    sceneDialog_.newSceneName.clear();
     if (!project_.addScene(name, scenePath, &message)) {
         error("Could not create scene", message);
         return;
@@ -216,7 +218,9 @@ bool Editor::commandSave() {
 
 void Editor::commandSaveAs(PendingAction then) {
     if (project_.isOpen()) {
-        error("Save Scene As unavailable", "Use Scene > New Scene to add another scene to this project.");
+        // Inside a project the copy is another scene of it: only its name is asked.
+        const std::string stem = document_.path.empty() ? std::string("Scene") : io::fileStem(document_.path);
+        askSceneName(SceneDialogState::Kind::SaveAs, document_.path, stem + " copy");
         return;
     }
     if (!dialogIdle())

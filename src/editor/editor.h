@@ -15,6 +15,7 @@
 #include "editor/help_windows.h"
 #include "editor/messages_window.h"
 #include "editor/preferences_window.h"
+#include "editor/scene_dialogs.h"
 #include "editor/splash.h"
 #include "editor/status_line.h"
 #include "editor/web_game.h"
@@ -147,6 +148,20 @@ public:
     // `path` names something openAnyPath opens (by its name, or a folder).
     static bool isOpenablePath(const std::string& path);
 
+    // [SECTION] Scenes of a project (scene_commands.cpp)
+
+    // Opens the scene name prompt for `kind`, prefilled with `suggestion`; `scenePath` is the scene
+    // Duplicate and Rename act on. Refused with the error modal when no project is open.
+    void askSceneName(SceneDialogState::Kind kind, const std::string& scenePath, const std::string& suggestion);
+    void commandDuplicateScene(const std::string& scenePath);
+    void commandRenameScene(const std::string& scenePath);
+    // Asks for confirmation, then takes the scene out of the project and moves its file to the
+    // trash (or deletes it where there is none). The last scene of a project is refused.
+    void commandDeleteScene(const std::string& scenePath);
+    // Does what the confirmation asked for (the open scene first gives way to another one).
+    void deleteScene(const std::string& scenePath);
+    SceneDialogState& sceneDialog() { return sceneDialog_; }
+
     void commandNewProject();
     void commandOpenProject();
     void commandNewScene();
@@ -245,6 +260,8 @@ private:
     void createProject(const std::string& folder);
     void openProjectFolder(const std::string& folder);
     void addSceneToProject();
+    bool applySceneName();
+    void drawSceneDialogs();
 
     // [SECTION] In-app file browser (file_browser_flow.cpp)
     void openFileBrowser(bool save, DialogTag tag, const std::vector<FileDialogs::Filter>& filters,
@@ -272,6 +289,7 @@ private:
     io::Preferences preferences_;
     PreferencesWindowState preferencesWindow_;
     MessagesWindowState messagesWindow_;
+    SceneDialogState sceneDialog_;
     FileBrowser fileBrowser_;
     DialogTag browserTag_ = DialogTag::None; // what the open browser chooses a file for
     std::string lastThumbnailPath_;           // the image the browser's preview shows

@@ -37,6 +37,7 @@ void Editor::drawModals() {
         ImGui::OpenPopup("Project Folder");
     }
     drawProjectFolderModal();
+    drawSceneDialogs();
     statusLine_.drawErrorModal();
 }
 

@@ -60,7 +60,7 @@ bool Editor::openAnyPath(const std::string& path) {
             return false;
         }
         openProjectFolder(path);
-        return project_.isOpen() && project_.root == io::pathToUtf8(fs::weakly_canonical(p, ec));
+        return project_.isOpen();
     }
     if (io::fileName(path) == "project.json") {
         openProjectFolder(path);

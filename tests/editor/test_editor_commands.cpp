@@ -186,16 +186,22 @@ TEST_F(EditorCommands, NewProjectThroughTheFolderPromptThenScenesAndSaveAs) {
     EXPECT_EQ(e().statusLine().message(), "Created project " + root.string());
     EXPECT_EQ(e().windowTitle(), "ORVA 3D Studio - Game - Main.orva");
 
-    // Save As has no place inside a project.
+    // Save As inside a project asks only for the new scene's name; Escape cancels it.
     h.press(ImGuiMod_Ctrl | ImGuiMod_Shift | ImGuiKey_S);
     h.frame();
-    EXPECT_TRUE(h.isPopupOpen("Error##modal"));
-    EXPECT_EQ(e().statusLine().errorTitle(), "Save Scene As unavailable");
-    EXPECT_EQ(e().statusLine().errorDetail(), "Use Scene > New Scene to add another scene to this project.");
+    EXPECT_TRUE(h.isPopupOpen("Scene Name"));
     h.press(ImGuiKey_Escape);
+    h.frame();
+    EXPECT_FALSE(h.isPopupOpen("Scene Name"));
+    EXPECT_EQ(e().project().scenes.size(), 1u);
 
-    // Scene > New Scene adds a second scene file and makes it active; the Scene menu switches back.
+    // Scene > New Scene asks for the name (Enter takes the one offered), adds a second scene file
+    // and makes it active; the Scene menu switches back.
     ASSERT_TRUE(h.clickMenu({"Scene", "New Scene..."}));
+    h.frame();
+    ASSERT_TRUE(h.isPopupOpen("Scene Name"));
+    h.press(ImGuiKey_Enter);
+    h.frame();
     ASSERT_EQ(e().project().scenes.size(), 2u) << e().statusLine().message();
     const std::string second = e().project().scenes[1];
     EXPECT_EQ(e().statusLine().message(), "Created scene " + io::fileName(second));
