@@ -95,9 +95,11 @@ int Application::run(const LaunchOptions& options) {
     // tooltips, popups settle); then the loop sleeps until an event, the editor's next frame of its
     // own, or an outside change seen by a check every kIdleCheckMs. A scripted run draws every frame.
     constexpr Uint64 kBusyAfterInputMs = 1000;
+    constexpr int kBusyAfterInputFrames = 6; // on a slow renderer a second may hold only a few frames
     constexpr Uint64 kIdleCheckMs = 250;
     const bool scripted = !options.screenshotPath.empty();
     Uint64 busyUntil = 0;
+    int busyFrames = 0;
     Uint64 lastFrameTicks = 0;
     double editorWait = 0.0;
     for (;;) {
@@ -113,7 +115,7 @@ int Application::run(const LaunchOptions& options) {
             else if (e.type == SDL_EVENT_WINDOW_CLOSE_REQUESTED && e.window.windowID == windowId)
                 editor->requestQuit();
         };
-        if (!scripted && SDL_GetTicks() >= busyUntil) {
+        if (!scripted && SDL_GetTicks() >= busyUntil && busyFrames <= 0) {
             const double waitMs = std::min(editorWait, 3600.0) * 1000.0;
             const Uint64 due = lastFrameTicks + Uint64(waitMs);
             for (;;) {
@@ -131,8 +133,10 @@ int Application::run(const LaunchOptions& options) {
         }
         while (SDL_PollEvent(&event))
             handle(event);
-        if (input)
+        if (input) {
             busyUntil = SDL_GetTicks() + kBusyAfterInputMs;
+            busyFrames = kBusyAfterInputFrames;
+        }
         // A minimised window builds no frames, and they do not count towards the capture.
         if (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) {
             SDL_Delay(16);
@@ -168,6 +172,7 @@ int Application::run(const LaunchOptions& options) {
         if (capture || editor->shouldQuit)
             break;
         editorWait = editor->secondsUntilNextFrame();
+        --busyFrames;
         lastFrameTicks = SDL_GetTicks();
     }
     shutdown();

@@ -286,7 +286,7 @@ std::string Editor::statusBarMessage() const {
         return statusLine_.message();
     if (document_.state.mode == InteractionMode::Edit)
         return editModeHint(document_.state.componentType);
-    return {};
+    return statusLine_.message(); // an older message stays, dimmed, while nothing replaces it
 }
 
 void Editor::drawStatusBar() {
@@ -305,7 +305,7 @@ void Editor::drawStatusBar() {
         // A message shows for a few seconds (the Messages window keeps it); then Edit Mode's hint
         // for the component type in use takes its place.
         const std::string shown = statusBarMessage();
-        if (statusLine_.visible())
+        if (!shown.empty() && shown == statusLine_.message())
             ImGui::TextColored(statusLine_.color(), "%s", shown.c_str());
         else if (!shown.empty())
             ImGui::TextDisabled("%s", shown.c_str());

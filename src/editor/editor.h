@@ -98,8 +98,9 @@ public:
     // The application name, the project folder when one is open, the document's name, and " *"
     // while there are unsaved changes.
     std::string windowTitle() const;
-    // What the status bar shows after the mode label: the status message for a few seconds after it
-    // was set, then in Edit Mode the hint for the component type in use, else nothing.
+    // What the status bar shows after the mode label: the status message (bright for a few seconds,
+    // then dimmed); in Edit Mode, once the message is a few seconds old, the hint for the component
+    // type in use instead.
     std::string statusBarMessage() const;
     // Shows `message` on the status line.
     void status(const std::string& message) { statusLine_.set(message); }

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 namespace orva {
 
@@ -25,6 +26,10 @@ long long folderStamp(const std::string& folder) {
 
 double Editor::secondsUntilNextFrame() const {
     if (!splash_.done)
+        return 0.0;
+    // ImGui hands queued input to one frame at a time (a key's press and release take two), and
+    // what a frame changes shows in the next one: frames go on until the queue is empty.
+    if (ImGui::GetCurrentContext() && !ImGui::GetCurrentContext()->InputEventsQueue.empty())
         return 0.0;
     if (services_.fileDialogs && services_.fileDialogs->pending())
         return 0.1;

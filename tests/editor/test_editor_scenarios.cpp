@@ -475,10 +475,10 @@ TEST_F(EditorScenario, SceneMenuListsTheProjectsScenesAndTicksTheOpenOne) {
     EXPECT_LT(h.find("Main")->rect.Min.y, h.find(levelName)->rect.Min.y) << "in the project's order";
     h.closeMenus();
 
-    // Inside a project there is no Save Scene As.
+    // Inside a project Save Scene As adds a scene to the project under a new name.
     ASSERT_TRUE(h.openMenu({"File"}));
     EXPECT_NE(h.find("Save"), nullptr);
-    EXPECT_EQ(h.find("Save Scene As..."), nullptr);
+    EXPECT_NE(h.find("Save Scene As..."), nullptr);
     h.closeMenus();
 
     // Choosing the open scene does nothing; another one is asked for (unsaved changes first).

@@ -102,7 +102,7 @@ TEST_F(EditorShell, StatusStaysBrightForEightSeconds) {
 
 // A message passes over the status bar for a few seconds; in Edit Mode the hint for the
 // component type then comes back.
-TEST_F(EditorShell, StatusBarShowsAMessageForTenSecondsThenTheModeHint) {
+TEST_F(EditorShell, InEditModeTheHintReplacesAMessageAfterTenSeconds) {
     ImGuiClock clock;
     editor.document().selectObjects({1}, SelectOp::Replace); // the Plane
     editor.commandToggleEditMode();
@@ -112,8 +112,10 @@ TEST_F(EditorShell, StatusBarShowsAMessageForTenSecondsThenTheModeHint) {
     EXPECT_EQ(editor.statusBarMessage(), "Texture not found");
     clock.advance(1);
     EXPECT_EQ(editor.statusBarMessage(), editModeHint(ComponentType::Vertex));
+    editor.statusLine().warn("Texture not found");
+    clock.advance(10);
     editor.commandToggleEditMode();
-    EXPECT_EQ(editor.statusBarMessage(), "");
+    EXPECT_EQ(editor.statusBarMessage(), "") << "leaving Edit Mode clears the line";
     EXPECT_EQ(editor.statusLine().entries().back().text, "Texture not found") << "the log keeps it";
     EXPECT_EQ(editor.statusLine().entries().back().kind, MessageKind::Warning);
 }
