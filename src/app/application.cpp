@@ -1,5 +1,7 @@
 #include "app/application.h"
 
+#include <algorithm>
+
 #include <cstdio>
 #include <vector>
 
@@ -89,16 +91,51 @@ int Application::run(const LaunchOptions& options) {
     std::string lastTitle;
     SDL_Window* window = glWindow.window();
     const SDL_WindowID windowId = SDL_GetWindowID(window);
+    // Frames are drawn while the user works and for a moment after the last event (hover effects,
+    // tooltips, popups settle); then the loop sleeps until an event, the editor's next frame of its
+    // own, or an outside change seen by a check every kIdleCheckMs. A scripted run draws every frame.
+    constexpr Uint64 kBusyAfterInputMs = 1000;
+    constexpr int kBusyAfterInputFrames = 6; // on a slow renderer a second may hold only a few frames
+    constexpr Uint64 kIdleCheckMs = 250;
+    const bool scripted = !options.screenshotPath.empty();
+    Uint64 busyUntil = 0;
+    int busyFrames = 0;
+    Uint64 lastFrameTicks = 0;
+    double editorWait = 0.0;
     for (;;) {
         SDL_Event event;
-        while (SDL_PollEvent(&event)) {
-            ImGui_ImplSDL3_ProcessEvent(&event);
-            if (event.type == SDL_EVENT_DROP_FILE && event.drop.data)
-                editor->handleDroppedFile(event.drop.data);
-            else if (event.type == SDL_EVENT_QUIT)
+        bool input = false;
+        auto handle = [&](const SDL_Event& e) {
+            input = true;
+            ImGui_ImplSDL3_ProcessEvent(&e);
+            if (e.type == SDL_EVENT_DROP_FILE && e.drop.data)
+                editor->handleDroppedFile(e.drop.data);
+            else if (e.type == SDL_EVENT_QUIT)
                 editor->requestQuit();
-            else if (event.type == SDL_EVENT_WINDOW_CLOSE_REQUESTED && event.window.windowID == windowId)
+            else if (e.type == SDL_EVENT_WINDOW_CLOSE_REQUESTED && e.window.windowID == windowId)
                 editor->requestQuit();
+        };
+        if (!scripted && SDL_GetTicks() >= busyUntil && busyFrames <= 0) {
+            const double waitMs = std::min(editorWait, 3600.0) * 1000.0;
+            const Uint64 due = lastFrameTicks + Uint64(waitMs);
+            for (;;) {
+                const Uint64 now = SDL_GetTicks();
+                if (now >= due)
+                    break;
+                const Sint32 wait = Sint32(std::min<Uint64>(due - now, kIdleCheckMs));
+                if (SDL_WaitEventTimeout(&event, wait)) {
+                    handle(event);
+                    break;
+                }
+                if (editor->outsideChanged())
+                    break;
+            }
+        }
+        while (SDL_PollEvent(&event))
+            handle(event);
+        if (input) {
+            busyUntil = SDL_GetTicks() + kBusyAfterInputMs;
+            busyFrames = kBusyAfterInputFrames;
         }
         // A minimised window builds no frames, and they do not count towards the capture.
         if (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) {
@@ -134,6 +171,9 @@ int Application::run(const LaunchOptions& options) {
         }
         if (capture || editor->shouldQuit)
             break;
+        editorWait = editor->secondsUntilNextFrame();
+        --busyFrames;
+        lastFrameTicks = SDL_GetTicks();
     }
     shutdown();
     return 0;

@@ -10,6 +10,7 @@
 #include "io/glb_export.h"
 #include "io/model_import.h"
 #include "io/obj_export.h"
+#include "io/project.h"
 #include "io/scene_file.h"
 #include "version.h"
 
@@ -40,6 +41,29 @@ bool loadInputScene(const std::string& path, Scene& scene, std::string& title, s
         return true;
     }
     const std::string ext = io::lowerExtension(path);
+    std::error_code ec;
+    const bool folder = std::filesystem::is_directory(io::pathFromUtf8(path), ec);
+    if (folder || io::fileName(path) == "project.json") {
+        // A project stands for its active scene.
+        io::Project project;
+        if (!project.open(path, error))
+            return false;
+        io::ProjectData data;
+        std::vector<std::string> warnings;
+        const std::string scenePath =
+            io::pathToUtf8(io::pathFromUtf8(project.root) / io::pathFromUtf8(project.activeScene));
+        if (!io::loadOrvaProject(scenePath, data, error, &warnings))
+            return false;
+        for (const std::string& warning : warnings)
+            fail(err, "warning: " + warning);
+        scene = std::move(data.scene);
+        title = io::fileName(project.root);
+        return true;
+    }
+    if (ext != ".orva" && !io::isImportableModel(path)) {
+        *error = path + " is not a scene or a model.";
+        return false;
+    }
     if (io::isImportableModel(path)) {
         // A model arrives in an empty scene, as the editor would import it into a new one.
         io::ImportResult result;
@@ -179,7 +203,7 @@ int serve(const LaunchOptions& options, std::FILE* out, std::FILE* err) {
 
 const char* commandLineUsage() {
     return "Usage: orva [options] [FILE]\n"
-           "Opens FILE (a scene, project, model or image) in the editor.\n"
+           "Opens FILE (a scene, a project folder or its project.json, a model or an image) in the editor.\n"
            "\n"
            "Options:\n"
            "  --screenshot FILE        write the window as a BMP file on the chosen frame, then exit\n"
@@ -191,7 +215,8 @@ const char* commandLineUsage() {
            "                           portals and web hosts) or one self-contained page that plays from disk\n"
            "  --export FILE.glb|FILE.obj [INPUT]\n"
            "                           export the whole scene of INPUT (or the default scene) to FILE\n"
-           "                           INPUT is a .orva scene, or a model (.fbx .obj .gltf .glb .dae .ply .stl .3ds)\n"
+           "                           INPUT is a .orva scene, a project (its folder or project.json) for its\n"
+           "                           active scene, or a model (.fbx .obj .gltf .glb .dae .ply .stl .3ds)\n"
            "                           imported into an empty scene\n"
            "  --serve FOLDER           serve FOLDER over HTTP (from port 8080) until interrupted\n"
            "  --lan                    with --serve: also serve to other devices on the local network\n"
@@ -200,7 +225,8 @@ const char* commandLineUsage() {
            "\n"
            "--build-web, --package-web, --export, --serve and --help open no window: they print one\n"
            "result line (--package-web then a size report, as --build-web does on a terminal) and exit\n"
-           "with status 0, or report the failure on standard error with status 1.\n";
+           "with status 0, or report the failure on standard error with status 1; an option missing\n"
+           "its value prints its name and this text with status 2.\n";
 }
 
 bool hasCommandLineTask(const LaunchOptions& options) {
@@ -208,9 +234,11 @@ bool hasCommandLineTask(const LaunchOptions& options) {
 }
 
 int runCommandLineTask(const LaunchOptions& options, std::FILE* out, std::FILE* err) {
+    // A command line that makes no sense is a usage error: the reason, then the usage, status 2.
     if (!options.error.empty()) {
-        fail(err, options.error + " See --help.");
-        return 1;
+        fail(err, options.error);
+        std::fputs(commandLineUsage(), err);
+        return 2;
     }
     switch (options.task) {
     case CommandLineTask::Help:

@@ -55,7 +55,7 @@ enum class UserFolder { Documents, Home };
 
 // Every member may be left empty: the editor then behaves as on a machine without that facility.
 struct AppServices {
-    // Not owned; outlives the editor. Null: every dialog fails, so the typed-path prompt opens.
+    // Not owned; outlives the editor. Null: every dialog fails, so the in-app file browser opens.
     FileDialogs* fileDialogs = nullptr;
     // Opens a web address in the default browser; true when it was handed over. Empty: never.
     std::function<bool(const std::string& url)> openUrl;

@@ -63,7 +63,7 @@ void Editor::continuePendingAction() {
         addSceneToProject();
         break;
     case PendingAction::OpenFile:
-        openSceneFile(flow_.pendingPath);
+        openAnyPath(flow_.pendingPath);
         break;
     case PendingAction::SwitchScene:
         openScene(flow_.pendingPath);
@@ -97,6 +97,8 @@ DialogKind dialogKind(Editor::DialogTag tag) {
     case Tag::OpenScene:
     case Tag::SaveSceneAs:
         return {{scene}, ".orva"};
+    case Tag::OpenAny:
+        return {{{"ORVA scenes and projects (*.orva, project.json)", "orva;json"}}, ""};
     case Tag::ExportObjScene:
     case Tag::ExportObjSelected:
         return {{obj}, ".obj"};
@@ -192,11 +194,14 @@ void Editor::openProjectFolder(const std::string& folder) {
         error("Could not open project", message);
         return;
     }
+    // The open project stays when the new one's scene does not load: the document is still its.
+    const io::Project previous = project_;
+    const std::string previousPath = document_.path;
     project_ = opened;
     if (openScene(joinPath(project_.root, project_.activeScene)))
         status("Opened project " + project_.root);
     else
-        project_ = io::Project();
+        project_ = document_.path == previousPath ? previous : io::Project();
 }
 
 void Editor::commandNewScene() {
@@ -204,7 +209,7 @@ void Editor::commandNewScene() {
         error("No project is open", "Create or open a ORVA project before adding a scene.");
         return;
     }
-    askFor(PendingAction::NewScene);
+    askSceneName(SceneDialogState::Kind::New, "", "Scene " + std::to_string(project_.scenes.size() + 1));
 }
 
 void Editor::addSceneToProject() {
@@ -212,7 +217,9 @@ void Editor::addSceneToProject() {
         return;
     std::string message;
     std::string scenePath;
-    const std::string name = "Scene " + std::to_string(project_.scenes.size() + 1);
+    const std::string name = sceneDialog_.newSceneName.empty() ? "Scene " + std::to_string(project_.scenes.size() + 1)
+                                                               : sceneDialog_.newSceneName;
+    sceneDialog_.newSceneName.clear();
     if (!project_.addScene(name, scenePath, &message)) {
         error("Could not create scene", message);
         return;
@@ -245,7 +252,9 @@ bool Editor::commandSave() {
 
 void Editor::commandSaveAs(PendingAction then) {
     if (project_.isOpen()) {
-        error("Save Scene As unavailable", "Use Scene > New Scene to add another scene to this project.");
+        // Inside a project the copy is another scene of it: only its name is asked.
+        const std::string stem = document_.path.empty() ? std::string("Scene") : io::fileStem(document_.path);
+        askSceneName(SceneDialogState::Kind::SaveAs, document_.path, stem + " copy");
         return;
     }
     if (!dialogIdle())
@@ -264,6 +273,8 @@ void Editor::commandImport(const std::string& path) {
     std::string message;
     if (!document_.importModel(path, &result, &message)) {
         error("Import failed", message);
+        for (const std::string& warning : result.warnings)
+            statusLine_.log(MessageKind::Warning, io::fileName(path) + ": " + warning);
         return;
     }
     if (viewport_)
@@ -277,8 +288,11 @@ void Editor::commandImport(const std::string& path) {
     if (warnings.size() == 1)
         text += "  (" + warnings.front() + ")";
     else if (warnings.size() > 1)
-        text += "  (" + warnings.front() + " +" + std::to_string(warnings.size() - 1) + " more)";
-    status(text);
+        text += "  (" + warnings.front() + " +" + std::to_string(warnings.size() - 1) + " more in View > Messages)";
+    statusLine_.set(text, result.warnings.empty() ? MessageKind::Info : MessageKind::Warning);
+    // Every warning in full in the Messages window.
+    for (const std::string& warning : result.warnings)
+        statusLine_.log(MessageKind::Warning, io::fileName(path) + ": " + warning);
 }
 
 bool Editor::dialogIdle() const { return !services_.fileDialogs || !services_.fileDialogs->pending(); }
@@ -305,11 +319,9 @@ void Editor::showFileDialog(bool save, DialogTag tag) {
     }
     flow_.typedPath = location;
     flow_.lastDialogSave = save;
-    if (!services_.fileDialogs) {
-        // No dialog at all: the typed-path prompt stands in at once, as it does for a failed one.
-        flow_.failedDialogTag = tag;
-        flow_.dialogError = "no file dialog on this system";
-        flow_.openPathPrompt = true;
+    if (!services_.fileDialogs || preferences_.useBuiltInFileBrowser) {
+        // No dialog at all, or the user prefers ours: the in-app browser, as for a failed dialog.
+        openFileBrowser(save, tag, kind.filters, location);
         return;
     }
     services_.fileDialogs->show(save ? FileDialogs::Kind::Save : FileDialogs::Kind::Open, int(tag), kind.filters,
@@ -323,9 +335,11 @@ void Editor::processDialogResults() {
     while (services_.fileDialogs->poll(result)) {
         const DialogTag tag = DialogTag(result.tag);
         if (result.failed) {
-            flow_.failedDialogTag = tag;
+            // The platform's reason goes to the log only: the in-app browser does the job.
             flow_.dialogError = result.error.empty() ? std::string("unknown error") : result.error;
-            flow_.openPathPrompt = true;
+            statusLine_.log(MessageKind::Info, "No native file dialog (" + flow_.dialogError +
+                                                   "): using the built-in file browser.");
+            openFileBrowser(flow_.lastDialogSave, tag, dialogKind(tag).filters, flow_.typedPath);
         } else if (result.accepted) {
             handleDialogPath(tag, result.path);
         } else if (tag == DialogTag::SaveSceneAs) {
@@ -339,6 +353,9 @@ void Editor::handleDialogPath(DialogTag tag, const std::string& chosen) {
     switch (tag) {
     case DialogTag::OpenScene:
         openSceneFile(chosen);
+        break;
+    case DialogTag::OpenAny:
+        requestOpen(chosen);
         break;
     case DialogTag::SaveSceneAs: {
         const std::string path = io::ensureExtension(chosen, ".orva");
@@ -441,7 +458,7 @@ bool Editor::openSceneFile(const std::string& path) {
     }
     std::vector<std::string> warnings;
     if (!document_.open(path, &message, &warnings)) {
-        error("Could not open project", message);
+        error("Could not open scene", message);
         return false;
     }
     project_ = io::Project();
@@ -451,7 +468,6 @@ bool Editor::openSceneFile(const std::string& path) {
 
 void Editor::handleDroppedFile(const std::string& path) {
     const std::string name = io::fileName(path);
-    const std::string ext = io::lowerExtension(path);
     if (io::isImageFile(path)) {
         const int index = document_.activeMaterialIndex(true);
         if (index < 0)
@@ -460,9 +476,8 @@ void Editor::handleDroppedFile(const std::string& path) {
             applyTextureFile(index, path);
     } else if (io::isImportableModel(path)) {
         commandImport(path);
-    } else if (ext == ".orva") {
-        flow_.pendingPath = path;
-        askFor(PendingAction::OpenFile);
+    } else if (isOpenablePath(path)) {
+        requestOpen(path);
     } else {
         status("Cannot open " + name + ": drop a 3D model (.fbx, .obj, .gltf, .glb, .dae, .ply, .stl, .3ds) or .orva file");
     }

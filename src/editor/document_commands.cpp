@@ -5,6 +5,18 @@
 
 namespace orva {
 
+const char* editModeHint(ComponentType type) {
+    switch (type) {
+    case ComponentType::Vertex:
+        return "Click vertices to select them, drag the gizmo to move them";
+    case ComponentType::Edge:
+        return "Click edges to select them, drag the gizmo to move them";
+    case ComponentType::Face:
+        return "Click faces to select them, drag the gizmo to move them";
+    }
+    return "";
+}
+
 void DocumentCommands::deleteSelection() {
     if (document_.state.mode == InteractionMode::Edit) {
         std::string message;
@@ -19,11 +31,11 @@ void DocumentCommands::deleteSelection() {
 void DocumentCommands::toggleEditMode() {
     if (document_.state.mode == InteractionMode::Edit) {
         document_.exitEditMode();
-        status_.set("Object Mode");
+        status_.set("");
         return;
     }
     if (document_.enterEditMode())
-        status_.set("Edit Mode: click vertices to select them, drag the gizmo to move them");
+        status_.set("");
     else
         status_.set("Select a mesh object to enter Edit Mode");
 }

@@ -9,6 +9,9 @@ namespace orva {
 
 class StatusLine;
 
+// What the status bar says while Edit Mode waits for a click, for the component type in use.
+const char* editModeHint(ComponentType type);
+
 // The editing commands that the menus, the shortcuts and the Tools panel share. They change the
 // scene only through Document operations and say what happened on the status line; mesh
 // operations never open the error modal.
@@ -18,6 +21,8 @@ public:
 
     // Edit Mode: deletes the selected components; Object Mode: the selected objects.
     void deleteSelection();
+    // Switches mode; the status bar's mode label (and, in Edit Mode, its hint) says the rest, so
+    // the message is cleared rather than repeating the mode.
     void toggleEditMode();
     // Edit Mode: every component; Object Mode: every object (or none, clearing the active one).
     void selectAll(bool select);

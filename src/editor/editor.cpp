@@ -149,7 +149,15 @@ void Editor::toggleUvLayout() {
 
 void Editor::frame() {
     processDialogResults();
-    handleShortcuts();
+    // Escape closes an open menu (of the menu bar, or a context menu) and does nothing else; modal
+    // windows handle their own Escape.
+    const ImGuiContext& g = *ImGui::GetCurrentContext();
+    const bool menuOpen = !g.OpenPopupStack.empty() && g.OpenPopupStack.back().Window &&
+                          !(g.OpenPopupStack.back().Window->Flags & ImGuiWindowFlags_Modal);
+    if (menuOpen && ImGui::IsKeyPressed(ImGuiKey_Escape, false))
+        ImGui::ClosePopupsExceptModals();
+    else
+        handleShortcuts();
     drawMenuBar();
     drawStatusBar();
 
@@ -181,8 +189,10 @@ void Editor::frame() {
         savePreferences();
     drawArrayDialog(arrayDialog_, document_, statusLine_);
     web_.drawPhoneWindow();
+    drawMessagesWindow(messagesWindow_, statusLine_, &panels_.messages);
     drawModals();
     drawSplash(splash_, branding_.splash);
+    trackRecentFiles();
 }
 
 //-----------------------------------------------------------------------------
@@ -281,6 +291,14 @@ void Editor::viewportSetView(float yawDegrees, float pitchDegrees) {
 // [SECTION] Status bar
 //-----------------------------------------------------------------------------
 
+std::string Editor::statusBarMessage() const {
+    if (statusLine_.visible())
+        return statusLine_.message();
+    if (document_.state.mode == InteractionMode::Edit)
+        return editModeHint(document_.state.componentType);
+    return statusLine_.message(); // an older message stays, dimmed, while nothing replaces it
+}
+
 void Editor::drawStatusBar() {
     const ImGuiWindowFlags flags =
         ImGuiWindowFlags_MenuBar | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoScrollbar;
@@ -294,8 +312,13 @@ void Editor::drawStatusBar() {
         else
             ImGui::TextColored(ImVec4(0.6f, 0.75f, 1.0f, 1.0f), "Object Mode");
         ImGui::Separator();
-        if (!statusLine_.message().empty())
-            ImGui::TextColored(statusLine_.color(), "%s", statusLine_.message().c_str());
+        // A message shows for a few seconds (the Messages window keeps it); then Edit Mode's hint
+        // for the component type in use takes its place.
+        const std::string shown = statusBarMessage();
+        if (!shown.empty() && shown == statusLine_.message())
+            ImGui::TextColored(statusLine_.color(), "%s", shown.c_str());
+        else if (!shown.empty())
+            ImGui::TextDisabled("%s", shown.c_str());
 
         // Totals over every mesh; a face of n corners counts as n - 2 triangles.
         size_t verts = 0, faces = 0, tris = 0;

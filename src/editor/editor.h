@@ -11,10 +11,13 @@
 #include "editor/document_commands.h"
 #include "editor/editor_settings.h"
 #include "editor/explorer.h"
+#include "editor/file_browser.h"
 #include "editor/file_flow.h"
 #include "editor/game_settings.h"
 #include "editor/help_windows.h"
+#include "editor/messages_window.h"
 #include "editor/preferences_window.h"
+#include "editor/scene_dialogs.h"
 #include "editor/splash.h"
 #include "editor/status_line.h"
 #include "editor/web_game.h"
@@ -36,6 +39,7 @@ struct PanelVisibility {
     bool tools = true;
     bool uvEditor = true;
     bool explorer = true;
+    bool messages = false; // the floating Messages window (the session's log)
 };
 
 // The dock layout's state between frames beyond the split tree itself.
@@ -97,6 +101,10 @@ public:
     // The application name, the project folder when one is open, the document's name, and " *"
     // while there are unsaved changes.
     std::string windowTitle() const;
+    // What the status bar shows after the mode label: the status message (bright for a few seconds,
+    // then dimmed); in Edit Mode, once the message is a few seconds old, the hint for the component
+    // type in use instead.
+    std::string statusBarMessage() const;
     // Shows `message` on the status line.
     void status(const std::string& message) { statusLine_.set(message); }
     // Reports a failed command: opens "Error##modal" with `title` and `detail` next frame and
@@ -106,6 +114,16 @@ public:
     std::string shortcut(const char* key) const;
     // Switches between the default and the UV Editing layout (rebuilt next frame).
     void toggleUvLayout();
+    // [SECTION] Idle (idle.cpp)
+
+    // Seconds until the editor needs a frame by itself (0: now and every frame; kNoFrameNeeded:
+    // only input or outside changes need one). Read after a frame.
+    double secondsUntilNextFrame() const;
+    static constexpr double kNoFrameNeeded = 1.0e9;
+    // Cheap checks of what changes outside the editor's frames (the Explorer's folder on disk, the
+    // game server stopping); true when a frame should show the change. Call while idle.
+    bool outsideChanged();
+
     // Ends the splash before it is shown (screenshot runs and most tests).
     void skipSplash() { splash_.done = true; }
 
@@ -118,8 +136,35 @@ public:
     void continuePendingAction();
     void requestQuit();
     // Opens whatever file `path` names: an image becomes the active mesh's texture, a model is
-    // imported, a scene is opened (behind the prompt); anything else is refused on the status line.
+    // imported, a scene, a project folder or its project.json is opened (behind the prompt);
+    // anything else is refused on the status line.
     void handleDroppedFile(const std::string& path);
+
+    // [SECTION] Open and recent files (open_commands.cpp)
+
+    // File > Open...: the dialog for a project.json or a .orva scene (a typed folder works too).
+    void commandOpen();
+    // Opens `path` behind the unsaved-changes prompt (see openAnyPath).
+    void requestOpen(const std::string& path);
+    // Opens a project folder, a project.json or a .orva scene; anything else is refused with one
+    // message naming the reason. False after reporting the error.
+    bool openAnyPath(const std::string& path);
+    // `path` names something openAnyPath opens (by its name, or a folder).
+    static bool isOpenablePath(const std::string& path);
+
+    // [SECTION] Scenes of a project (scene_commands.cpp)
+
+    // Opens the scene name prompt for `kind`, prefilled with `suggestion`; `scenePath` is the scene
+    // Duplicate and Rename act on. Refused with the error modal when no project is open.
+    void askSceneName(SceneDialogState::Kind kind, const std::string& scenePath, const std::string& suggestion);
+    void commandDuplicateScene(const std::string& scenePath);
+    void commandRenameScene(const std::string& scenePath);
+    // Asks for confirmation, then takes the scene out of the project and moves its file to the
+    // trash (or deletes it where there is none). The last scene of a project is refused.
+    void commandDeleteScene(const std::string& scenePath);
+    // Does what the confirmation asked for (the open scene first gives way to another one).
+    void deleteScene(const std::string& scenePath);
+    SceneDialogState& sceneDialog() { return sceneDialog_; }
 
     void commandNewProject();
     // Asks for a folder and a template, then creates a project whose first scene is that level.
@@ -145,11 +190,11 @@ public:
     // Loads the image at `path` for every material that misses the texture material
     // `materialIndex` misses (Document::relinkMissingTexture).
     void relinkTextureFile(int materialIndex, const std::string& path);
-    // Opens the native dialog for `tag`, its filters and its default location; that location also
-    // prefills the typed-path prompt should the dialog fail.
+    // Opens the native dialog for `tag`, its filters and its default location; the in-app file
+    // browser stands in when the preferences ask for it or when the dialog fails, starting there.
     void showFileDialog(bool save, DialogTag tag);
-    // Handles every dialog answer that has arrived: a chosen path, a failure (the typed-path
-    // prompt opens) or a cancel (a Save As drops the action waiting behind it).
+    // Handles every dialog answer that has arrived: a chosen path, a failure (the in-app file
+    // browser opens) or a cancel (a Save As drops the action waiting behind it).
     void processDialogResults();
     // Does what the dialog for `tag` was opened for with the chosen `path`; unknown tags are ignored.
     void handleDialogPath(DialogTag tag, const std::string& path);
@@ -178,6 +223,7 @@ public:
     HelpWindowsState& help() { return help_; }
     io::Preferences& preferences() { return preferences_; }
     PreferencesWindowState& preferencesWindow() { return preferencesWindow_; }
+    FileBrowser& fileBrowser() { return fileBrowser_; }
     // Writes the preferences to the file the services name (nothing without one); a failure goes
     // to the status line.
     void savePreferences();
@@ -225,12 +271,24 @@ private:
     // [SECTION] Modals (modals.cpp)
     void drawModals();
     void drawUnsavedChangesModal();
-    void drawPathPromptModal();
     void drawProjectFolderModal();
     // `templateIndex` < 0: the first scene is the default scene; else that of projectTemplates().
     void createProject(const std::string& folder, int templateIndex = -1);
     void openProjectFolder(const std::string& folder);
     void addSceneToProject();
+    bool applySceneName();
+    void drawSceneDialogs();
+
+    // [SECTION] In-app file browser (file_browser_flow.cpp)
+    void openFileBrowser(bool save, DialogTag tag, const std::vector<FileDialogs::Filter>& filters,
+                         const std::string& location);
+    void drawFileBrowserModal();
+
+    // [SECTION] Recent files (open_commands.cpp)
+    std::string recentKey() const;
+    // Adds what is open now to the recent list when it changed since the last frame.
+    void trackRecentFiles();
+    void drawOpenRecentMenu();
 
     AppServices services_;
     Document document_;
@@ -248,6 +306,12 @@ private:
     PreferencesWindowState preferencesWindow_;
     GameSettingsState gameSettings_;
     ArrayDialogState arrayDialog_;
+    MessagesWindowState messagesWindow_;
+    SceneDialogState sceneDialog_;
+    FileBrowser fileBrowser_;
+    DialogTag browserTag_ = DialogTag::None; // what the open browser chooses a file for
+    std::string lastThumbnailPath_;           // the image the browser's preview shows
+    std::shared_ptr<const TextureData> lastThumbnail_;
     SplashState splash_;
     BrandImages branding_; // icon, wordmark and splash textures; empty when they did not load
     Renderer renderer_;    // the viewport renderer, shared by the panels that draw the scene
@@ -261,6 +325,11 @@ private:
     // in "layout.ini".
     ui::DockLayout dock_;
     bool gpuResourcesReleased_ = false;
+    std::string recentKey_; // what trackRecentFiles last saw open
+    // What outsideChanged saw last.
+    bool idleServing_ = false;
+    std::string idleFolder_;
+    long long idleFolderStamp_ = 0;
 };
 
 } // namespace orva

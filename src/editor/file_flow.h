@@ -32,6 +32,7 @@ enum class DialogTag : int {
     ExportSingleHtml = 11,
     ImportModel = 12,    // any of the model formats the importer reads
     RelinkTexture = 13, // the image for a texture an imported model named but that was not found
+    OpenAny = 14, // a project folder, its project.json or a .orva scene
 };
 
 // What the "Project Folder" prompt asks for.
@@ -51,11 +52,9 @@ struct FileFlowState {
     std::string pendingPath;      // the file that OpenFile or SwitchScene will open
     int pendingTextureIndex = -1; // the material the next texture file is for
     bool openUnsavedPrompt = false;
-    bool openPathPrompt = false; // the typed-path prompt opens next frame
     ProjectPrompt projectPrompt = ProjectPrompt::None;
     bool openProjectPrompt = false;              // the project folder prompt opens next frame
     int projectTemplate = 0;                     // the template chosen in that prompt (projectTemplates())
-    DialogTag failedDialogTag = DialogTag::None; // the dialog the typed-path prompt stands in for
     bool lastDialogSave = false;                 // that dialog chose a file to write
     std::string typedPath;                       // the prompts' text, prefilled with the dialog's default
     std::string dialogError;                     // why the dialog could not be shown

@@ -85,11 +85,14 @@ void Editor::drawFileMenu() {
         commandNewProjectFromTemplate();
     if (ImGui::MenuItem("Open Project...", shortcut("O").c_str(), false, idle))
         commandOpenProject();
+    if (ImGui::MenuItem("Open...", nullptr, false, idle))
+        commandOpen();
+    drawOpenRecentMenu();
     ImGui::Separator();
     if (ImGui::MenuItem("Save", shortcut("S").c_str(), false, idle))
         commandSave();
-    // Inside a project every scene is a file of the project: Scene > New Scene adds one.
-    if (!project_.isOpen() && ImGui::MenuItem("Save Scene As...", shortcut("Shift+S").c_str(), false, idle))
+    // Inside a project Save Scene As adds the copy to the project under a new name.
+    if (ImGui::MenuItem("Save Scene As...", shortcut("Shift+S").c_str(), false, idle))
         commandSaveAs(PendingAction::None);
     ImGui::Separator();
     if (ImGui::BeginMenu("Import", idle)) {
@@ -137,6 +140,16 @@ void Editor::drawSceneMenu() {
         return;
     if (ImGui::MenuItem("New Scene...", nullptr, false, dialogIdle()))
         commandNewScene();
+    // The open scene's file operations, inside a project.
+    const bool inProject = project_.isOpen() && !document_.path.empty();
+    if (ImGui::MenuItem("Save Scene As...", nullptr, false, inProject && dialogIdle()))
+        commandSaveAs(PendingAction::None);
+    if (ImGui::MenuItem("Duplicate Scene...", nullptr, false, inProject))
+        commandDuplicateScene(document_.path);
+    if (ImGui::MenuItem("Rename Scene...", nullptr, false, inProject))
+        commandRenameScene(document_.path);
+    if (ImGui::MenuItem("Delete Scene...", nullptr, false, inProject && project_.scenes.size() > 1))
+        commandDeleteScene(document_.path);
     ImGui::Separator();
     // The scenes of the open project; the current one is ticked and choosing it does nothing.
     const std::vector<std::string> scenes = project_.scenes; // a switch may change the project
@@ -440,6 +453,7 @@ void Editor::drawViewMenu() {
     ImGui::MenuItem(ui::kToolsWindow, nullptr, &panels_.tools);
     ImGui::MenuItem(ui::kUvEditorWindow, nullptr, &panels_.uvEditor);
     ImGui::MenuItem(ui::kExplorerWindow, nullptr, &panels_.explorer);
+    ImGui::MenuItem("Messages", nullptr, &panels_.messages);
     if (ImGui::MenuItem("UV Editing Layout", nullptr, layout_.uvLayout))
         toggleUvLayout();
     if (ImGui::MenuItem("Reset Layout")) {

@@ -1,12 +1,11 @@
 // The editor's modal windows, drawn after the panels each frame: "Unsaved Changes" (in front of
-// actions that would discard changes), "Enter File Path" (when no native file dialog can be shown),
-// "Project Folder" (where a project is created or opened), "Game Settings" (game_settings.cpp) and
+// actions that would discard changes), the in-app file browser (file_browser_flow.cpp), "Project
+// Folder" (where a project is created or opened), "Game Settings" (game_settings.cpp) and
 // "Error##modal" (failed commands; the StatusLine draws it).
 //
 // Index of this file:
 // [SECTION] Order
 // [SECTION] Unsaved changes
-// [SECTION] Typed path
 // [SECTION] Project folder
 
 #include "editor/editor.h"
@@ -54,7 +53,7 @@ void drawTemplateChoice(int& chosen) {
 
 void Editor::drawModals() {
     drawUnsavedChangesModal();
-    drawPathPromptModal();
+    drawFileBrowserModal();
     statusLine_.openPendingErrorModal();
     if (flow_.openProjectPrompt) {
         flow_.openProjectPrompt = false;
@@ -64,6 +63,7 @@ void Editor::drawModals() {
     drawGameSettingsModal(document_, gameSettings_);
     web_.drawLargePageModal([this] { showFileDialog(true, DialogTag::ExportSingleHtml); },
                             [this] { showFileDialog(true, DialogTag::ExportWebPackage); });
+    drawSceneDialogs();
     statusLine_.drawErrorModal();
 }
 
@@ -100,47 +100,6 @@ void Editor::drawUnsavedChangesModal() {
     if (ImGui::Button("Cancel", ImVec2(kButtonWidth, 0.0f)) || escapePressed()) {
         ImGui::CloseCurrentPopup();
         flow_.pendingAction = PendingAction::None;
-    }
-    ImGui::EndPopup();
-}
-
-//-----------------------------------------------------------------------------
-// [SECTION] Typed path
-//-----------------------------------------------------------------------------
-
-// Stands in for a native file dialog that could not be shown: its button does what the dialog's
-// answer would have done.
-void Editor::drawPathPromptModal() {
-    if (flow_.openPathPrompt) {
-        flow_.openPathPrompt = false;
-        ImGui::OpenPopup("Enter File Path");
-    }
-    ImGui::SetNextWindowSize(ImVec2(kPromptWidth, 0.0f), ImGuiCond_Appearing);
-    if (!ImGui::BeginPopupModal("Enter File Path", nullptr, ImGuiWindowFlags_NoSavedSettings))
-        return;
-    ImGui::TextWrapped("A native file dialog is not available (%s). Type the full path instead:",
-                       flow_.dialogError.c_str());
-    if (ImGui::IsWindowAppearing())
-        ImGui::SetKeyboardFocusHere();
-    ImGui::SetNextItemWidth(-1.0f);
-    const bool entered = ImGui::InputText("##path", &flow_.typedPath, ImGuiInputTextFlags_EnterReturnsTrue);
-    ImGui::Spacing();
-    const bool confirmed = ImGui::Button(flow_.lastDialogSave ? "Save" : "Open", ImVec2(kButtonWidth, 0.0f)) || entered;
-    ImGui::SameLine();
-    const bool cancelled = !confirmed && (ImGui::Button("Cancel", ImVec2(kButtonWidth, 0.0f)) || escapePressed());
-    if (confirmed) {
-        ImGui::CloseCurrentPopup();
-        const DialogTag tag = flow_.failedDialogTag;
-        flow_.failedDialogTag = DialogTag::None;
-        if (!flow_.typedPath.empty())
-            handleDialogPath(tag, flow_.typedPath);
-        else if (tag == DialogTag::SaveSceneAs)
-            flow_.pendingAction = PendingAction::None;
-    } else if (cancelled) {
-        ImGui::CloseCurrentPopup();
-        if (flow_.failedDialogTag == DialogTag::SaveSceneAs)
-            flow_.pendingAction = PendingAction::None;
-        flow_.failedDialogTag = DialogTag::None;
     }
     ImGui::EndPopup();
 }

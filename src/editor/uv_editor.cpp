@@ -256,7 +256,7 @@ void UvEditor::drawToolbar(const Target& target) {
     else {
         // Same row height as the field, so the canvas does not jump when the selection empties.
         ImGui::AlignTextToFramePadding();
-        ImGui::TextDisabled("Nothing selected (buttons act on all)");
+        ImGui::TextDisabled("No UV points selected (buttons act on all shown)");
     }
 }
 

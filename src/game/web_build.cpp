@@ -159,6 +159,71 @@ PlayerSpawn findPlayerSpawn(const Scene& scene) {
 
 namespace {
 
+// The build folder without a trailing separator, so that its name and its parent are known.
+std::filesystem::path buildTarget(const std::string& folder) {
+    std::error_code ec;
+    std::filesystem::path target = std::filesystem::absolute(io::pathFromUtf8(folder), ec).lexically_normal();
+    if (ec)
+        target = io::pathFromUtf8(folder).lexically_normal();
+    if (target.filename().empty() && target.has_parent_path() && target != target.root_path())
+        target = target.parent_path();
+    return target;
+}
+
+// ".<name>.building" beside the target.
+std::filesystem::path stagingFolder(const std::filesystem::path& target) {
+    return target.parent_path() / io::pathFromUtf8("." + io::pathToUtf8(target.filename()) + ".building");
+}
+
+// Puts the finished build `staged` in the place of `target`. Entries of an earlier target that the
+// build does not write (the user's own files) move into the new folder, so nothing is lost.
+bool swapIntoPlace(const std::filesystem::path& staged, const std::filesystem::path& target, std::string* error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::exists(target, ec)) {
+        fs::rename(staged, target, ec);
+        if (ec && error)
+            *error = "Cannot move the build into " + io::pathToUtf8(target) + ": " + ec.message();
+        return !ec;
+    }
+    // A file of the user's where the build puts a folder (or the other way round) stops the build
+    // rather than being replaced.
+    for (fs::directory_iterator it(staged, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const fs::path existing = target / it->path().filename();
+        std::error_code statEc;
+        if (fs::exists(existing, statEc) && fs::is_directory(existing, statEc) != it->is_directory(statEc)) {
+            if (error)
+                *error = "Cannot write " + io::pathToUtf8(existing) + ": something else of that name is in the way.";
+            return false;
+        }
+    }
+    const fs::path old = target.parent_path() / io::pathFromUtf8("." + io::pathToUtf8(target.filename()) + ".old");
+    fs::remove_all(old, ec);
+    fs::rename(target, old, ec);
+    if (ec) {
+        if (error)
+            *error = "Cannot replace the earlier build in " + io::pathToUtf8(target) + ": " + ec.message();
+        return false;
+    }
+    fs::rename(staged, target, ec);
+    if (ec) {
+        std::error_code ignored;
+        fs::rename(old, target, ignored); // the earlier build comes back
+        if (error)
+            *error = "Cannot move the build into " + io::pathToUtf8(target) + ": " + ec.message();
+        return false;
+    }
+    for (fs::directory_iterator it(old, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const fs::path kept = target / it->path().filename();
+        std::error_code moveEc;
+        if (!fs::exists(kept, moveEc))
+            fs::rename(it->path(), kept, moveEc);
+    }
+    fs::remove_all(old, ec);
+    return true;
+}
+
+
 // The scene as the game downloads it; the plain export unless the options ask for compression.
 bool sceneGlb(const Scene& scene, const WebBuildOptions& options, std::vector<uint8_t>& glb, std::string* error) {
     io::ExportOptions exportOptions;
@@ -231,29 +296,53 @@ bool buildWebGame(const Scene& scene, const std::string& folder, const WebBuildO
     PlayerSpawn spawn;
     if (!makeWebBuildFiles(scene, options, files, &spawn, error))
         return false;
-    const std::filesystem::path root = io::pathFromUtf8(folder);
+    // The files go to a temporary folder beside the target, which replaces the target only once
+    // everything is written: a build that fails part-way (a full disk) leaves the previous one.
+    const std::filesystem::path target = buildTarget(folder);
+    const std::filesystem::path root = stagingFolder(target);
     std::error_code ec;
+    std::filesystem::remove_all(root, ec); // what a crashed build left
+    if (std::filesystem::exists(target, ec) && !std::filesystem::is_directory(target, ec)) {
+        if (error)
+            *error = "Cannot create the build folder " + folder + ": " +
+                     std::make_error_code(std::errc::not_a_directory).message();
+        return false;
+    }
     std::filesystem::create_directories(root, ec);
     if (ec || !std::filesystem::is_directory(root, ec)) {
         if (error)
             *error = "Cannot create the build folder " + folder + ": " +
                      (ec ? ec.message() : std::make_error_code(std::errc::not_a_directory).message());
+        std::filesystem::remove_all(root, ec);
         return false;
     }
+    bool staged = false;
+    struct Cleanup {
+        const std::filesystem::path& root;
+        const bool& staged;
+        ~Cleanup() {
+            std::error_code ignored;
+            if (!staged)
+                std::filesystem::remove_all(root, ignored);
+        }
+    } cleanup{root, staged};
 
     int written = 0;
     for (const WebBuildFile& file : files) {
-        const std::filesystem::path target = root / io::pathFromUtf8(file.path);
+        const std::filesystem::path path = root / io::pathFromUtf8(file.path);
         std::error_code ignored; // a missing parent shows up as the write's own error
-        std::filesystem::create_directories(target.parent_path(), ignored);
-        if (!io::writeFileAtomic(io::pathToUtf8(target), file.bytes.data(), file.bytes.size(), error))
+        std::filesystem::create_directories(path.parent_path(), ignored);
+        if (!io::writeFileAtomic(io::pathToUtf8(path), file.bytes.data(), file.bytes.size(), error))
             return false;
         ++written;
     }
+    if (!swapIntoPlace(root, target, error))
+        return false;
+    staged = true;
 
     if (result) {
         result->outputDir = folder;
-        result->indexPath = io::pathToUtf8(root / "index.html");
+        result->indexPath = io::pathToUtf8(target / "index.html");
         result->spawn = spawn;
         result->filesWritten = written;
         result->report = makeSizeReport(scene, files, options.compress ? options.maxTextureSize : 0, 0, false);

@@ -21,6 +21,7 @@
 
 #include "game/web_runtime_files.h"
 #include "io/file_utils.h"
+#include "io/project.h"
 #include "io/scene_file.h"
 #include "scene/primitives.h"
 #include "support/glb_inspect.h"
@@ -178,15 +179,21 @@ TEST_F(CommandLineRun, PackageWebWritesOneFileAndReportsItsSize) {
 }
 
 // Each bad input: status 1, nothing on standard output, one line on standard error, nothing
-// written.
+// written. A command line that makes no sense is status 2: the line naming the fault, then the
+// usage.
 TEST_F(CommandLineRun, BadInputIsOneMessageAndStatusOne) {
     const std::string scene = writeScene("level.orva");
     ASSERT_TRUE(orva::io::writeFileAtomic(path("broken.orva"), "{ not json", 10));
     ASSERT_TRUE(orva::io::writeFileAtomic(path("model.fbx"), "x", 1));
+    ASSERT_TRUE(orva::io::writeFileAtomic(path("fake.png"), "x", 1));
+    fs::create_directories(dir / "NotAProject");
+    fs::create_directories(dir / "BadManifest");
+    ASSERT_TRUE(orva::io::writeFileAtomic(path("BadManifest/project.json"), "{ oops", 6));
     const std::string missing = path("missing.orva");
     struct Case {
         std::string args;
         std::string message; // the start of the standard-error line
+        int exitCode = 1;
     };
     const Case cases[] = {
         {"--build-web '" + path("w1") + "' '" + missing + "'", "ORVA 3D Studio: Cannot open file"},
@@ -197,24 +204,48 @@ TEST_F(CommandLineRun, BadInputIsOneMessageAndStatusOne) {
         {"--export '" + path("w5.stl") + "' '" + scene + "'",
          "ORVA 3D Studio: Cannot export to " + path("w5.stl") + ": the file name must end in .glb or .obj."},
         {"--export '" + path("no-folder/w6.glb") + "'", "ORVA 3D Studio: Export failed: "},
-        {"--build-web", "ORVA 3D Studio: --build-web needs an output folder. See --help."},
-        {"--build-web '" + path("w7") + "' --export '" + path("w7.glb") + "'",
-         "ORVA 3D Studio: Use only one of --build-web, --package-web, --export and --serve. See --help."},
         {"--serve '" + path("w8") + "'", "ORVA 3D Studio: Cannot serve " + path("w8") + ": it is not a folder."},
+        {"--export '" + path("w9.glb") + "' '" + path("fake.png") + "'",
+         "ORVA 3D Studio: " + path("fake.png") + " is not a scene or a model."},
+        {"--build-web '" + path("w10") + "' '" + path("NotAProject") + "'", "ORVA 3D Studio: "},
+        {"--build-web '" + path("w11") + "' '" + path("BadManifest") + "'", "ORVA 3D Studio: "},
+        {"--build-web", "ORVA 3D Studio: --build-web needs an output folder.\nUsage: orva", 2},
+        {"--lan --serve", "ORVA 3D Studio: --serve needs a folder.\nUsage: orva", 2},
+        {"--export '" + path("w12.glb") + "' --build-web", "ORVA 3D Studio: --build-web needs an output folder.\nUsage: orva", 2},
+        {"--build-web '" + path("w7") + "' --export '" + path("w7.glb") + "'",
+         "ORVA 3D Studio: Use only one of --build-web, --package-web, --export and --serve.\nUsage: orva", 2},
         {"--package-web '" + path("w9.rar") + "'",
          "ORVA 3D Studio: Cannot package to " + path("w9.rar") + ": the file name must end in .zip or .html."},
-        {"--package-web '" + path("no-folder/w10.zip") + "'", "ORVA 3D Studio: Web package failed: Cannot save "},
-        {"--package-web '" + path("w11.zip") + "' '" + missing + "'", "ORVA 3D Studio: Cannot open file"},
+        {"--package-web '" + path("no-folder/w13.zip") + "'", "ORVA 3D Studio: Web package failed: Cannot save "},
+        {"--package-web '" + path("w14.zip") + "' '" + missing + "'", "ORVA 3D Studio: Cannot open file"},
     };
     for (const Case& c : cases) {
         const RunResult r = run(c.args);
-        EXPECT_EQ(r.exitCode, 1) << c.args;
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.args;
         EXPECT_EQ(r.out, "") << c.args;
         EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << c.args << "\n" << r.err;
-        EXPECT_EQ(countLines(r.err), 1u) << c.args << "\n" << r.err;
+        if (c.exitCode == 1) {
+            EXPECT_EQ(countLines(r.err), 1u) << c.args << "\n" << r.err;
+        }
     }
-    for (const char* name : {"w1", "w2", "w3", "w4.glb", "w5.stl", "w7", "w7.glb", "w8", "w9.rar", "no-folder", "w11.zip"})
+    for (const char* name : {"w1", "w2", "w3", "w4.glb", "w5.stl", "w7", "w7.glb", "w8", "w9.glb", "w9.rar", "w10", "w11",
+                             "w12.glb", "no-folder", "w14.zip"})
         EXPECT_FALSE(fs::exists(path(name))) << name;
+}
+
+// A project given as the input stands for its active scene, by folder or by manifest.
+TEST_F(CommandLineRun, AProjectAsInputExportsItsActiveScene) {
+    orva::io::Project project;
+    std::string error;
+    ASSERT_TRUE(project.create(path("Game"), &error)) << error;
+    writeScene("Game/Scenes/Main.orva");
+    for (const std::string& input : {path("Game"), path("Game/project.json")}) {
+        const std::string glb = path("out.glb");
+        const RunResult r = run("--export '" + glb + "' '" + input + "'");
+        ASSERT_EQ(r.exitCode, 0) << input << "\n" << r.err;
+        EXPECT_TRUE(fs::is_regular_file(glb));
+        fs::remove(glb);
+    }
 }
 
 // --serve prints its address, answers over HTTP and ends with status 0 on SIGINT.

@@ -45,7 +45,7 @@ struct HarnessOptions {
 };
 
 // The file dialogs of a machine without a dialog backend: every dialog fails at once, so the
-// editor's typed-path prompt stands in for it.
+// editor's in-app file browser stands in for it.
 class FailingFileDialogs final : public FileDialogs {
 public:
     void show(Kind kind, int tag, const std::vector<Filter>& filters, const std::string& defaultLocation) override;

@@ -1,6 +1,6 @@
 // The editor's file, project and export commands driven through menus, shortcuts and modals. No
-// native file dialog can be shown here, so every dialog ends in the typed-path prompt, which must
-// do what the dialog would have done.
+// native file dialog can be shown here, so every dialog ends in the in-app file browser, whose
+// path bar must do what the dialog would have done.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -88,13 +88,12 @@ TEST_F(EditorCommands, SaveInThePromptOfAnUntitledSceneSavesAsThenOpensTheWaitin
     ASSERT_TRUE(h.isPopupOpen("Unsaved Changes"));
     ASSERT_TRUE(h.clickItem("Save"));
     h.frame(2);
-    ASSERT_TRUE(h.isPopupOpen("Enter File Path")) << e().statusLine().message();
-    EXPECT_EQ(e().flow().failedDialogTag, Editor::DialogTag::SaveSceneAs);
-    EXPECT_EQ(io::fileName(e().flow().typedPath), "Untitled.orva") << "prefilled with the dialog's default";
+    ASSERT_TRUE(h.isPopupOpen("File Browser")) << e().statusLine().message();
+    EXPECT_EQ(io::fileName(e().fileBrowser().pathText()), "Untitled.orva") << "prefilled with the dialog's default";
     EXPECT_NE(h.find("Save"), nullptr);
 
     typeIntoPrompt(path("level"));
-    EXPECT_FALSE(h.isPopupOpen("Enter File Path"));
+    EXPECT_FALSE(h.isPopupOpen("File Browser"));
     EXPECT_TRUE(fs::is_regular_file(dir / "level.orva")) << e().statusLine().message();
     EXPECT_EQ(h.document().path, other) << "the waiting action ran after the save";
     EXPECT_FALSE(h.document().dirty);
@@ -109,26 +108,42 @@ TEST_F(EditorCommands, SaveInThePromptOfAnUntitledSceneSavesAsThenOpensTheWaitin
     ASSERT_TRUE(h.isPopupOpen("Unsaved Changes")) << e().statusLine().message();
     ASSERT_TRUE(h.clickItem("Save"));
     h.frame(2);
-    ASSERT_TRUE(h.isPopupOpen("Enter File Path"));
+    ASSERT_TRUE(h.isPopupOpen("File Browser"));
     h.press(ImGuiKey_Escape);
     h.frame();
-    EXPECT_FALSE(h.isPopupOpen("Enter File Path"));
+    EXPECT_FALSE(h.isPopupOpen("File Browser"));
     EXPECT_EQ(e().flow().pendingAction, Editor::PendingAction::None);
     EXPECT_TRUE(h.document().path.empty());
     EXPECT_TRUE(h.document().dirty);
 }
 
-TEST_F(EditorCommands, SaveAsIntoAMissingFolderFailsAndDropsTheWaitingAction) {
+// Saving into a folder that does not exist says so first; a second confirmation creates it, and
+// cancelling instead drops the waiting action and creates nothing.
+TEST_F(EditorCommands, SaveAsIntoAMissingFolderCreatesItAfterSayingSo) {
     dirtyTheScene();
     e().commandSaveAs(Editor::PendingAction::Quit);
     h.frame(2);
-    ASSERT_TRUE(h.isPopupOpen("Enter File Path"));
+    ASSERT_TRUE(h.isPopupOpen("File Browser"));
     typeIntoPrompt(path("missing/level"));
-    EXPECT_EQ(e().statusLine().errorTitle(), "Save failed");
+    ASSERT_TRUE(h.isPopupOpen("File Browser")) << "the first Enter only asks";
+    EXPECT_EQ(e().fileBrowser().message(),
+              "The folder " + path("missing") + " does not exist. Press Save again to create it.");
+    h.press(ImGuiKey_Escape);
+    h.frame();
+    EXPECT_FALSE(h.isPopupOpen("File Browser"));
     EXPECT_FALSE(e().shouldQuit);
     EXPECT_EQ(e().flow().pendingAction, Editor::PendingAction::None);
+    EXPECT_FALSE(fs::exists(dir / "missing"));
     EXPECT_TRUE(h.document().dirty);
-    EXPECT_TRUE(h.document().path.empty());
+
+    e().commandSaveAs(Editor::PendingAction::Quit);
+    h.frame(2);
+    typeIntoPrompt(path("missing/deeper/level"));
+    h.press(ImGuiKey_Enter);
+    h.frame(2);
+    EXPECT_TRUE(fs::is_regular_file(dir / "missing" / "deeper" / "level.orva")) << e().statusLine().message();
+    EXPECT_FALSE(h.document().dirty);
+    EXPECT_TRUE(e().shouldQuit) << "the waiting action ran after the save";
 }
 
 TEST_F(EditorCommands, DroppedFilesThatCannotBeOpenedOnlySetTheStatus) {
@@ -181,16 +196,22 @@ TEST_F(EditorCommands, NewProjectThroughTheFolderPromptThenScenesAndSaveAs) {
     EXPECT_EQ(e().statusLine().message(), "Created project " + root.string());
     EXPECT_EQ(e().windowTitle(), "ORVA 3D Studio - Game - Main.orva");
 
-    // Save As has no place inside a project.
+    // Save As inside a project asks only for the new scene's name; Escape cancels it.
     h.press(ImGuiMod_Ctrl | ImGuiMod_Shift | ImGuiKey_S);
     h.frame();
-    EXPECT_TRUE(h.isPopupOpen("Error##modal"));
-    EXPECT_EQ(e().statusLine().errorTitle(), "Save Scene As unavailable");
-    EXPECT_EQ(e().statusLine().errorDetail(), "Use Scene > New Scene to add another scene to this project.");
+    EXPECT_TRUE(h.isPopupOpen("Scene Name"));
     h.press(ImGuiKey_Escape);
+    h.frame();
+    EXPECT_FALSE(h.isPopupOpen("Scene Name"));
+    EXPECT_EQ(e().project().scenes.size(), 1u);
 
-    // Scene > New Scene adds a second scene file and makes it active; the Scene menu switches back.
+    // Scene > New Scene asks for the name (Enter takes the one offered), adds a second scene file
+    // and makes it active; the Scene menu switches back.
     ASSERT_TRUE(h.clickMenu({"Scene", "New Scene..."}));
+    h.frame();
+    ASSERT_TRUE(h.isPopupOpen("Scene Name"));
+    h.press(ImGuiKey_Enter);
+    h.frame();
     ASSERT_EQ(e().project().scenes.size(), 2u) << e().statusLine().message();
     const std::string second = e().project().scenes[1];
     EXPECT_EQ(e().statusLine().message(), "Created scene " + io::fileName(second));
@@ -240,7 +261,7 @@ TEST_F(EditorCommands, OpeningASceneOfAProjectSwitchesProjectAndActiveScene) {
     std::string bytes = "not a scene";
     ASSERT_TRUE(io::writeFileAtomic(broken, bytes.data(), bytes.size()));
     e().handleDroppedFile(broken);
-    EXPECT_EQ(e().statusLine().errorTitle(), "Could not open project");
+    EXPECT_EQ(e().statusLine().errorTitle(), "Could not open scene");
     EXPECT_EQ(h.document().path, lone);
 
     // A project scene that does not load leaves the open project as it was, so a later Save cannot
@@ -286,8 +307,8 @@ TEST_F(EditorCommands, OpenProjectThroughTheFolderPrompt) {
 TEST_F(EditorCommands, ExportThroughTheTypedPathWritesTheFile) {
     ASSERT_TRUE(h.clickMenu({"File", "Export", "glTF Binary (.glb)", "Entire Scene..."}));
     h.frame(2);
-    ASSERT_TRUE(h.isPopupOpen("Enter File Path")) << e().statusLine().message();
-    EXPECT_EQ(io::fileName(e().flow().typedPath), "Untitled.glb");
+    ASSERT_TRUE(h.isPopupOpen("File Browser")) << e().statusLine().message();
+    EXPECT_EQ(io::fileName(e().fileBrowser().pathText()), "Untitled.glb");
     typeIntoPrompt(path("scene"));
     const fs::path glb = dir / "scene.glb";
     ASSERT_TRUE(fs::is_regular_file(glb)) << e().statusLine().message();
@@ -297,7 +318,7 @@ TEST_F(EditorCommands, ExportThroughTheTypedPathWritesTheFile) {
     // The selected Cube alone as OBJ, with its material file beside it.
     ASSERT_TRUE(h.clickMenu({"File", "Export", "OBJ (.obj)", "Selected Objects..."}));
     h.frame(2);
-    ASSERT_TRUE(h.isPopupOpen("Enter File Path"));
+    ASSERT_TRUE(h.isPopupOpen("File Browser"));
     typeIntoPrompt(path("cube.obj"));
     EXPECT_TRUE(fs::is_regular_file(dir / "cube.obj"));
     EXPECT_EQ(e().statusLine().message(), "Exported 1 object(s) to " + path("cube.obj"));

@@ -383,8 +383,8 @@ TEST_F(EditorScenario, TabEntersEditModeWhereAAndAltASelectComponents) {
     h.moveMouse(h.windowCentre(ui::kViewportWindow));
     h.press(ImGuiKey_Tab);
     ASSERT_EQ(h.document().state.mode, InteractionMode::Edit);
-    EXPECT_EQ(h.editor().statusLine().message(),
-              "Edit Mode: click vertices to select them, drag the gizmo to move them");
+    EXPECT_EQ(h.editor().statusLine().message(), "") << "the status bar's mode label says it";
+    EXPECT_EQ(h.editor().statusBarMessage(), editModeHint(ComponentType::Vertex));
     EXPECT_EQ(h.document().selectedVertexCount(), 0u);
 
     h.press(ImGuiKey_A);
@@ -398,6 +398,7 @@ TEST_F(EditorScenario, TabEntersEditModeWhereAAndAltASelectComponents) {
     // Keys of Edit Mode: 3 for faces, X deletes the selected faces, Shift+D does not duplicate.
     h.press(ImGuiKey_3);
     EXPECT_EQ(h.document().state.componentType, ComponentType::Face);
+    EXPECT_EQ(h.editor().statusBarMessage(), editModeHint(ComponentType::Face)) << "the hint follows the type";
     h.press(ImGuiMod_Shift | ImGuiKey_D);
     EXPECT_EQ(objectCount(), 5u);
     h.press(ImGuiKey_X);
@@ -408,7 +409,7 @@ TEST_F(EditorScenario, TabEntersEditModeWhereAAndAltASelectComponents) {
 
     h.press(ImGuiKey_Tab);
     EXPECT_EQ(h.document().state.mode, InteractionMode::Object);
-    EXPECT_EQ(h.editor().statusLine().message(), "Object Mode");
+    EXPECT_EQ(h.editor().statusLine().message(), "") << "no \"Object Mode  Object Mode\"";
 }
 
 TEST_F(EditorScenario, MeshMenuRunsEditModeOperations) {
@@ -474,10 +475,10 @@ TEST_F(EditorScenario, SceneMenuListsTheProjectsScenesAndTicksTheOpenOne) {
     EXPECT_LT(h.find("Main")->rect.Min.y, h.find(levelName)->rect.Min.y) << "in the project's order";
     h.closeMenus();
 
-    // Inside a project there is no Save Scene As.
+    // Inside a project Save Scene As adds a scene to the project under a new name.
     ASSERT_TRUE(h.openMenu({"File"}));
     EXPECT_NE(h.find("Save"), nullptr);
-    EXPECT_EQ(h.find("Save Scene As..."), nullptr);
+    EXPECT_NE(h.find("Save Scene As..."), nullptr);
     h.closeMenus();
 
     // Choosing the open scene does nothing; another one is asked for (unsaved changes first).

@@ -100,6 +100,26 @@ TEST_F(EditorShell, StatusStaysBrightForEightSeconds) {
     EXPECT_EQ(editor.statusLine().message(), "Saved");
 }
 
+// A message passes over the status bar for a few seconds; in Edit Mode the hint for the
+// component type then comes back.
+TEST_F(EditorShell, InEditModeTheHintReplacesAMessageAfterTenSeconds) {
+    ImGuiClock clock;
+    editor.document().selectObjects({1}, SelectOp::Replace); // the Plane
+    editor.commandToggleEditMode();
+    EXPECT_EQ(editor.statusBarMessage(), editModeHint(ComponentType::Vertex));
+    editor.statusLine().warn("Texture not found");
+    clock.advance(9);
+    EXPECT_EQ(editor.statusBarMessage(), "Texture not found");
+    clock.advance(1);
+    EXPECT_EQ(editor.statusBarMessage(), editModeHint(ComponentType::Vertex));
+    editor.statusLine().warn("Texture not found");
+    clock.advance(10);
+    editor.commandToggleEditMode();
+    EXPECT_EQ(editor.statusBarMessage(), "") << "leaving Edit Mode clears the line";
+    EXPECT_EQ(editor.statusLine().entries().back().text, "Texture not found") << "the log keeps it";
+    EXPECT_EQ(editor.statusLine().entries().back().kind, MessageKind::Warning);
+}
+
 TEST_F(EditorShell, ErrorOpensTheModalAndRepeatsItOnTheStatusLine) {
     editor.error("Save failed", "The folder is read-only.");
     EXPECT_TRUE(editor.statusLine().errorPending());
@@ -188,7 +208,7 @@ TEST_F(EditorShell, DeleteAndEditModeReportOnTheStatusLine) {
     editor.commandDelete();
     EXPECT_EQ(editor.statusLine().message(), "Deleted");
     editor.commandToggleEditMode();
-    EXPECT_EQ(editor.statusLine().message(), "Object Mode");
+    EXPECT_EQ(editor.statusLine().message(), "");
 }
 
 } // namespace

@@ -326,7 +326,8 @@ TEST_F(WebBuild, FailedWriteEndsTheBuild) {
     ASSERT_TRUE(orva::io::writeFileAtomic(path("lib"), "x", 1));
     std::string error;
     EXPECT_FALSE(buildWebGame(scene, dir.string(), {}, nullptr, &error));
-    EXPECT_NE(error.find("lib/three.module.min.js"), std::string::npos) << error;
-    EXPECT_TRUE(fs::exists(dir / "index.html")) << "files written before the failure stay";
+    EXPECT_NE(error.find("lib"), std::string::npos) << error;
+    EXPECT_EQ(readText(path("lib")), "x") << "the file in the way stays";
+    EXPECT_FALSE(fs::exists(dir / "index.html")) << "a failed build writes nothing into the folder";
     EXPECT_FALSE(fs::exists(dir / "game.json"));
 }

@@ -1,0 +1,77 @@
+// One way to report: errors open the modal, warnings and information pass over the status bar and
+// stay in the Messages window with their time and kind.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "editor/editor_harness.h"
+#include "editor/messages_window.h"
+#include "io/file_utils.h"
+#include "support/temp_dir.h"
+
+namespace orva::test {
+namespace {
+
+class Messages : public TempDirTest {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        ASSERT_TRUE(h.ok()) << h.error();
+        h.frame(2);
+    }
+    void write(const std::string& name, const std::string& text) {
+        ASSERT_TRUE(io::writeFileAtomic(path(name), text.data(), text.size()));
+    }
+    bool logged(MessageKind kind, const std::string& text) {
+        for (const LogEntry& e : h.editor().statusLine().entries())
+            if (e.kind == kind && e.text == text && e.time.size() == 8)
+                return true;
+        return false;
+    }
+    EditorHarness h;
+};
+
+// A model whose three textures are missing: the status bar shows the first warning and how many more,
+// the Messages window has all three in full, as warnings.
+TEST_F(Messages, ImportWarningsAreAllInTheMessagesWindow) {
+    write("quad.mtl", "newmtl A\nmap_Kd a.png\nnewmtl B\nmap_Kd b.png\nnewmtl C\nmap_Kd c.png\n");
+    write("quad.obj", "mtllib quad.mtl\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 0 0 1\nv 1 0 1\n"
+                      "usemtl A\nf 1 2 3\nusemtl B\nf 1 3 4\nusemtl C\nf 1 5 6\n");
+    h.editor().handleDroppedFile(path("quad.obj"));
+    const StatusLine& status = h.editor().statusLine();
+    EXPECT_EQ(status.kind(), MessageKind::Warning) << status.message();
+    size_t warnings = 0;
+    for (const LogEntry& e : status.entries())
+        warnings += e.text.rfind("quad.obj: ", 0) == 0;
+    ASSERT_GE(warnings, 3u);
+    EXPECT_NE(status.message().find("+" + std::to_string(warnings - 1) + " more in View > Messages"),
+              std::string::npos)
+        << status.message();
+    for (const char* texture : {"a.png", "b.png", "c.png"})
+        EXPECT_TRUE(logged(MessageKind::Warning, "quad.obj: Texture not found: " + std::string(texture) +
+                                                     " (put it next to the model file and import again)."))
+            << texture;
+
+    ASSERT_TRUE(h.clickMenu({"View", "Messages"}));
+    h.frame();
+    ImRect rect;
+    EXPECT_TRUE(h.windowRect("Messages", &rect));
+    EXPECT_NE(h.find("Copy All"), nullptr);
+
+    // A failed import is an error: the modal, and the log keeps it as one.
+    write("broken.obj", "v 1 2\nf 1 2 3 4 5\n");
+    h.editor().handleDroppedFile(path("broken.obj"));
+    h.frame(2);
+    EXPECT_TRUE(h.isPopupOpen("Error##modal"));
+    EXPECT_EQ(h.editor().statusLine().entries().back().kind, MessageKind::Error);
+    EXPECT_EQ(h.editor().statusLine().entries().back().text.rfind("Import failed: ", 0), 0u);
+
+    // The window's close button hides it again.
+    h.press(ImGuiKey_Escape);
+    ASSERT_TRUE(h.clickMenu({"View", "Messages"}));
+    h.frame();
+    EXPECT_FALSE(h.windowRect("Messages", &rect));
+}
+
+} // namespace
+} // namespace orva::test
