@@ -68,6 +68,9 @@ public:
     // False while an interaction is open or when there is nothing to undo or redo.
     bool undo();
     bool redo();
+    // Undoes (negative) or redoes (positive) that many steps at once, for the Undo History window.
+    // False, with nothing changed, while an interaction is open or beyond either end.
+    bool jumpInHistory(int steps);
 
     // [SECTION] Objects
 
@@ -144,7 +147,10 @@ public:
     SceneObject* editObject();
     const SceneObject* editObject() const;
     // The edited object's mesh (null as for editObject()), with `vertexSelection` fitted to it.
-    Mesh* editMesh();
+    const Mesh* editMesh();
+    // The same mesh made the object's own for a change in place (see SceneObject::mutableMesh):
+    // call it only when about to change the mesh, and raise its revision after.
+    Mesh* mutableEditMesh();
 
     // How picks add to the selection; the vertex selection itself is left as it is. Values outside
     // the enumeration are ignored.

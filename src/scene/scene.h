@@ -53,14 +53,21 @@ struct Material {
     float uvRotationDeg = 0.0f;
 };
 
-// Every type carries every field; only those of its type are meaningful. Copies are deep: the copy
-// owns its own Mesh (with a fresh uid).
+// Every type carries every field; only those of its type are meaningful. Copies share the mesh:
+// a mesh is immutable while anyone else holds it, and mutableMesh() makes it this object's own
+// before an edit, so undo snapshots and autosave cost only the meshes that actually changed.
 struct SceneObject {
     std::string name;
     Transform transform;
     uint32_t parent = kInvalidObject; // an id naming no object counts as a root
     bool visible = true;
-    std::unique_ptr<Mesh> mesh; // present for Mesh objects only
+    std::shared_ptr<const Mesh> mesh; // present for Mesh objects only; shared, never edited in place
+
+    // The mesh, ready to be changed: when another object or snapshot shares it, it is first
+    // replaced by a private copy (a fresh uid, so the renderer uploads it anew). Null without a
+    // mesh. Every change to a mesh goes through here; the pointer lasts until the next copy of
+    // this object is taken.
+    Mesh* mutableMesh();
     int32_t material = -1;      // index into Scene::materials, -1 for none
     // Camera
     float yfovDeg = 50.0f;
@@ -95,7 +102,7 @@ public:
     uint32_t nextId = 1;
 
     Scene() = default;
-    Scene(const Scene& other); // deep copy; meshes get fresh uids, TextureData stays shared
+    Scene(const Scene& other); // meshes and TextureData stay shared (copy-on-write meshes)
     Scene(Scene&& other) noexcept = default;
     Scene& operator=(Scene other) noexcept; // copy-and-swap
     ~Scene() = default;
