@@ -175,6 +175,8 @@ void Editor::frame() {
     drawHelpWindows(help_, branding_);
     if (drawPreferencesWindow(preferencesWindow_, preferences_))
         savePreferences();
+    document_.undoStack.memoryLimit = size_t(preferences_.undoMemoryLimitMiB) << 20;
+    drawUndoHistoryWindow(undoHistoryWindow_, document_);
     web_.drawPhoneWindow();
     drawModals();
     drawSplash(splash_, branding_.splash);

@@ -13,6 +13,7 @@
 #include "editor/file_flow.h"
 #include "editor/help_windows.h"
 #include "editor/preferences_window.h"
+#include "editor/undo_history_window.h"
 #include "editor/splash.h"
 #include "editor/status_line.h"
 #include "editor/web_game.h"
@@ -231,6 +232,7 @@ private:
     HelpWindowsState help_;
     io::Preferences preferences_;
     PreferencesWindowState preferencesWindow_;
+    UndoHistoryWindowState undoHistoryWindow_;
     SplashState splash_;
     BrandImages branding_; // icon, wordmark and splash textures; empty when they did not load
     Renderer renderer_;    // the viewport renderer, shared by the panels that draw the scene
