@@ -2,6 +2,7 @@
 
 #include "document/uv_ops.h"
 #include "io/file_utils.h"
+#include "io/scene_backups.h"
 #include "io/scene_file.h"
 
 #include <algorithm>
@@ -133,7 +134,10 @@ bool Document::open(const std::string& filePath, std::string* error, std::vector
 }
 
 bool Document::save(const std::string& filePath, std::string* error) {
-    if (!io::saveOrvaProject(filePath, state.scene, viewStateOf(camera), error))
+    const auto write = [&](std::string* writeError) {
+        return io::saveOrvaProject(filePath, state.scene, viewStateOf(camera), writeError);
+    };
+    if (!io::saveKeepingBackups(filePath, backupCount, write, error))
         return false;
     path = filePath;
     dirty = false;

@@ -30,6 +30,7 @@ public:
     std::string path;               // the file opened or last saved; empty for a new scene
     bool dirty = false;             // unsaved changes
     bool interacting = false;       // a continuous edit (gizmo drag, slider drag) is open
+    int backupCount = 0;            // previous versions save keeps beside the file (.bak, .bak2, ...), 0..9
     DocumentState interactionStart; // the state when that edit began
 
     // A new default scene with the default view camera.
@@ -52,8 +53,9 @@ public:
     // on success the document holds the loaded scene in Object Mode with nothing selected, an
     // empty history, the file's view camera, `path` set and no unsaved changes.
     bool open(const std::string& filePath, std::string* error = nullptr, std::vector<std::string>* warnings = nullptr);
-    // Writes the scene and the view camera; on success `path` = filePath and the document is
-    // clean; on failure nothing changes. The history is kept.
+    // Writes the scene and the view camera, keeping the file it replaces as a backup (see
+    // backupCount); on success `path` = filePath and the document is clean; on failure nothing
+    // changes, on disk either. The history is kept.
     bool save(const std::string& filePath, std::string* error = nullptr);
 
     // [SECTION] Snapshots

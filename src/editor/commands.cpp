@@ -22,6 +22,7 @@
 #include "io/image.h"
 #include "io/model_import.h"
 #include "io/obj_export.h"
+#include "io/scene_backups.h"
 
 namespace orva {
 
@@ -410,7 +411,7 @@ void Editor::handleDroppedFile(const std::string& path) {
             applyTextureFile(index, path);
     } else if (io::isImportableModel(path)) {
         commandImport(path);
-    } else if (ext == ".orva") {
+    } else if (ext == ".orva" || (io::isBackupFile(path) && io::lowerExtension(io::fileStem(path)) == ".orva")) {
         flow_.pendingPath = path;
         askFor(PendingAction::OpenFile);
     } else {

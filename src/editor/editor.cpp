@@ -176,6 +176,7 @@ void Editor::frame() {
     if (drawPreferencesWindow(preferencesWindow_, preferences_))
         savePreferences();
     document_.undoStack.memoryLimit = size_t(preferences_.undoMemoryLimitMiB) << 20;
+    document_.backupCount = preferences_.backupCount;
     drawUndoHistoryWindow(undoHistoryWindow_, document_);
     web_.drawPhoneWindow();
     drawModals();
