@@ -133,7 +133,7 @@ const Scene& tubeScene() {
         Scene s;
         for (int k = 0; k < 10; ++k) {
             SceneObject* o = s.createObject(ObjectType::Mesh, "Tube");
-            *o->mesh = tube();
+            *o->mutableMesh() = tube();
             o->transform.position = {float(k) * 2.5f - 11.25f, 0.0f, 0.0f};
             o->transform.rotationEulerDeg = {0.0f, 0.0f, float(k) * 7.0f};
         }

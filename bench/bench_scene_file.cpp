@@ -92,8 +92,8 @@ BENCHMARK(BM_DeserializeSceneFile)
     ->Repetitions(5)
     ->ReportAggregatesOnly();
 
-// One undo step of the document: a full copy of the state pushed onto the history. The history
-// is emptied outside the timing, so memory stays at one snapshot.
+// One undo step of the document: a copy of the state (its meshes shared, not copied) pushed onto
+// the history. The history is emptied outside the timing, so memory stays at one snapshot.
 void BM_DocumentCheckpoint(benchmark::State& state) {
     orva::Document doc;
     doc.state.scene = gridScene();

@@ -35,7 +35,7 @@ inline Scene makeGridScene(uint32_t n, float spacing = 0.01f, bool withCameraAnd
     Scene s;
     SceneObject* object = s.createObject(ObjectType::Mesh, "Grid");
     object->material = s.ensureDefaultMaterial();
-    *object->mesh = makeGridMesh(n, spacing);
+    *object->mutableMesh() = makeGridMesh(n, spacing);
     if (withCameraAndLight) {
         s.createObject(ObjectType::Camera, "Camera");
         s.createObject(ObjectType::Light, "Light");

@@ -2,6 +2,7 @@
 
 #include "document/uv_ops.h"
 #include "io/file_utils.h"
+#include "io/scene_backups.h"
 #include "io/scene_file.h"
 
 #include <algorithm>
@@ -72,11 +73,11 @@ void Document::setupDefaultScene() {
 
     // Generated meshes are moved into the objects' own meshes, which keep their uids.
     SceneObject* plane = scene.createObject(ObjectType::Mesh, "Plane");
-    *plane->mesh = primitives::makePlane(20.0f);
+    plane->mesh = std::make_shared<Mesh>(primitives::makePlane(20.0f));
     plane->material = groundMaterial;
 
     SceneObject* cube = scene.createObject(ObjectType::Mesh, "Cube");
-    *cube->mesh = primitives::makeCube(2.0f);
+    cube->mesh = std::make_shared<Mesh>(primitives::makeCube(2.0f));
     cube->material = material;
     cube->transform.position = glm::vec3(0.0f, 1.0f, 0.0f);
 
@@ -133,7 +134,10 @@ bool Document::open(const std::string& filePath, std::string* error, std::vector
 }
 
 bool Document::save(const std::string& filePath, std::string* error) {
-    if (!io::saveOrvaProject(filePath, state.scene, viewStateOf(camera), error))
+    const auto write = [&](std::string* writeError) {
+        return io::saveOrvaProject(filePath, state.scene, viewStateOf(camera), writeError);
+    };
+    if (!io::saveKeepingBackups(filePath, backupCount, write, error))
         return false;
     path = filePath;
     dirty = false;
@@ -144,7 +148,22 @@ bool Document::save(const std::string& filePath, std::string* error) {
 
 void Document::checkpoint(const std::string& label) {
     undoStack.push(label, state);
+    // Counted now, while the new step still shares everything: this weighs the earlier steps.
+    undoStack.trimToMemoryLimit(state);
     dirty = true;
+}
+
+bool Document::jumpInHistory(int steps) {
+    if (interacting)
+        return false;
+    const size_t count = size_t(steps < 0 ? -int64_t(steps) : int64_t(steps));
+    if (count > (steps < 0 ? undoStack.undoEntries.size() : undoStack.redoEntries.size()))
+        return false;
+    for (size_t i = 0; i < count; ++i)
+        steps < 0 ? undoStack.undo(state) : undoStack.redo(state);
+    if (count > 0)
+        dirty = true;
+    return true;
 }
 
 void Document::beginInteraction() {
@@ -160,6 +179,7 @@ void Document::endInteraction(const std::string& label, bool changed) {
     interacting = false;
     if (changed) {
         undoStack.push(label, std::move(interactionStart));
+        undoStack.trimToMemoryLimit(state);
         dirty = true;
     }
     interactionStart = DocumentState{};
@@ -205,7 +225,7 @@ SceneObject* Document::addPrimitive(PrimitiveType type) {
     SceneObject* object = addObject("Add " + name, ObjectType::Mesh, name);
     if (!object)
         return nullptr;
-    *object->mesh = primitives::make(type);
+    object->mesh = std::make_shared<Mesh>(primitives::make(type));
     object->material = state.scene.ensureDefaultMaterial();
     selectOnly(object->id);
     return object;
@@ -390,7 +410,7 @@ bool Document::setMaterialTexture(int materialIndex, std::shared_ptr<const Textu
     for (const auto& object : scene.objects) {
         if (object->material != materialIndex || !object->mesh || object->mesh->faces.empty() || object->mesh->hasUVs())
             continue;
-        uv::projectBox(*object->mesh, {}, 1.0f, object->transform.scale);
+        uv::projectBox(*object->mutableMesh(), {}, 1.0f, object->transform.scale);
     }
     return true;
 }

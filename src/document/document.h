@@ -30,6 +30,7 @@ public:
     std::string path;               // the file opened or last saved; empty for a new scene
     bool dirty = false;             // unsaved changes
     bool interacting = false;       // a continuous edit (gizmo drag, slider drag) is open
+    int backupCount = 0;            // previous versions save keeps beside the file (.bak, .bak2, ...), 0..9
     DocumentState interactionStart; // the state when that edit began
 
     // A new default scene with the default view camera.
@@ -52,8 +53,9 @@ public:
     // on success the document holds the loaded scene in Object Mode with nothing selected, an
     // empty history, the file's view camera, `path` set and no unsaved changes.
     bool open(const std::string& filePath, std::string* error = nullptr, std::vector<std::string>* warnings = nullptr);
-    // Writes the scene and the view camera; on success `path` = filePath and the document is
-    // clean; on failure nothing changes. The history is kept.
+    // Writes the scene and the view camera, keeping the file it replaces as a backup (see
+    // backupCount); on success `path` = filePath and the document is clean; on failure nothing
+    // changes, on disk either. The history is kept.
     bool save(const std::string& filePath, std::string* error = nullptr);
 
     // [SECTION] Snapshots
@@ -68,6 +70,9 @@ public:
     // False while an interaction is open or when there is nothing to undo or redo.
     bool undo();
     bool redo();
+    // Undoes (negative) or redoes (positive) that many steps at once, for the Undo History window.
+    // False, with nothing changed, while an interaction is open or beyond either end.
+    bool jumpInHistory(int steps);
 
     // [SECTION] Objects
 
@@ -164,7 +169,10 @@ public:
     SceneObject* editObject();
     const SceneObject* editObject() const;
     // The edited object's mesh (null as for editObject()), with `vertexSelection` fitted to it.
-    Mesh* editMesh();
+    const Mesh* editMesh();
+    // The same mesh made the object's own for a change in place (see SceneObject::mutableMesh):
+    // call it only when about to change the mesh, and raise its revision after.
+    Mesh* mutableEditMesh();
 
     // How picks add to the selection; the vertex selection itself is left as it is. Values outside
     // the enumeration are ignored.

@@ -32,13 +32,13 @@ const SceneObject* editedObjectOf(const DocumentState& s) {
 }
 
 // The mesh commands' shared protocol: run `operation` on copies of the edited mesh and selection;
-// when it reports a change, checkpoint `label` (the snapshot holds the state before the change) and
-// move the results in. Move assignment keeps the object's mesh uid and raises its revision, so the
-// renderer re-uploads it. Otherwise `unchanged` goes to `error` and nothing changes.
+// when it reports a change, checkpoint `label` (the snapshot keeps the mesh as it was) and put the
+// result in as the object's new mesh: the working copy has a fresh uid, so the renderer uploads it.
+// Otherwise `unchanged` goes to `error` and nothing changes.
 template <typename Operation>
 bool runMeshCommand(Document& doc, const char* label, const char* unchanged, std::string* error,
                     Operation&& operation) {
-    Mesh* mesh = doc.editMesh();
+    const Mesh* mesh = doc.editMesh();
     if (!mesh) {
         if (error)
             *error = "Not in Edit Mode.";
@@ -52,7 +52,7 @@ bool runMeshCommand(Document& doc, const char* label, const char* unchanged, std
         return false;
     }
     doc.checkpoint(label);
-    *mesh = std::move(working);
+    doc.editObject()->mesh = std::make_shared<Mesh>(std::move(working));
     doc.state.vertexSelection = std::move(selection);
     return true;
 }
@@ -99,12 +99,18 @@ SceneObject* Document::editObject() { return const_cast<SceneObject*>(editedObje
 
 const SceneObject* Document::editObject() const { return editedObjectOf(state); }
 
-Mesh* Document::editMesh() {
+const Mesh* Document::editMesh() {
     SceneObject* object = editObject();
     if (!object)
         return nullptr;
     meshops::resizeSelection(*object->mesh, state.vertexSelection);
     return object->mesh.get();
+}
+
+Mesh* Document::mutableEditMesh() {
+    if (!editMesh())
+        return nullptr;
+    return editObject()->mutableMesh();
 }
 
 //-----------------------------------------------------------------------------
@@ -343,21 +349,21 @@ bool Document::dissolveComponents(std::string* error) {
 //-----------------------------------------------------------------------------
 
 bool Document::setShading(bool smooth) {
-    std::vector<Mesh*> targets;
+    std::vector<SceneObject*> targets;
     if (SceneObject* object = editObject()) {
-        targets.push_back(object->mesh.get());
+        targets.push_back(object);
     } else {
         for (uint32_t id : state.selection.ids) {
             SceneObject* selected = state.scene.find(id);
             if (selected && selected->mesh)
-                targets.push_back(selected->mesh.get());
+                targets.push_back(selected);
         }
     }
     if (targets.empty())
         return false;
     checkpoint(smooth ? "Shade Smooth" : "Shade Flat");
-    for (Mesh* mesh : targets)
-        mesh->setSmooth(smooth);
+    for (SceneObject* object : targets)
+        object->mutableMesh()->setSmooth(smooth);
     return true;
 }
 
@@ -395,7 +401,7 @@ bool Document::applyUv(UvOp op, float value, std::string* error) {
     for (SceneObject* object : targets) {
         // Computed before the mesh changes; an empty list maps the whole mesh.
         const std::vector<uint32_t> faces = uvTargetFaces(*object);
-        Mesh& mesh = *object->mesh;
+        Mesh& mesh = *object->mutableMesh();
         const glm::vec3 scale = object->transform.scale;
         switch (op) {
         case UvOp::Box:

@@ -24,6 +24,7 @@
 #include "io/image.h"
 #include "io/model_import.h"
 #include "io/obj_export.h"
+#include "io/scene_backups.h"
 
 namespace orva {
 

@@ -188,6 +188,9 @@ void Editor::frame() {
     if (drawPreferencesWindow(preferencesWindow_, preferences_))
         savePreferences();
     drawArrayDialog(arrayDialog_, document_, statusLine_);
+    document_.undoStack.memoryLimit = size_t(preferences_.undoMemoryLimitMiB) << 20;
+    document_.backupCount = preferences_.backupCount;
+    drawUndoHistoryWindow(undoHistoryWindow_, document_);
     web_.drawPhoneWindow();
     drawMessagesWindow(messagesWindow_, statusLine_, &panels_.messages);
     drawModals();

@@ -18,6 +18,7 @@
 #include "editor/messages_window.h"
 #include "editor/preferences_window.h"
 #include "editor/scene_dialogs.h"
+#include "editor/undo_history_window.h"
 #include "editor/splash.h"
 #include "editor/status_line.h"
 #include "editor/web_game.h"
@@ -312,6 +313,7 @@ private:
     DialogTag browserTag_ = DialogTag::None; // what the open browser chooses a file for
     std::string lastThumbnailPath_;           // the image the browser's preview shows
     std::shared_ptr<const TextureData> lastThumbnail_;
+    UndoHistoryWindowState undoHistoryWindow_;
     SplashState splash_;
     BrandImages branding_; // icon, wordmark and splash textures; empty when they did not load
     Renderer renderer_;    // the viewport renderer, shared by the panels that draw the scene

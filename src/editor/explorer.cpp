@@ -24,6 +24,7 @@
 #include "io/file_utils.h"
 #include "io/model_import.h"
 #include "io/project.h"
+#include "io/scene_backups.h"
 
 namespace orva {
 
@@ -62,7 +63,10 @@ std::vector<Entry> listFolder(const fs::path& folder) {
     // A folder that cannot be listed simply shows no entries.
     for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
         std::error_code typeError;
-        entries.push_back({it->path(), it->is_directory(typeError)});
+        const bool folder = it->is_directory(typeError);
+        if (!folder && io::isBackupFile(io::pathToUtf8(it->path())))
+            continue; // previous versions kept by save; File > Open still reaches them
+        entries.push_back({it->path(), folder});
     }
     std::sort(entries.begin(), entries.end(), explorerLess);
     return entries;

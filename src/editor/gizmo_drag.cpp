@@ -148,13 +148,13 @@ void applyGizmoDrag(Document& document, const GizmoDragRecord& record, GizmoOper
     if (record.editMode) {
         if (state.mode != InteractionMode::Edit)
             return;
-        Mesh* mesh = document.editMesh();
-        if (!mesh)
+        if (!document.editMesh())
             return;
         const glm::mat4 world = state.scene.worldMatrix(state.editObjectId);
         if (!isInvertible(world))
             return;
         const glm::mat4 toLocal = glm::inverse(world) * delta * world;
+        Mesh* mesh = document.mutableEditMesh();
         for (const auto& [index, position] : record.vertices)
             if (index < mesh->vertices.size())
                 mesh->vertices[index].position = glm::vec3(toLocal * glm::vec4(position, 1.0f));

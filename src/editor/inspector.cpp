@@ -142,7 +142,7 @@ void Inspector::drawTransform(SceneObject& object) {
 void Inspector::drawEditSelection(SceneObject& object) {
     if (!object.mesh || !sectionHeader("Selected Vertices"))
         return;
-    Mesh& mesh = *object.mesh;
+    const Mesh& mesh = *object.mesh;
     std::vector<uint8_t>& flags = document.state.vertexSelection;
     meshops::resizeSelection(mesh, flags);
 
@@ -165,10 +165,11 @@ void Inspector::drawEditSelection(SceneObject& object) {
         ui::trackEdit(document, "Move Vertices");
         if (changed && edited != median) {
             const glm::vec3 delta = edited - median;
+            Mesh& own = *object.mutableMesh(); // after trackEdit took its snapshot of the old mesh
             for (size_t i = 0; i < flags.size(); ++i)
                 if (flags[i])
-                    mesh.vertices[i].position += delta;
-            ++mesh.revision; // the renderer re-uploads a mesh on a new revision
+                    own.vertices[i].position += delta;
+            ++own.revision; // the renderer re-uploads a mesh on a new revision
         }
     }
     ImGui::TextDisabled("Local (object) coordinates");

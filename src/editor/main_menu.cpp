@@ -180,6 +180,8 @@ void Editor::drawEditMenu() {
         document_.undo();
     if (ImGui::MenuItem(redoLabel.c_str(), shortcut("Shift+Z").c_str(), false, !undo.redoEntries.empty()))
         document_.redo();
+    if (ImGui::MenuItem("Undo History..."))
+        undoHistoryWindow_.open = true;
     ImGui::Separator();
     if (ImGui::MenuItem("Select All", "A"))
         commands_.selectAll(true);

@@ -17,10 +17,22 @@
 
 #include "editor/recent_files.h"
 #include "io/file_utils.h"
+#include "io/scene_backups.h"
 
 namespace orva {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// A scene file, or one of the backups kept beside one (NAME.orva.bak, NAME.orva.bak2, ...), which
+// opens like any scene.
+bool isSceneFileName(const std::string& path) {
+    return io::lowerExtension(path) == ".orva" ||
+           (io::isBackupFile(path) && io::lowerExtension(io::fileStem(path)) == ".orva");
+}
+
+} // namespace
 
 //-----------------------------------------------------------------------------
 // [SECTION] Open anything
@@ -66,7 +78,7 @@ bool Editor::openAnyPath(const std::string& path) {
         openProjectFolder(path);
         return project_.isOpen();
     }
-    if (io::lowerExtension(path) == ".orva")
+    if (isSceneFileName(path))
         return openSceneFile(path);
     error("Could not open " + io::fileName(path),
           io::fileName(path) + " is not a project or a scene. Use File > Import for models.");
@@ -74,7 +86,7 @@ bool Editor::openAnyPath(const std::string& path) {
 }
 
 bool Editor::isOpenablePath(const std::string& path) {
-    if (io::lowerExtension(path) == ".orva" || io::fileName(path) == "project.json")
+    if (isSceneFileName(path) || io::fileName(path) == "project.json")
         return true;
     std::error_code ec;
     return fs::is_directory(io::pathFromUtf8(path), ec);

@@ -261,7 +261,7 @@ void UvEditor::drawToolbar(const Target& target) {
 }
 
 void UvEditor::drawSelectionField(const Target& target) {
-    Mesh& mesh = *target.mesh;
+    const Mesh& mesh = *target.mesh;
     const glm::vec2 shown = uv::boundsCenter(mesh, selection);
     float value[2] = {shown.x, shown.y};
     ImGui::AlignTextToFramePadding();
@@ -278,17 +278,18 @@ void UvEditor::drawSelectionField(const Target& target) {
         fieldRevision = mesh.revision;
     }
     if (changed && fieldDrag && std::isfinite(value[0]) && std::isfinite(value[1])) {
-        uv::transformCorners(mesh, selection, fieldStartUvs, fieldCenter, glm::vec2(value[0], value[1]) - fieldCenter,
+        Mesh& own = editTarget(target);
+        uv::transformCorners(own, selection, fieldStartUvs, fieldCenter, glm::vec2(value[0], value[1]) - fieldCenter,
                              0.0f, glm::vec2(1.0f));
-        fieldRevision = mesh.revision;
-        lastRevision = mesh.revision;
+        fieldRevision = own.revision;
+        lastRevision = own.revision;
     }
     if (ImGui::IsItemDeactivated() && fieldDrag) {
-        document.endInteraction("Move UVs", !sameUvs(uv::gather(mesh, selection), fieldStartUvs));
+        document.endInteraction("Move UVs", !sameUvs(uv::gather(*target.mesh, selection), fieldStartUvs));
         fieldDrag = false;
     }
     ImGui::SameLine();
-    ImGui::TextDisabled("%zu vertex(es)", distinctVertices(mesh, selection));
+    ImGui::TextDisabled("%zu vertex(es)", distinctVertices(*target.mesh, selection));
 }
 
 //-----------------------------------------------------------------------------
@@ -601,8 +602,26 @@ void UvEditor::beginModal(Modal kind, const Target& target, bool byDrag, const g
     axisLock = AxisLock::None;
 }
 
-Mesh* UvEditor::modalMesh() {
-    Mesh* mesh = document.editMesh();
+// Makes the target's mesh the object's own just before a change: a mesh shared with an undo
+// snapshot is copied first (a new uid). The change is ours, so the trackers that notice changes
+// from elsewhere follow the new uid.
+Mesh& UvEditor::editTarget(const Target& target) {
+    const uint64_t oldUid = target.mesh->uid;
+    Mesh* mesh = target.object->mutableMesh();
+    if (mesh->uid != oldUid) {
+        if (lastMeshUid == oldUid)
+            lastMeshUid = mesh->uid;
+        if (modalMeshUid == oldUid)
+            modalMeshUid = mesh->uid;
+        if (fieldMeshUid == oldUid)
+            fieldMeshUid = mesh->uid;
+    }
+    target.mesh = mesh;
+    return *mesh;
+}
+
+const Mesh* UvEditor::modalMesh() {
+    const Mesh* mesh = document.editMesh();
     if (!mesh || mesh->uid != modalMeshUid || mesh->revision != modalRevision)
         return nullptr;
     return mesh;
@@ -647,7 +666,7 @@ void UvEditor::updateModal(const Target& target, const glm::vec2& m, bool snap) 
     if (!std::isfinite(translate.x) || !std::isfinite(translate.y) || !std::isfinite(angle) ||
         !std::isfinite(scale.x) || !std::isfinite(scale.y))
         return;
-    uv::transformCorners(*target.mesh, modalCorners, modalStartUvs, pivot, translate, angle, scale);
+    uv::transformCorners(editTarget(target), modalCorners, modalStartUvs, pivot, translate, angle, scale);
     // Our own change: keep the "changed from elsewhere" checks quiet.
     modalRevision = target.mesh->revision;
     lastRevision = target.mesh->revision;
@@ -660,13 +679,15 @@ void UvEditor::finishModal(bool commit) {
     if (kind == Modal::BoxSelect || kind == Modal::None)
         return;
     bool changed = false;
-    if (Mesh* mesh = modalMesh()) {
+    if (const Mesh* mesh = modalMesh()) {
         if (commit) {
             changed = !sameUvs(uv::gather(*mesh, modalCorners), modalStartUvs);
         } else {
-            uv::transformCorners(*mesh, modalCorners, modalStartUvs, glm::vec2(0.0f), glm::vec2(0.0f), 0.0f,
+            Mesh* own = document.mutableEditMesh();
+            uv::transformCorners(*own, modalCorners, modalStartUvs, glm::vec2(0.0f), glm::vec2(0.0f), 0.0f,
                                  glm::vec2(1.0f));
-            lastRevision = mesh->revision;
+            lastMeshUid = own->uid;
+            lastRevision = own->revision;
         }
     }
     document.endInteraction(modalLabel(kind), changed);
@@ -690,8 +711,9 @@ void UvEditor::rotateSelection(const Target& target, float degrees) {
     if (corners.empty() || modal != Modal::None)
         return;
     document.checkpoint("Rotate UVs");
-    uv::transformCorners(*target.mesh, corners, uv::gather(*target.mesh, corners),
-                         uv::boundsCenter(*target.mesh, corners), glm::vec2(0.0f), degrees, glm::vec2(1.0f));
+    Mesh& mesh = editTarget(target);
+    uv::transformCorners(mesh, corners, uv::gather(mesh, corners), uv::boundsCenter(mesh, corners), glm::vec2(0.0f),
+                         degrees, glm::vec2(1.0f));
 }
 
 void UvEditor::flipSelection(const Target& target, bool horizontal) {
@@ -699,9 +721,9 @@ void UvEditor::flipSelection(const Target& target, bool horizontal) {
     if (corners.empty() || modal != Modal::None)
         return;
     document.checkpoint("Flip UVs");
-    uv::transformCorners(*target.mesh, corners, uv::gather(*target.mesh, corners),
-                         uv::boundsCenter(*target.mesh, corners), glm::vec2(0.0f), 0.0f,
-                         horizontal ? glm::vec2(-1.0f, 1.0f) : glm::vec2(1.0f, -1.0f));
+    Mesh& mesh = editTarget(target);
+    uv::transformCorners(mesh, corners, uv::gather(mesh, corners), uv::boundsCenter(mesh, corners), glm::vec2(0.0f),
+                         0.0f, horizontal ? glm::vec2(-1.0f, 1.0f) : glm::vec2(1.0f, -1.0f));
 }
 
 void UvEditor::fitSelection(const Target& target) {
@@ -715,8 +737,8 @@ void UvEditor::fitSelection(const Target& target) {
         return;
     document.checkpoint("Fit UVs");
     // (uv - lo) / extent, written as a scale about lo followed by a move of lo to the origin.
-    uv::transformCorners(*target.mesh, corners, uv::gather(*target.mesh, corners), lo, -lo, 0.0f,
-                         glm::vec2(1.0f / extent));
+    Mesh& mesh = editTarget(target);
+    uv::transformCorners(mesh, corners, uv::gather(mesh, corners), lo, -lo, 0.0f, glm::vec2(1.0f / extent));
 }
 
 void UvEditor::weldSelection(const Target& target) {
@@ -732,7 +754,7 @@ void UvEditor::weldSelection(const Target& target) {
         return;
     }
     document.checkpoint("Weld UVs");
-    const uint32_t count = uv::weld(*target.mesh, selection);
+    const uint32_t count = uv::weld(editTarget(target), selection);
     status("Welded " + std::to_string(count) + " UV point(s)");
 }
 

@@ -35,7 +35,8 @@ public:
     // What the panel shows this frame. Pointers into the document's state, valid for one frame.
     struct Target {
         SceneObject* object = nullptr; // null: nothing to show
-        Mesh* mesh = nullptr;
+        // Read-only: changes go through editTarget(), which re-points this at the object's own copy.
+        mutable const Mesh* mesh = nullptr;
         std::vector<uint32_t> faces; // the shown faces (those with valid UVs among the UV targets)
         bool editing = false;        // the object is open in Edit Mode
     };
@@ -119,7 +120,8 @@ private:
     void drawGrid(ImDrawList* drawList);
     bool modalTransforms() const { return modal == Modal::Move || modal == Modal::Rotate || modal == Modal::Scale; }
     // True when the edited mesh still is the one the running modal last changed.
-    Mesh* modalMesh();
+    const Mesh* modalMesh();
+    Mesh& editTarget(const Target& target);
     int visibleCellCount() const;
 };
 

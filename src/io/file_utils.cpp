@@ -115,6 +115,15 @@ bool readFile(const std::string& path, std::string& out, std::string* error) {
     return ok;
 }
 
+namespace {
+std::function<bool(const std::string&)>& writeFaultHook() {
+    static std::function<bool(const std::string&)> hook;
+    return hook;
+}
+} // namespace
+
+void setWriteFaultForTesting(std::function<bool(const std::string& path)> hook) { writeFaultHook() = std::move(hook); }
+
 bool writeFileAtomic(const std::string& path, const void* data, size_t size, std::string* error) {
     const std::string tmp = path + ".tmp";
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
@@ -124,6 +133,8 @@ bool writeFileAtomic(const std::string& path, const void* data, size_t size, std
     }
     // fsync before the rename: otherwise a power cut can leave an empty file under the old name.
     bool ok = writeAll(fd, static_cast<const unsigned char*>(data), size) && ::fsync(fd) == 0;
+    if (writeFaultHook() && writeFaultHook()(path))
+        ok = false;
     ok = (::close(fd) == 0) && ok;
     if (!ok) {
         ::unlink(tmp.c_str());

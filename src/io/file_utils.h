@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -41,6 +42,11 @@ bool readFile(const std::string& path, std::string& out, std::string* error = nu
 // fills `error` (when given), removes the temporary file and leaves any previous file at
 // `path` untouched. `data` may be null only when `size` is 0.
 bool writeFileAtomic(const std::string& path, const void* data, size_t size, std::string* error = nullptr);
+
+// For tests: while a hook is set, writeFileAtomic fails for every path it returns true for, as on
+// a full disk (the temporary file is written, then the write reports failure and removes it).
+// An empty function removes the hook.
+void setWriteFaultForTesting(std::function<bool(const std::string& path)> hook);
 
 // Writes all `size` bytes to the descriptor, retrying writes cut short by signals or partial
 // transfers; false on any real failure. Safe in a forked child (it only calls write).

@@ -107,7 +107,7 @@ bool addToScene(Scene& scene, ModelData& model, ImportResult& result) {
         SceneObject* object = scene.createObject(ObjectType::Mesh, part.name);
         if (!object)
             return false;
-        *object->mesh = part.mesh.toMesh();
+        object->mesh = std::make_shared<Mesh>(part.mesh.toMesh());
         part.mesh = ModelMesh(); // no longer needed: free it while the rest is built
         result.vertexCount += object->mesh->vertices.size();
         result.faceCount += object->mesh->faces.size();

@@ -432,12 +432,11 @@ void readMeshObject(const json& e, const Scene& scene, SceneObject& o, std::vect
     const auto meshIt = e.find("mesh");
     if (meshIt == e.end())
         return;
-    if (!o.mesh)
-        o.mesh = std::make_unique<Mesh>();
-    o.mesh->clear();
+    auto mesh = std::make_shared<Mesh>();
     std::string reason;
-    if (!jsonToMesh(*meshIt, *o.mesh, reason))
+    if (!jsonToMesh(*meshIt, *mesh, reason))
         throw ReadFailure{"Object \"" + o.name + "\": " + reason};
+    o.mesh = std::move(mesh);
 }
 
 // Adds the objects with their stored ids; parent links are returned for linkParents, since a

@@ -63,15 +63,26 @@ std::shared_ptr<const TextureData> makeTextureData(std::string mimeType, std::ve
 
 SceneObject::SceneObject(uint32_t id, ObjectType type, std::string name) : name(std::move(name)), id(id), type(type) {
     if (type == ObjectType::Mesh)
-        mesh = std::make_unique<Mesh>();
+        mesh = std::make_shared<Mesh>();
+}
+
+Mesh* SceneObject::mutableMesh() {
+    if (!mesh)
+        return nullptr;
+    // use_count() may only overstate sharing (another thread dropping its copy right now), which
+    // costs a needless copy, never an edit of a shared mesh: only this thread hands out copies.
+    if (mesh.use_count() != 1)
+        mesh = std::make_shared<Mesh>(*mesh);
+    // Every mesh is created non-const (make_shared<Mesh> or a unique_ptr<Mesh>), so this is sound.
+    return const_cast<Mesh*>(mesh.get());
 }
 
 SceneObject::SceneObject(const SceneObject& other)
-    : name(other.name), transform(other.transform), parent(other.parent), visible(other.visible),
-      mesh(other.mesh ? std::make_unique<Mesh>(*other.mesh) : nullptr), material(other.material),
-      yfovDeg(other.yfovDeg), znear(other.znear), zfar(other.zfar), lightType(other.lightType), color(other.color),
-      intensity(other.intensity), range(other.range), innerConeDeg(other.innerConeDeg),
-      outerConeDeg(other.outerConeDeg), id(other.id), type(other.type), game(other.game) {}
+    : name(other.name), transform(other.transform), parent(other.parent), visible(other.visible), mesh(other.mesh),
+      material(other.material), yfovDeg(other.yfovDeg), znear(other.znear), zfar(other.zfar),
+      lightType(other.lightType), color(other.color), intensity(other.intensity), range(other.range),
+      innerConeDeg(other.innerConeDeg), outerConeDeg(other.outerConeDeg), id(other.id), type(other.type),
+      game(other.game) {}
 
 SceneObject& SceneObject::operator=(SceneObject other) noexcept {
     swap(other);

@@ -57,14 +57,21 @@ struct Material {
     std::string missingTexture;
 };
 
-// Every type carries every field; only those of its type are meaningful. Copies are deep: the copy
-// owns its own Mesh (with a fresh uid).
+// Every type carries every field; only those of its type are meaningful. Copies share the mesh:
+// a mesh is immutable while anyone else holds it, and mutableMesh() makes it this object's own
+// before an edit, so undo snapshots and autosave cost only the meshes that actually changed.
 struct SceneObject {
     std::string name;
     Transform transform;
     uint32_t parent = kInvalidObject; // an id naming no object counts as a root
     bool visible = true;
-    std::unique_ptr<Mesh> mesh; // present for Mesh objects only
+    std::shared_ptr<const Mesh> mesh; // present for Mesh objects only; shared, never edited in place
+
+    // The mesh, ready to be changed: when another object or snapshot shares it, it is first
+    // replaced by a private copy (a fresh uid, so the renderer uploads it anew). Null without a
+    // mesh. Every change to a mesh goes through here; the pointer lasts until the next copy of
+    // this object is taken.
+    Mesh* mutableMesh();
     int32_t material = -1;      // index into Scene::materials, -1 for none
     // Camera
     float yfovDeg = 50.0f;
@@ -101,7 +108,7 @@ public:
     GameRules gameRules; // the web game's rules for this scene
 
     Scene() = default;
-    Scene(const Scene& other); // deep copy; meshes get fresh uids, TextureData stays shared
+    Scene(const Scene& other); // meshes and TextureData stay shared (copy-on-write meshes)
     Scene(Scene&& other) noexcept = default;
     Scene& operator=(Scene other) noexcept; // copy-and-swap
     ~Scene() = default;

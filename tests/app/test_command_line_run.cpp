@@ -56,9 +56,9 @@ protected:
     std::string writeScene(const std::string& name) {
         orva::Scene scene;
         orva::SceneObject* cube = scene.createObject(orva::ObjectType::Mesh, "Crate");
-        *cube->mesh = orva::primitives::makeCube(1.0f);
+        *cube->mutableMesh() = orva::primitives::makeCube(1.0f);
         orva::SceneObject* hidden = scene.createObject(orva::ObjectType::Mesh, "Hidden Ball");
-        *hidden->mesh = orva::primitives::makeCube(2.0f);
+        *hidden->mutableMesh() = orva::primitives::makeCube(2.0f);
         hidden->transform.position = {0, 0, 40};
         hidden->visible = false;
         const std::string file = path(name);

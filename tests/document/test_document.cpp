@@ -352,7 +352,7 @@ TEST(Document, SetMaterialTextureProjectsMeshesWithoutUVs) {
     EXPECT_EQ(doc.state.scene.find(1)->mesh->revision, planeRevision) << "the Plane has UVs: not re-projected";
 
     // A Cube without UVs on material 0 gets a box projection.
-    Mesh& cube = *doc.state.scene.find(2)->mesh;
+    Mesh& cube = *doc.state.scene.find(2)->mutableMesh();
     for (Face& f : cube.faces)
         f.uvs.clear();
     ASSERT_FALSE(cube.hasUVs());

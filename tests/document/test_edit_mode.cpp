@@ -20,7 +20,9 @@ constexpr uint32_t kLight = 5;
 constexpr uint32_t kTopFace = 4;
 const std::vector<uint32_t> kTopVertices{2, 3, 6, 7};
 
-Mesh& meshOf(Document& doc, uint32_t id) { return *doc.state.scene.find(id)->mesh; }
+const Mesh& meshOf(Document& doc, uint32_t id) { return *doc.state.scene.find(id)->mesh; }
+// The object's own mesh, for changing a fixture in place.
+Mesh& ownMeshOf(Document& doc, uint32_t id) { return *doc.state.scene.find(id)->mutableMesh(); }
 
 std::vector<uint8_t> flags(size_t count, const std::vector<uint32_t>& selected) {
     std::vector<uint8_t> out(count, 0);
@@ -277,9 +279,10 @@ TEST(EditMode, CommandsOutsideEditModeAreRefused) {
     EXPECT_EQ(e.doc.editMesh(), nullptr);
 }
 
-// Each command that changes the mesh: one labelled undo step holding the state before it, the same
-// mesh object (uid kept, revision raised), a valid mesh and the selection the operation produced;
-// undo then restores the mesh and the selection exactly.
+// Each command that changes the mesh: one labelled undo step holding the state before it, a new
+// mesh for the object (a fresh uid, so the renderer uploads it) while the snapshot keeps the old
+// one untouched, a valid mesh and the selection the operation produced; undo then puts the very
+// same old mesh back with the selection exactly as it was.
 TEST(EditMode, CommandsCommitOneValidUndoStep) {
     struct Case {
         const char* label;
@@ -303,18 +306,18 @@ TEST(EditMode, CommandsCommitOneValidUndoStep) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.label) + ", " + std::to_string(int(c.type)));
         CubeEdit e(c.type, c.selected);
-        Mesh& mesh = meshOf(e.doc, kCube);
-        const Geometry before = geometryOf(mesh);
-        const uint64_t uid = mesh.uid;
-        const uint64_t revision = mesh.revision;
+        const Mesh* old = &meshOf(e.doc, kCube);
+        const Geometry before = geometryOf(*old);
+        const uint64_t uid = old->uid;
         std::string error;
         ASSERT_TRUE(c.command(e.doc, &error)) << error;
         EXPECT_TRUE(error.empty());
         EXPECT_EQ(e.doc.undoStack.undoLabel(), c.label);
         EXPECT_TRUE(e.doc.dirty);
-        EXPECT_EQ(&meshOf(e.doc, kCube), &mesh);
-        EXPECT_EQ(mesh.uid, uid);
-        EXPECT_GT(mesh.revision, revision);
+        const Mesh& mesh = meshOf(e.doc, kCube);
+        EXPECT_NE(&mesh, old);
+        EXPECT_NE(mesh.uid, uid);
+        EXPECT_EQ(geometryOf(*old), before) << "the snapshot's mesh is never edited";
         EXPECT_EQ(mesh.vertices.size(), c.vertices);
         EXPECT_EQ(mesh.faces.size(), c.faces);
         expectValid(mesh);
@@ -323,6 +326,7 @@ TEST(EditMode, CommandsCommitOneValidUndoStep) {
         EXPECT_EQ(e.doc.state.mode, InteractionMode::Edit);
 
         ASSERT_TRUE(e.doc.undo());
+        EXPECT_EQ(&meshOf(e.doc, kCube), old);
         EXPECT_EQ(geometryOf(meshOf(e.doc, kCube)), before);
         EXPECT_EQ(e.doc.state.vertexSelection, flags(8, c.selected));
         EXPECT_EQ(e.doc.state.componentType, c.type);
@@ -338,7 +342,7 @@ TEST(EditMode, MergeByDistanceJoinsCoincidentSelectedVertices) {
         strip.addVertex(p);
     strip.addFace({0, 1, 2, 3});
     strip.addFace({4, 5, 6, 7});
-    meshOf(doc, kCube) = strip;
+    ownMeshOf(doc, kCube) = strip;
     ASSERT_TRUE(doc.enterEditMode());
     doc.selectVertices({1, 2, 4}, SelectOp::Replace); // 7 is not selected: it must stay apart
 
@@ -478,7 +482,7 @@ TEST(EditMode, ApplyUvInEditModeMapsSelectedFacesOrTheWholeMesh) {
         SCOPED_TRACE(int(c.op));
         // Skewed UVs so that every operation changes something visible.
         Document doc;
-        for (Face& face : meshOf(doc, kCube).faces)
+        for (Face& face : ownMeshOf(doc, kCube).faces)
             for (glm::vec2& uv : face.uvs)
                 uv = uv * glm::vec2(3.0f, 0.5f) + glm::vec2(0.25f, 0.0f);
         ASSERT_TRUE(doc.enterEditMode());
@@ -515,7 +519,7 @@ TEST(EditMode, ApplyUvWithoutTargetIsRefused) {
          noTarget},
         {"a mesh without faces",
          [](Document& d) {
-             d.state.scene.find(kCube)->mesh->clear();
+             d.state.scene.find(kCube)->mutableMesh()->clear();
              d.selectObjects({kCube}, SelectOp::Replace);
          },
          Document::UvOp::Sphere, noTarget},

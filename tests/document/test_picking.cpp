@@ -296,7 +296,7 @@ struct ObjectScene {
 
     explicit ObjectScene(float lightZ) {
         SceneObject* c = scene.createObject(ObjectType::Mesh, "Cube");
-        *c->mesh = primitives::makeCube(2.0f);
+        *c->mutableMesh() = primitives::makeCube(2.0f);
         cube = c->id;
         SceneObject* l = scene.createObject(ObjectType::Light, "Light");
         l->transform.position = {0.0f, 0.0f, lightZ};
@@ -339,9 +339,9 @@ TEST(PickObject, EqualDistancesGoToTheEarlierObject) {
     // Two identical cubes in the same place: every ray meets both at the same t.
     Scene scene;
     SceneObject* a = scene.createObject(ObjectType::Mesh, "A");
-    *a->mesh = primitives::makeCube(2.0f);
+    *a->mutableMesh() = primitives::makeCube(2.0f);
     SceneObject* b = scene.createObject(ObjectType::Mesh, "B");
-    *b->mesh = primitives::makeCube(2.0f);
+    *b->mutableMesh() = primitives::makeCube(2.0f);
     const uint32_t first = a->id, second = b->id;
     const PickView view = viewOf(OrbitCamera{});
     const glm::vec2 centre = kSize * 0.5f;
@@ -359,7 +359,7 @@ TEST(PickObject, ObjectsBehindTheCameraAreNeverTaken) {
     SceneObject* light = scene.createObject(ObjectType::Light, "Behind");
     light->transform.position = {0.0f, 0.0f, 12.0f}; // camera at z = 10 looking down -z
     SceneObject* cube = scene.createObject(ObjectType::Mesh, "Behind cube");
-    *cube->mesh = primitives::makeCube(1.0f);
+    *cube->mutableMesh() = primitives::makeCube(1.0f);
     cube->transform.position = {0.0f, 0.0f, 14.0f};
     const PickView view = viewOf(frontCamera());
     const glm::vec2 centre = kSize * 0.5f;
@@ -373,7 +373,7 @@ TEST(ObjectsInRect, TakesEveryObjectInsideInSceneOrder) {
         SceneObject* o = scene.createObject(type, "O");
         o->transform.position = pos;
         if (o->mesh)
-            *o->mesh = primitives::makeCube(0.5f);
+            *o->mutableMesh() = primitives::makeCube(0.5f);
         return o->id;
     };
     const uint32_t far = add(ObjectType::Mesh, {0, 0, -5});   // hidden behind the near cube
@@ -381,7 +381,7 @@ TEST(ObjectsInRect, TakesEveryObjectInsideInSceneOrder) {
     const uint32_t outside = add(ObjectType::Camera, {9, 0, 0});
     const uint32_t near = add(ObjectType::Mesh, {0, 0, 0});
     const uint32_t empty = add(ObjectType::Mesh, {0, 0, 0}); // no vertices: skipped
-    scene.find(empty)->mesh->clear();
+    scene.find(empty)->mutableMesh()->clear();
     const uint32_t hidden = add(ObjectType::SpawnPoint, {0, 0, 0});
     scene.find(hidden)->visible = false;
     // A mesh with only a corner inside the box: one vertex is enough.
@@ -822,7 +822,7 @@ TEST(PickingAccelerated, ObjectQueriesMatchThePlainLoops) {
             o->transform.position = {u(rng), u(rng), u(rng)};
             o->transform.rotationEulerDeg = {30.0f * u(rng), 30.0f * u(rng), 30.0f * u(rng)};
             if (o->mesh)
-                *o->mesh = randomMesh(rng, int(rng() % 4));
+                *o->mutableMesh() = randomMesh(rng, int(rng() % 4));
             if (i > 0 && rng() % 4 == 0)
                 scene.setParent(o->id, scene.objects[rng() % i]->id, false);
             o->visible = rng() % 8 != 0;

@@ -109,7 +109,7 @@ TEST(GizmoDrag, EditModeGizmoAndVertexMove) {
     EXPECT_FALSE(computeGizmoMatrix(doc, GizmoOrientation::World, &m)) << "nothing selected";
 
     doc.selectVertices({0, 1}, SelectOp::Replace);
-    Mesh* mesh = doc.editMesh();
+    const Mesh* mesh = doc.editMesh();
     const glm::mat4 world = doc.state.scene.worldMatrix(cube->id);
     const glm::vec3 w0(world * glm::vec4(mesh->vertices[0].position, 1));
     const glm::vec3 w1(world * glm::vec4(mesh->vertices[1].position, 1));

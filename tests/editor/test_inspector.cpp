@@ -240,18 +240,21 @@ TEST_F(InspectorTest, MedianDragMovesTheSelectedVerticesInOneStep) {
     ASSERT_TRUE(document.enterEditMode());
     document.selectVertices({0, 1}, SelectOp::Replace);
     ui.frame(2);
-    const Mesh& mesh = *document.state.scene.find(2)->mesh;
-    const std::vector<Vertex> before = mesh.vertices;
-    const uint64_t revision = mesh.revision;
+    const Mesh* old = document.state.scene.find(2)->mesh.get();
+    const std::vector<Vertex> before = old->vertices;
     const ImVec2 x = at(field("##median", 0));
     ui.drag(x, ImVec2(x.x + 100, x.y), 10);
     ui.frame();
+    // The drag edits the object's own copy; the undo step keeps the mesh as it was.
+    const Mesh& mesh = *document.state.scene.find(2)->mesh;
+    ASSERT_NE(&mesh, old);
+    EXPECT_EQ(old->vertices[0].position, before[0].position);
     const float dx = mesh.vertices[0].position.x - before[0].position.x;
     EXPECT_GT(dx, 0.3f);
     EXPECT_NEAR(mesh.vertices[1].position.x - before[1].position.x, dx, 1e-5f);
     for (size_t i = 2; i < before.size(); ++i)
         EXPECT_EQ(mesh.vertices[i].position, before[i].position) << "vertex " << i;
-    EXPECT_GT(mesh.revision, revision);
+    EXPECT_NE(mesh.uid, old->uid) << "the renderer must see a new mesh";
     ASSERT_EQ(steps(), 1u);
     EXPECT_EQ(document.undoStack.undoLabel(), "Move Vertices");
 }

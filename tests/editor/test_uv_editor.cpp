@@ -71,7 +71,7 @@ protected:
         ImGui::Render();
     }
 
-    Mesh& mesh() { return *doc.state.scene.find(kCube)->mesh; }
+    const Mesh& mesh() { return *doc.state.scene.find(kCube)->mesh; }
     glm::vec2 screenOf(const glm::vec2& uv) const { return editor.view.toScreen(uv); }
 
     void moveTo(const glm::vec2& p) {

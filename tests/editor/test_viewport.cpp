@@ -354,7 +354,7 @@ TEST_F(ViewportTest, EditModeFaceClickSelectsTheFaceCornersAndGizmoMovesThem) {
     harness.frame();
     // The top face (y = 1), clicked away from its centre.
     harness.click(screenOf({0.5f, 1.0f, 0.5f}));
-    Mesh* mesh = doc.editMesh();
+    const Mesh* mesh = doc.editMesh();
     ASSERT_EQ(doc.selectedVertexCount(), 4u);
     for (size_t i = 0; i < mesh->vertices.size(); ++i)
         EXPECT_EQ(doc.state.vertexSelection[i] != 0, mesh->vertices[i].position.y > 0.5f) << "vertex " << i;

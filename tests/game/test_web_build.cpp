@@ -69,7 +69,7 @@ std::string readText(const fs::path& path) {
 
 SceneObject* addCube(Scene& scene, const char* name, glm::vec3 position = glm::vec3(0.0f)) {
     SceneObject* cube = scene.createObject(ObjectType::Mesh, name);
-    *cube->mesh = orva::primitives::makeCube(1.0f);
+    *cube->mutableMesh() = orva::primitives::makeCube(1.0f);
     cube->transform.position = position;
     return cube;
 }

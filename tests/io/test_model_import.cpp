@@ -93,10 +93,10 @@ Scene sceneWithContent() {
     Scene scene;
     scene.ensureDefaultMaterial();
     SceneObject* cube = scene.createObject(orva::ObjectType::Mesh, "Cube");
-    cube->mesh->addVertex({0, 0, 0});
-    cube->mesh->addVertex({1, 0, 0});
-    cube->mesh->addVertex({0, 1, 0});
-    cube->mesh->addFace({0, 1, 2});
+    cube->mutableMesh()->addVertex({0, 0, 0});
+    cube->mutableMesh()->addVertex({1, 0, 0});
+    cube->mutableMesh()->addVertex({0, 1, 0});
+    cube->mutableMesh()->addFace({0, 1, 2});
     cube->material = 0;
     cube->transform.position = {1, 2, 3};
     scene.createObject(orva::ObjectType::Light, "Light");

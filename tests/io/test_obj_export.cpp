@@ -58,7 +58,7 @@ Mesh cubeWithoutUVs() {
 
 SceneObject* addMesh(Scene& scene, const std::string& name, Mesh mesh) {
     SceneObject* object = scene.createObject(ObjectType::Mesh, name);
-    *object->mesh = std::move(mesh);
+    *object->mutableMesh() = std::move(mesh);
     return object;
 }
 

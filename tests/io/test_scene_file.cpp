@@ -58,7 +58,7 @@ Scene goldenScene() {
     s.materials.push_back(broken);
 
     SceneObject* quad = s.createObject(ObjectType::Mesh, "Quad");
-    Mesh& m = *quad->mesh;
+    Mesh& m = *quad->mutableMesh();
     m.addVertex({0, 0, 0});
     m.addVertex({1, 0, 0});
     m.addVertex({1, 1, 0});
@@ -540,7 +540,7 @@ TEST(SceneFileReader, OutOfRangeAndNonFiniteFloatsStayReadable) {
     EXPECT_EQ(o.transform.scale.x, 0.0f);
 
     data.scene.objects[0]->transform.position = glm::vec3(INFINITY, -INFINITY, NAN);
-    data.scene.objects[0]->mesh->vertices[0].position.y = NAN;
+    data.scene.objects[0]->mutableMesh()->vertices[0].position.y = NAN;
     const std::string text = serializeOrvaProject(data.scene, data.view);
     EXPECT_EQ(text.find("null"), std::string::npos);
     ProjectData back;

@@ -207,12 +207,12 @@ TEST_F(RendererTest, LightsFollowTheViewAndLightBothSides) {
     for (int i = 0; i < 4; ++i)
         quad.addVertex({float(i & 1) * 2 - 1, 0, float(i >> 1) * 2 - 1});
     quad.addFace({0, 2, 3, 1}); // front towards +Y
-    *cube->mesh = quad;
+    *cube->mutableMesh() = quad;
     camera.setView(30, -40);
     const ViewportRenderParams p = params();
     const glm::ivec3 back = draw(p).at(toPixel(p, {0, 1, 0}));
     quad.faces[0].indices = {0, 1, 3, 2}; // front towards -Y
-    *cube->mesh = quad;
+    *cube->mutableMesh() = quad;
     const glm::ivec3 front = draw(p).at(toPixel(p, {0, 1, 0}));
     EXPECT_TRUE(close(back, front, 2)) << "seen from the back " << describe(back) << ", from the front "
                                        << describe(front);
@@ -349,15 +349,15 @@ TEST_F(RendererTest, HiddenObjectIsDroppedAfterThreeRendersAndUploadedAgain) {
     EXPECT_EQ(renderer.uploadCount, 2u);
     EXPECT_FALSE(shown.isBackground(toPixel(p, {0, 1, 0}).x, toPixel(p, {0, 1, 0}).y));
 
-    cube->mesh->vertices[0].position.x -= 0.5f;
-    ++cube->mesh->revision;
+    cube->mutableMesh()->vertices[0].position.x -= 0.5f;
+    ++cube->mutableMesh()->revision;
     draw(p);
     EXPECT_EQ(renderer.uploadCount, 3u) << "a new revision is uploaded";
 }
 
 TEST_F(RendererTest, MeshOfRevisionZeroDrawsNothing) {
     SceneObject* cube = addCube({0, 1, 0});
-    cube->mesh->revision = 0;
+    cube->mutableMesh()->revision = 0;
     const ViewportRenderParams p = params();
     const Frame frame = draw(p);
     EXPECT_EQ(renderer.uploadCount, 0u);

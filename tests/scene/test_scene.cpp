@@ -184,7 +184,7 @@ TEST(SceneObjects, DuplicateInsertsADeepCopyAfterTheSource) {
     const uint32_t parentId = parent->id, cubeId = cube->id;
     scene.setParent(cubeId, parentId, false);
     scene.setParent(child->id, cubeId, false);
-    cube->mesh->addVertex({1, 2, 3});
+    cube->mutableMesh()->addVertex({1, 2, 3});
     cube->transform.position = {4, 5, 6};
     cube->material = 2;
 
@@ -198,12 +198,14 @@ TEST(SceneObjects, DuplicateInsertsADeepCopyAfterTheSource) {
     EXPECT_EQ(copy->transform.position, glm::vec3(4, 5, 6));
     ASSERT_EQ(scene.objects.size(), 5u);
     EXPECT_EQ(scene.objects[2].get(), copy);
-    // The mesh is a separate copy with its own identity.
+    // The copy shares the mesh until one of them changes it.
     ASSERT_TRUE(copy->mesh);
-    const SceneObject* source = scene.find(cubeId);
-    EXPECT_NE(copy->mesh.get(), source->mesh.get());
+    SceneObject* source = scene.find(cubeId);
+    EXPECT_EQ(copy->mesh.get(), source->mesh.get());
+    copy->mutableMesh()->addVertex({0, 0, 0});
     EXPECT_NE(copy->mesh->uid, source->mesh->uid);
-    EXPECT_EQ(copy->mesh->vertices.size(), 1u);
+    EXPECT_EQ(copy->mesh->vertices.size(), 2u);
+    EXPECT_EQ(source->mesh->vertices.size(), 1u);
     // Children stay with the source.
     EXPECT_TRUE(scene.childrenOf(copy->id).empty());
     EXPECT_EQ(scene.childrenOf(cubeId).size(), 1u);
@@ -449,10 +451,10 @@ TEST(SceneResources, TextureDataIdsAreUniqueAcrossThreads) {
     EXPECT_EQ(all.count(0), 0u);
 }
 
-TEST(SceneCopy, CopyIsDeepExceptForTextureData) {
+TEST(SceneCopy, CopySharesMeshesAndTextureDataUntilAChange) {
     Scene scene;
     SceneObject* cube = scene.createObject(ObjectType::Mesh, "Cube");
-    cube->mesh->addVertex({1, 0, 0});
+    cube->mutableMesh()->addVertex({1, 0, 0});
     scene.createObject(ObjectType::Light, "Lamp");
     scene.addTexture({"tex", orva::makeTextureData("image/png", {9}, 1, 1), ""});
     scene.ensureDefaultMaterial();
@@ -466,24 +468,29 @@ TEST(SceneCopy, CopyIsDeepExceptForTextureData) {
     EXPECT_EQ(copy.textures[0].data, scene.textures[0].data);
     const SceneObject& copied = *copy.objects[0];
     EXPECT_NE(&copied, cube);
-    EXPECT_NE(copied.mesh->uid, cube->mesh->uid);
+    EXPECT_EQ(copied.mesh, cube->mesh) << "shared, not copied";
     EXPECT_EQ(copied.mesh->vertices.size(), 1u);
     EXPECT_EQ(copy.objects[1]->mesh, nullptr);
     EXPECT_EQ(copied.id, cube->id);
     EXPECT_EQ(copied.name, "Cube");
 
-    // Changing the copy leaves the original alone.
-    copy.objects[0]->mesh->addVertex({2, 0, 0});
+    // Changing the copy leaves the original alone: the copy's mesh becomes its own (a new uid).
+    copy.objects[0]->mutableMesh()->addVertex({2, 0, 0});
     copy.objects[0]->name = "Changed";
+    EXPECT_NE(copy.objects[0]->mesh->uid, cube->mesh->uid);
+    EXPECT_EQ(copy.objects[0]->mesh->vertices.size(), 2u);
     EXPECT_EQ(cube->mesh->vertices.size(), 1u);
+    // A mesh nobody else holds is changed in place.
+    const orva::Mesh* own = copy.objects[0]->mesh.get();
+    EXPECT_EQ(copy.objects[0]->mutableMesh(), own);
     EXPECT_EQ(cube->name, "Cube");
 
-    // Assignment replaces everything and copies deeply too.
+    // Assignment replaces everything and shares the same way.
     Scene assigned;
     assigned.createObject(ObjectType::Camera, "Old");
     assigned = scene;
     ASSERT_EQ(assigned.objects.size(), 2u);
-    EXPECT_NE(assigned.objects[0]->mesh->uid, cube->mesh->uid);
+    EXPECT_EQ(assigned.objects[0]->mesh, cube->mesh);
     EXPECT_EQ(assigned.nextId, 40u);
 
     // Moving keeps the meshes' identities.
@@ -492,9 +499,9 @@ TEST(SceneCopy, CopyIsDeepExceptForTextureData) {
     EXPECT_EQ(moved.objects[0]->mesh->uid, uid);
 }
 
-TEST(SceneCopy, SceneObjectAssignmentCopiesTheMeshDeeply) {
+TEST(SceneCopy, SceneObjectAssignmentSharesTheMeshUntilAChange) {
     SceneObject source(3, ObjectType::Mesh, "Source");
-    source.mesh->addVertex({1, 1, 1});
+    source.mutableMesh()->addVertex({1, 1, 1});
     source.intensity = 7.0f;
     SceneObject target(9, ObjectType::Camera, "Target");
     target = source;
@@ -503,7 +510,9 @@ TEST(SceneCopy, SceneObjectAssignmentCopiesTheMeshDeeply) {
     EXPECT_EQ(target.name, "Source");
     EXPECT_EQ(target.intensity, 7.0f);
     ASSERT_TRUE(target.mesh);
-    EXPECT_NE(target.mesh.get(), source.mesh.get());
+    EXPECT_EQ(target.mesh.get(), source.mesh.get());
+    target.mutableMesh()->addVertex({2, 2, 2});
     EXPECT_NE(target.mesh->uid, source.mesh->uid);
-    EXPECT_EQ(target.mesh->vertices.size(), 1u);
+    EXPECT_EQ(target.mesh->vertices.size(), 2u);
+    EXPECT_EQ(source.mesh->vertices.size(), 1u);
 }

@@ -1,0 +1,65 @@
+#include "io/scene_backups.h"
+
+#include "io/file_utils.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+namespace orva::io {
+
+namespace fs = std::filesystem;
+
+std::string backupPath(const std::string& scenePath, int index) {
+    return index <= 1 ? scenePath + ".bak" : scenePath + ".bak" + std::to_string(index);
+}
+
+bool isBackupFile(const std::string& path) {
+    const std::string lowered = asciiLower(fileName(path));
+    const size_t at = lowered.rfind(".bak");
+    if (at == std::string::npos || at == 0)
+        return false;
+    const std::string tail = lowered.substr(at + 4);
+    return tail.empty() || (tail.size() == 1 && tail[0] >= '2' && tail[0] <= '9');
+}
+
+bool saveKeepingBackups(const std::string& scenePath, int count, const std::function<bool(std::string* error)>& write,
+                        std::string* error) {
+    count = std::clamp(count, 0, kMaxBackups);
+    std::error_code ec;
+    if (count == 0 || !fs::is_regular_file(pathFromUtf8(scenePath), ec))
+        return write(error);
+
+    // The old bytes go aside under a name of their own before anything is replaced, so a failed
+    // save (read-only folder, full disk) leaves the scene file and the backups untouched.
+    std::string old;
+    std::string reason;
+    if (!readFile(scenePath, old, &reason)) {
+        setError(error, "Could not keep a backup of " + fileName(scenePath) + ": " + reason);
+        return false;
+    }
+    const std::string pending = backupPath(scenePath, 1) + ".new";
+    if (!writeFileAtomic(pending, old.data(), old.size(), &reason)) {
+        setError(error, "Could not save " + fileName(scenePath) + ": " + reason);
+        return false;
+    }
+    if (!write(error)) {
+        fs::remove(pathFromUtf8(pending), ec);
+        return false;
+    }
+
+    // Saved. Shift the older backups down one place (the last one drops off) and put the copy
+    // of the replaced file in front.
+    fs::remove(pathFromUtf8(backupPath(scenePath, count)), ec);
+    for (int index = count - 1; index >= 1; --index) {
+        const fs::path from = pathFromUtf8(backupPath(scenePath, index));
+        if (fs::exists(from, ec))
+            fs::rename(from, pathFromUtf8(backupPath(scenePath, index + 1)), ec);
+    }
+    fs::rename(pathFromUtf8(pending), pathFromUtf8(backupPath(scenePath, 1)), ec);
+    if (ec)
+        fs::remove(pathFromUtf8(pending), ec);
+    return true;
+}
+
+} // namespace orva::io
