@@ -42,7 +42,7 @@ bool Document::arraySelectedObjects(const ArrayOptions& options, std::string* er
     for (uint32_t id : targets) {
         if (options.merge) {
             SceneObject* object = state.scene.find(id);
-            Mesh& mesh = *object->mesh;
+            Mesh& mesh = *object->mutableMesh();
             const Mesh original = mesh;
             const glm::mat4 toLocal = glm::inverse(object->transform.matrix());
             for (int k = 1; k <= options.count; ++k) {

@@ -240,7 +240,7 @@ namespace {
 
 // Loop and ring selection share everything but the walk.
 template <typename Select> size_t selectThroughEdge(Document& doc, SelectOp op, Select&& select) {
-    Mesh* mesh = doc.editMesh();
+    const Mesh* mesh = doc.editMesh();
     if (!mesh || !mesh->validate()) // the walks index vertices through the faces
         return 0;
     meshops::MeshTopology topology;
@@ -275,12 +275,12 @@ size_t Document::selectEdgeRing(Edge edge, SelectOp op) {
 }
 
 bool Document::selectLinked() {
-    Mesh* mesh = editMesh();
+    const Mesh* mesh = editMesh();
     return mesh && meshops::selectLinked(*mesh, state.vertexSelection);
 }
 
 bool Document::selectLinkedFrom(uint32_t vertex) {
-    Mesh* mesh = editMesh();
+    const Mesh* mesh = editMesh();
     if (!mesh || vertex >= mesh->vertices.size())
         return false;
     std::vector<uint8_t> linked(mesh->vertices.size(), 0);
@@ -296,12 +296,12 @@ bool Document::selectLinkedFrom(uint32_t vertex) {
 }
 
 bool Document::growSelection() {
-    Mesh* mesh = editMesh();
+    const Mesh* mesh = editMesh();
     return mesh && meshops::growSelection(*mesh, state.vertexSelection, state.componentType == ComponentType::Face);
 }
 
 bool Document::shrinkSelection() {
-    Mesh* mesh = editMesh();
+    const Mesh* mesh = editMesh();
     return mesh && meshops::shrinkSelection(*mesh, state.vertexSelection, state.componentType == ComponentType::Face);
 }
 

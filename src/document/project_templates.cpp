@@ -33,7 +33,7 @@ int addMaterial(Scene& scene, const char* name, glm::vec4 color, float metallic 
 SceneObject* addMesh(Scene& scene, const char* name, Mesh mesh, glm::vec3 position, int material,
                      GameRoleType role = GameRoleType::None) {
     SceneObject* object = scene.createObject(ObjectType::Mesh, name);
-    *object->mesh = std::move(mesh);
+    object->mesh = std::make_shared<Mesh>(std::move(mesh));
     object->transform.position = position;
     object->material = material;
     object->game.type = role;

@@ -13,7 +13,7 @@ namespace {
 constexpr uint32_t kCube = 2;
 const std::vector<uint32_t> kTopVertices{2, 3, 6, 7};
 
-Mesh& cubeMesh(Document& doc) { return *doc.state.scene.find(kCube)->mesh; }
+const Mesh& cubeMesh(Document& doc) { return *doc.state.scene.find(kCube)->mesh; }
 
 struct CubeEdit {
     Document doc;
@@ -220,7 +220,7 @@ TEST(ArrayCommand, CopiesAsObjectsOrMergedIntoTheMeshInOneStep) {
 // the cut is refused with a message.
 TEST(ModellingCommands, DamagedMeshesAreRefusedNotRead) {
     CubeEdit edit(ComponentType::Edge, {});
-    cubeMesh(edit.doc).faces[0].indices[0] = 99;
+    edit.doc.state.scene.find(kCube)->mutableMesh()->faces[0].indices[0] = 99;
     EXPECT_EQ(edit.doc.selectEdgeLoop(Edge::make(5, 6), SelectOp::Replace), 0u);
     std::string error;
     EXPECT_FALSE(edit.doc.loopCut(Edge::make(5, 6), 1, 0.0f, &error));

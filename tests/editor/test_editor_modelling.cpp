@@ -33,7 +33,7 @@ protected:
         startSteps = doc.undoStack.undoEntries.size();
     }
 
-    Mesh& mesh() { return *h.document().state.scene.find(cylinder)->mesh; }
+    const Mesh& mesh() { return *h.document().state.scene.find(cylinder)->mesh; }
 
     // Screen position of a point of the cylinder (object space).
     ImVec2 screenOf(const glm::vec3& local) {

@@ -59,12 +59,12 @@ std::string warnings(const SizeReport& report) {
 TEST(SizeReport, CountsFilesTrianglesDrawCallsAndTextureMemory) {
     Scene scene;
     orva::SceneObject* cube = scene.createObject(ObjectType::Mesh, "Cube");
-    *cube->mesh = orva::primitives::makeCube(1.0f); // 6 quads: 12 triangles
+    *cube->mutableMesh() = orva::primitives::makeCube(1.0f); // 6 quads: 12 triangles
     cube->material = scene.ensureDefaultMaterial();
     scene.textures.push_back(orva::Texture{"Big", orva::io::makeCheckerTexture(512, 8), ""});
     scene.materials[0].baseColorTexture = 0;
     orva::SceneObject* hidden = scene.createObject(ObjectType::Mesh, "Hidden");
-    *hidden->mesh = orva::primitives::makeCube(1.0f);
+    *hidden->mutableMesh() = orva::primitives::makeCube(1.0f);
     hidden->visible = false;
 
     const std::vector<WebBuildFile> files = {{"index.html", std::vector<uint8_t>(1000, 'a')}, {"scene.glb", noise(5000)}};
@@ -85,20 +85,20 @@ TEST(SizeReport, CountsFilesTrianglesDrawCallsAndTextureMemory) {
 // Each limit warns once it is passed, naming the object or texture at cause; just under it, nothing.
 TEST(SizeReport, WarnsAgainstPortalAndPhoneLimitsNamingTheCause) {
     Scene dense;
-    *dense.createObject(ObjectType::Mesh, "Small")->mesh = orva::primitives::makeCube(1.0f);
-    *dense.createObject(ObjectType::Mesh, "Mountain")->mesh = fan(500003); // 500,001 triangles
+    *dense.createObject(ObjectType::Mesh, "Small")->mutableMesh() = orva::primitives::makeCube(1.0f);
+    *dense.createObject(ObjectType::Mesh, "Mountain")->mutableMesh() = fan(500003); // 500,001 triangles
     SizeReport report = makeSizeReport(dense, {}, 0, 0, false);
     EXPECT_EQ(report.triangles, 500013u);
     EXPECT_TRUE(hasWarning(report, "500,013 triangles")) << warnings(report);
     EXPECT_TRUE(hasWarning(report, "object \"Mountain\" has 500,001")) << warnings(report);
 
     Scene justUnder;
-    *justUnder.createObject(ObjectType::Mesh, "Mountain")->mesh = fan(500002);
+    *justUnder.createObject(ObjectType::Mesh, "Mountain")->mutableMesh() = fan(500002);
     EXPECT_TRUE(makeSizeReport(justUnder, {}, 0, 0, false).warnings.empty());
 
     Scene many;
     for (int i = 0; i < 501; ++i)
-        *many.createObject(ObjectType::Mesh, "Crate")->mesh = orva::primitives::makeCube(1.0f);
+        *many.createObject(ObjectType::Mesh, "Crate")->mutableMesh() = orva::primitives::makeCube(1.0f);
     report = makeSizeReport(many, {}, 0, 0, false);
     EXPECT_TRUE(hasWarning(report, "501 draw calls")) << warnings(report);
     EXPECT_TRUE(hasWarning(report, "\"Crate\"")) << warnings(report);
@@ -106,7 +106,7 @@ TEST(SizeReport, WarnsAgainstPortalAndPhoneLimitsNamingTheCause) {
     // A download over 20 MB names the largest part: here the texture.
     Scene textured;
     orva::SceneObject* wall = textured.createObject(ObjectType::Mesh, "Wall");
-    *wall->mesh = orva::primitives::makeCube(1.0f);
+    *wall->mutableMesh() = orva::primitives::makeCube(1.0f);
     wall->material = textured.ensureDefaultMaterial();
     orva::io::RgbaImage photo;
     photo.width = photo.height = 64;

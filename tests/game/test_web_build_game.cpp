@@ -96,7 +96,7 @@ TEST_F(WebBuildGame, InvisibleRolesAreBuiltAndHiddenObjectsAreNot) {
     Scene scene;
     auto addCube = [&](const char* name, GameRoleType role) {
         SceneObject* o = scene.createObject(ObjectType::Mesh, name);
-        *o->mesh = primitives::makeCube(1);
+        *o->mutableMesh() = primitives::makeCube(1);
         o->game.type = role;
         return o;
     };

@@ -66,7 +66,7 @@ Mesh makeGrid(uint32_t n, float spacing) {
 Scene sceneWith(Mesh mesh, const std::string& name) {
     Scene scene;
     orva::SceneObject* object = scene.createObject(ObjectType::Mesh, name);
-    *object->mesh = std::move(mesh);
+    *object->mutableMesh() = std::move(mesh);
     return scene;
 }
 

@@ -65,7 +65,7 @@ TEST_F(GlbGame, RolesGoIntoTheirNodesExtras) {
     Scene scene;
     auto addCube = [&](const char* name) {
         SceneObject* o = scene.createObject(ObjectType::Mesh, name);
-        *o->mesh = primitives::makeCube(1);
+        *o->mutableMesh() = primitives::makeCube(1);
         return o;
     };
     SceneObject* star = addCube("Star");

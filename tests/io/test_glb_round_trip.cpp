@@ -186,7 +186,7 @@ TEST_F(GlbRoundTrip, EveryPrimitiveInAHierarchyComesBack) {
     for (int t = 0; t < 5; ++t) {
         const auto type = orva::PrimitiveType(t);
         SceneObject* o = scene.createObject(ObjectType::Mesh, orva::primitiveName(type));
-        *o->mesh = orva::primitives::make(type);
+        *o->mutableMesh() = orva::primitives::make(type);
         o->material = t % 2;
         scene.setParent(o->id, parent, false);
         o->transform.position = {float(t) - 1.5f, 0.5f * float(t), -1.0f};
