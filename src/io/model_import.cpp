@@ -2,6 +2,7 @@
 
 #include "io/child_process.h"
 #include "io/file_utils.h"
+#include "io/game_json.h"
 #include "io/model_data.h"
 #include "io/model_reader.h"
 
@@ -11,6 +12,17 @@
 namespace orva::io {
 
 namespace {
+
+// A node's extras as ORVA's own GLB export writes them: {"game": {...}} gives the object its game
+// role, so roles survive a trip through any glTF tool. Other extras stay as they are.
+void applyGameExtras(SceneObject& object, const std::string& extras, std::vector<std::string>& warnings) {
+    if (extras.empty())
+        return;
+    const nlohmann::json value = nlohmann::json::parse(extras, nullptr, false);
+    if (!value.is_object() || !value.contains("game"))
+        return;
+    object.game = gameRoleFromJson(value["game"], object.name, warnings);
+}
 
 // The reader's answer as it crosses the process boundary: a status byte, then the encoded model
 // or the error sentence.
@@ -77,6 +89,7 @@ bool addToScene(Scene& scene, ModelData& model, ImportResult& result) {
             scene.setParent(id, part.parent >= 0 ? objectIds[size_t(part.parent)] : kInvalidObject, false);
             scene.setWorldMatrix(id, part.world);
             objectIds.push_back(id);
+            applyGameExtras(*object, part.extras, model.warnings);
             result.objectExtras.push_back(std::move(part.extras));
             continue;
         }
@@ -118,6 +131,7 @@ bool addToScene(Scene& scene, ModelData& model, ImportResult& result) {
         scene.setParent(id, parent, false);
         scene.setWorldMatrix(id, part.world);
         objectIds.push_back(id);
+        applyGameExtras(*object, part.extras, model.warnings);
         result.objectExtras.push_back(std::move(part.extras));
         ++result.meshObjectCount;
     }

@@ -329,8 +329,8 @@ TEST_F(EditorCommands, ExportThroughTheTypedPathWritesTheFile) {
 TEST_F(EditorCommands, ExportWebPackageAndSinglePage) {
     ASSERT_TRUE(h.clickMenu({"Game", "Export Web Package..."}));
     h.frame(2);
-    ASSERT_TRUE(h.isPopupOpen("Enter File Path")) << e().statusLine().message();
-    EXPECT_EQ(io::fileName(e().flow().typedPath), "Untitled.zip");
+    ASSERT_TRUE(h.isPopupOpen("File Browser")) << e().statusLine().message();
+    EXPECT_EQ(io::fileName(e().fileBrowser().pathText()), "Untitled.zip");
     typeIntoPrompt(path("game"));
     ASSERT_TRUE(fs::is_regular_file(dir / "game.zip")) << e().statusLine().message();
     EXPECT_EQ(e().statusLine().message().rfind("Packaged web game as " + path("game.zip") + " (", 0), 0u)
@@ -340,8 +340,8 @@ TEST_F(EditorCommands, ExportWebPackageAndSinglePage) {
 
     ASSERT_TRUE(h.clickMenu({"Game", "Export Single HTML File..."}));
     h.frame(2);
-    ASSERT_TRUE(h.isPopupOpen("Enter File Path"));
-    EXPECT_EQ(io::fileName(e().flow().typedPath), "Untitled.html");
+    ASSERT_TRUE(h.isPopupOpen("File Browser"));
+    EXPECT_EQ(io::fileName(e().fileBrowser().pathText()), "Untitled.html");
     typeIntoPrompt(path("page"));
     EXPECT_TRUE(fs::is_regular_file(dir / "page.html")) << e().statusLine().message();
 
@@ -357,11 +357,11 @@ TEST_F(EditorCommands, ExportWebPackageAndSinglePage) {
     ASSERT_TRUE(h.clickMenu({"Game", "Export Single HTML File..."}));
     h.frame(2);
     ASSERT_TRUE(h.isPopupOpen("Export Single HTML File"));
-    EXPECT_FALSE(h.isPopupOpen("Enter File Path"));
+    EXPECT_FALSE(h.isPopupOpen("File Browser"));
     ASSERT_TRUE(h.clickItem("Cancel"));
     h.frame(2);
     EXPECT_FALSE(h.isPopupOpen("Export Single HTML File"));
-    EXPECT_FALSE(h.isPopupOpen("Enter File Path"));
+    EXPECT_FALSE(h.isPopupOpen("File Browser"));
 }
 
 // File > Export > glTF Binary > Compress: off by default, and the export follows the tick.

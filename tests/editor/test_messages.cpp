@@ -31,8 +31,8 @@ protected:
     EditorHarness h;
 };
 
-// A model whose three textures are missing: the status bar shows the first warning and how many more,
-// the Messages window has all three in full, as warnings.
+// A model whose three textures are missing: the status bar's import summary names them, the
+// Messages window has all three warnings in full.
 TEST_F(Messages, ImportWarningsAreAllInTheMessagesWindow) {
     write("quad.mtl", "newmtl A\nmap_Kd a.png\nnewmtl B\nmap_Kd b.png\nnewmtl C\nmap_Kd c.png\n");
     write("quad.obj", "mtllib quad.mtl\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 0 0 1\nv 1 0 1\n"
@@ -44,8 +44,7 @@ TEST_F(Messages, ImportWarningsAreAllInTheMessagesWindow) {
     for (const LogEntry& e : status.entries())
         warnings += e.text.rfind("quad.obj: ", 0) == 0;
     ASSERT_GE(warnings, 3u);
-    EXPECT_NE(status.message().find("+" + std::to_string(warnings - 1) + " more in View > Messages"),
-              std::string::npos)
+    EXPECT_NE(status.message().find("3 textures missing: a.png, b.png, c.png"), std::string::npos)
         << status.message();
     for (const char* texture : {"a.png", "b.png", "c.png"})
         EXPECT_TRUE(logged(MessageKind::Warning, "quad.obj: Texture not found: " + std::string(texture) +

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "document/document.h"
+#include "document/project_templates.h"
 #include "io/file_utils.h"
+#include "io/game_json.h"
 #include "io/glb_export.h"
 #include "io/image.h"
 #include "io/model_data.h"
@@ -124,6 +126,7 @@ void expectRoundTrip(const Scene& scene, const std::string& file) {
         ASSERT_NE(copy, nullptr);
         EXPECT_EQ(copy->type, original->type);
         EXPECT_EQ(parentName(back, *copy), parentName(scene, *original));
+        EXPECT_EQ(orva::io::gameRoleToJson(copy->game), orva::io::gameRoleToJson(original->game)) << "game role";
         const glm::mat4 wa = scene.worldMatrix(original->id), wb = back.worldMatrix(copy->id);
         for (int c = 0; c < 4; ++c)
             for (int r = 0; r < 4; ++r)
@@ -161,6 +164,16 @@ void expectRoundTrip(const Scene& scene, const std::string& file) {
 TEST_F(GlbRoundTrip, DefaultSceneComesBack) {
     orva::Document document;
     expectRoundTrip(document.state.scene, path("default.glb"));
+}
+
+// The example level: every game role comes back from the node extras the export wrote.
+TEST_F(GlbRoundTrip, TemplateLevelComesBackWithItsGameRoles) {
+    const Scene level = orva::makeCollectTheStarsScene();
+    size_t roles = 0;
+    for (const auto& object : level.objects)
+        roles += object->game.type != orva::GameRoleType::None;
+    ASSERT_GE(roles, 7u);
+    expectRoundTrip(level, path("collect the stars.glb"));
 }
 
 // Every primitive, textured with a transformed checker, placed in a chain of parents with

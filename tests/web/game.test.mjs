@@ -66,7 +66,9 @@ async function openGame(folder, { init = refusePointerLock, viewport = { width: 
     const ctx = context ?? (await browser.newContext({ viewport }));
     if (init) await ctx.addInitScript(init);
     const page = await openPage(ctx, server.url + folder + '/');
-    if (owned) page.once('close', () => ctx.close());
+    // The context goes with its page. Closing it is not awaited, so the browser may already be
+    // closing when the last one ends: that rejection is expected, not a failure.
+    if (owned) page.once('close', () => ctx.close().catch(() => {}));
     await waitForReady(page);
     return page;
 }

@@ -52,7 +52,7 @@ async function desktopPage(folder = 'main', init = null) {
     const context = await browser.newContext({ viewport: { width: 960, height: 540 } });
     if (init) await context.addInitScript(init);
     const page = await openPage(context, server.url + folder + '/');
-    page.once('close', () => context.close());
+    page.once('close', () => context.close().catch(() => {})); // the browser may be closing already
     return page;
 }
 
@@ -590,7 +590,7 @@ describe('built and served by orva', { skip: orvaExe ? false : 'ORVA_EXE is not 
         orvaServer = await serveWithOrva(folder);
         const context = await browser.newContext({ viewport: { width: 960, height: 540 } });
         page = await openPage(context, orvaServer.url);
-        page.once('close', () => context.close());
+        page.once('close', () => context.close().catch(() => {})); // the browser may be closing already
         await waitForReady(page);
     });
     after(async () => {
