@@ -102,8 +102,9 @@ int Application::run(const LaunchOptions& options) {
     int busyFrames = 0;
     Uint64 lastFrameTicks = 0;
     double editorWait = 0.0;
+    auto isKeyEvent = [](const SDL_Event& e) { return e.type == SDL_EVENT_KEY_DOWN || e.type == SDL_EVENT_KEY_UP; };
     for (;;) {
-        SDL_Event event;
+        SDL_Event event{};
         bool input = false;
         auto handle = [&](const SDL_Event& e) {
             input = true;
@@ -131,8 +132,17 @@ int Application::run(const LaunchOptions& options) {
                     break;
             }
         }
-        while (SDL_PollEvent(&event))
+        // One key press or release reaches each frame: ImGui hands the events of different keys
+        // to the same frame, so a chord released quickly (Ctrl up right after Q down) would reach
+        // one frame as Q without Ctrl, and the shortcut would be lost. The rest waits in SDL's queue.
+        bool keyThisFrame = input && isKeyEvent(event);
+        SDL_PumpEvents();
+        while (!keyThisFrame && SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_EVENT_FIRST, SDL_EVENT_LAST) == 1) {
+            if (event.type == SDL_EVENT_POLL_SENTINEL)
+                continue; // SDL's own marker, no input
             handle(event);
+            keyThisFrame = isKeyEvent(event);
+        }
         if (input) {
             busyUntil = SDL_GetTicks() + kBusyAfterInputMs;
             busyFrames = kBusyAfterInputFrames;

@@ -9,40 +9,23 @@
 #include <gtest/gtest.h>
 
 #include "scene/primitives.h"
+#include "support/mesh_fixtures.h"
 
 namespace orva {
 namespace {
 
-using Selection = std::vector<uint8_t>;
-
-const std::vector<glm::vec2> kQuadUvs{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+using test::kQuadUvs;
+using test::Selection;
 
 // The size-2 cube: every vertex has three edges and no n-gon beside it (a pole for loops), every
 // face maps the whole texture, so new corners show whether UVs are read from the right face.
 Mesh cube() { return primitives::makeCube(2.0f); }
 constexpr uint32_t kTopFace = 4; // [7, 6, 2, 3], y = +1
 
-// An n x n grid of quads in the XZ plane facing +Y; vertex (x, z) is z * (n + 1) + x.
-Mesh grid(int n) {
-    Mesh m;
-    for (int z = 0; z <= n; ++z)
-        for (int x = 0; x <= n; ++x)
-            m.addVertex({float(x), 0.0f, float(-z)});
-    for (int z = 0; z < n; ++z)
-        for (int x = 0; x < n; ++x) {
-            const uint32_t a = uint32_t(z * (n + 1) + x);
-            m.addFace({a, a + 1, a + 1 + uint32_t(n + 1), a + uint32_t(n + 1)}, kQuadUvs);
-        }
-    return m;
-}
+Mesh grid(int n) { return test::quadGrid(n); }
 uint32_t gv(int n, int x, int z) { return uint32_t(z * (n + 1) + x); }
 
-Selection select(const Mesh& m, std::initializer_list<uint32_t> vertices) {
-    Selection s(m.vertices.size(), 0);
-    for (uint32_t v : vertices)
-        s[v] = 1;
-    return s;
-}
+Selection select(const Mesh& m, std::initializer_list<uint32_t> vertices) { return test::selectionOf(m, vertices); }
 Selection selectFace(const Mesh& m, uint32_t face) {
     Selection s(m.vertices.size(), 0);
     for (uint32_t v : m.faces[face].indices)
