@@ -246,18 +246,18 @@ bool acceptsGzip(std::string_view acceptEncoding) {
 }
 
 RangeAnswer parseRange(std::string_view header, uint64_t size, uint64_t* first, uint64_t* count) {
-    std::string_view spec = trimBlanks(header);
-    const size_t equals = spec.find('=');
-    if (equals == std::string_view::npos || !equalsIgnoringCase(trimBlanks(spec.substr(0, equals)), "bytes"))
+    std::string_view rangeText = trimBlanks(header);
+    const size_t equals = rangeText.find('=');
+    if (equals == std::string_view::npos || !equalsIgnoringCase(trimBlanks(rangeText.substr(0, equals)), "bytes"))
         return RangeAnswer::Whole;
-    spec = trimBlanks(spec.substr(equals + 1));
+    rangeText = trimBlanks(rangeText.substr(equals + 1));
     // Several ranges would need a multipart answer; the whole file serves them as well.
-    if (spec.find(',') != std::string_view::npos)
+    if (rangeText.find(',') != std::string_view::npos)
         return RangeAnswer::Whole;
-    const size_t dash = spec.find('-');
+    const size_t dash = rangeText.find('-');
     if (dash == std::string_view::npos)
         return RangeAnswer::Whole;
-    const std::string_view startText = trimBlanks(spec.substr(0, dash)), endText = trimBlanks(spec.substr(dash + 1));
+    const std::string_view startText = trimBlanks(rangeText.substr(0, dash)), endText = trimBlanks(rangeText.substr(dash + 1));
 
     uint64_t start = 0, end = 0;
     if (startText.empty()) {
