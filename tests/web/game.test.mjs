@@ -10,7 +10,7 @@ import { after, before, describe, test } from 'node:test';
 
 import { launchBrowser, openPage, waitForReady } from './support/browser.mjs';
 import { playerSettings, writeBuildFolder } from './support/build-folder.mjs';
-import { gameLevel, gameStations, movementLevel, stations } from './support/levels.mjs';
+import { gameLevel, gameStations, movementLevel, moverLevel, stations } from './support/levels.mjs';
 import { serveFolder } from './support/server.mjs';
 
 const rules = (extra) => ({ collectAll: true, lives: 0, timeLimit: 0, winText: 'Level complete!', ...extra });
@@ -44,6 +44,7 @@ before(async () => {
     );
     write('bad-json', '{"title": "Broken", "rules": {"lives": 3,}}');
     writeBuildFolder(path.join(root, 'open'), { title: 'Open', glb: movementLevel() });
+    writeBuildFolder(path.join(root, 'movers'), { title: 'Movers', glb: moverLevel(), game: gameJson('Movers') });
     server = await serveFolder(root);
     browser = await launchBrowser();
 });
@@ -321,6 +322,123 @@ describe('roles', () => {
         await page.click('#end-action');
         await waitFor(page, () => window.orva.game.state === 'playing');
         assert.ok((await gameState(page)).elapsed < 1.5);
+        assert.deepEqual(page.problems, []);
+        await page.close();
+    });
+});
+
+// Movers and a player who stands in their way, on the mover level (support/levels.mjs). Each
+// test starts the game over and places the player in the same evaluate, so the movers are at the
+// start of their motion; every fixed step is recorded in the page.
+describe('movers', () => {
+    // Restarts the game (movers back at rest), puts the player at rest at (x, z) on the floor or
+    // on what is below y, and records after every step what `sample` (a function's source, run
+    // with the player) returns, and where every respawn puts the player.
+    const startAt = (page, [x, z], { y = 0, yawDeg = 0, sample = () => null } = {}) =>
+        page.evaluate(
+            ({ x, y, z, yawDeg, sample }) => {
+                const { game, player } = window.orva;
+                game.restart();
+                player.position.set(x, y, z);
+                player.yaw = (yawDeg * Math.PI) / 180;
+                player.moveVertical(-0.001);
+                const read = new Function('player', 'scene', `return (${sample})(player, scene);`);
+                window.samples = [];
+                window.respawns = [];
+                const update = player.update;
+                player.update = function (dt) {
+                    update.call(this, dt);
+                    window.samples.push(read(this, window.orva.scene));
+                };
+                const respawn = player.respawn;
+                player.respawn = function () {
+                    respawn.call(this);
+                    window.respawns.push(this.position.toArray());
+                };
+            },
+            { x, y, z, yawDeg, sample: String(sample) }
+        );
+
+    test('a sliding mover pushes a standing player out of its way, along its motion', async () => {
+        const page = await openGame('movers');
+        await play(page);
+        // The pusher's face starts 0.7 m from the player's body and travels 6 m.
+        await startAt(page, [-8.5, 0], {
+            sample: (player, scene) => ({ x: player.position.x, z: player.position.z, face: scene.getObjectByName('Pusher').position.x + 0.5 }),
+        });
+        await waitFor(page, () => window.orva.scene.getObjectByName('Pusher').position.x > -4.01);
+        const samples = await page.evaluate(() => window.samples);
+        const gaps = samples.map((s) => s.x - s.face);
+        const last = samples[samples.length - 1];
+        // Within a step the face can reach into the body by one step's travel (at most 2.7 cm).
+        assert.ok(Math.min(...gaps) > 0.3 - 0.03, `kept out of the mover: smallest gap ${Math.min(...gaps)}`);
+        assert.ok(last.x > -3.5 + 0.3 - 0.03, `pushed all the way: ${JSON.stringify(last)}`);
+        assert.ok(Math.max(...samples.map((s) => Math.abs(s.z))) < 1e-6, 'pushed straight along the motion');
+        assert.deepEqual(await page.evaluate(() => window.respawns), []);
+        assert.deepEqual(page.problems, []);
+        await page.close();
+    });
+
+    test('squeezed against a wall, the player is put back at the spawn point without losing a life', async () => {
+        const page = await openGame('movers');
+        await play(page);
+        await startAt(page, [12.5, 10], { sample: (player) => player.position.x });
+        await waitFor(page, () => window.respawns.length > 0);
+        const { samples, respawns, deaths } = await page.evaluate(() => ({
+            samples: window.samples,
+            respawns: window.respawns,
+            deaths: window.orva.game.deaths,
+        }));
+        // Never through the wall (its face at x = 14, the body's radius 0.3), before the respawn.
+        const beforeRespawn = samples.slice(0, samples.findIndex((x) => x < 5));
+        assert.ok(Math.max(...beforeRespawn) <= 13.7 + 1e-6, `stayed out of the wall: ${Math.max(...beforeRespawn)}`);
+        assert.ok(Math.max(...beforeRespawn) > 13.6, `pushed up to the wall: ${Math.max(...beforeRespawn)}`);
+        assert.deepEqual(respawns[0], [0, 0, 5]);
+        assert.equal(deaths, 0);
+        assert.deepEqual(page.problems, []);
+        await page.close();
+    });
+
+    test('a spinning mover carries a player standing on it round, turning them with it', async () => {
+        const page = await openGame('movers');
+        await play(page);
+        const sample = (player, scene) => {
+            const q = scene.getObjectByName('Spinner').quaternion;
+            return { x: player.position.x, y: player.position.y, z: player.position.z + 10, yaw: player.yaw, spin: 2 * Math.atan2(q.y, q.w) };
+        };
+        await startAt(page, [1, -10], { y: 0.5, sample });
+        await waitFor(page, () => window.samples.length > 0 && window.samples[window.samples.length - 1].spin > Math.PI / 2);
+        const samples = await page.evaluate(() => window.samples);
+        const wrap = (a) => Math.atan2(Math.sin(a), Math.cos(a));
+        const first = samples[0];
+        for (const s of samples) {
+            const turned = s.spin - first.spin;
+            const around = Math.atan2(-s.z, s.x) - Math.atan2(-first.z, first.x); // about +Y, as the spin
+            assert.ok(Math.abs(Math.hypot(s.x, s.z) - 1) < 0.01, `stays 1 m from the axis: ${JSON.stringify(s)}`);
+            assert.ok(Math.abs(s.y - 0.3) < 1e-6, `stands on the top: ${s.y}`);
+            assert.ok(Math.abs(wrap(around - turned)) < 0.01, `carried round with it: ${JSON.stringify(s)}`);
+            assert.ok(Math.abs(wrap(s.yaw - first.yaw - turned)) < 0.01, `turned with it: ${JSON.stringify(s)}`);
+        }
+        assert.deepEqual(page.problems, []);
+        await page.close();
+    });
+
+    test('a mover that starts "near" waits until the player comes within its radius', async () => {
+        const page = await openGame('movers');
+        await play(page);
+        const sentry = () => page.evaluate(() => window.orva.scene.getObjectByName('Sentry').position.toArray());
+        const waitSeconds = async (seconds) => {
+            const from = await page.evaluate(() => window.orva.game.elapsed);
+            await waitFor(page, (until) => window.orva.game.elapsed > until, from + seconds);
+        };
+        // The cube's side faces +Z at z = -24.5; the body's radius is 0.3.
+        for (const [z, gap] of [[5, 29.2], [-20.2, 4.0], [-21.0, 3.2]]) {
+            await startAt(page, [0, z]);
+            await waitSeconds(0.5);
+            assert.deepEqual(await sentry(), [0, 0, -25], `still waiting with the player ${gap} m away`);
+        }
+        await startAt(page, [0, -21.5]); // 2.7 m away
+        await waitFor(page, () => window.orva.scene.getObjectByName('Sentry').position.y > 0.5);
         assert.deepEqual(page.problems, []);
         await page.close();
     });

@@ -159,6 +159,38 @@ export function gameLevel() {
     return buildGlb({ materials, meshes, nodes });
 }
 
+// The mover level: a floor and four movers, each alone with room around it (x, z of centres):
+//   Pusher  (-10, 0): a 1 x 2 x 2 m block sliding 6 m towards +X and back every 6 s; its
+//           leading face runs from x = -9.5 to -3.5.
+//   Crusher (10, 10): the same block sliding 4 m towards +X every 4 s, into a wall whose face is
+//           at x = 14: its leading face runs from x = 10.5 to 14.5.
+//   Spinner (0, -10): a 4 x 4 m disc, top 0.3, spinning at 90 degrees per second.
+//   Sentry  (0, -25): a 1 m cube that rises 3 m once the player comes within 3 m of it.
+export function moverLevel() {
+    const materials = [{ color: [0.5, 0.62, 0.45, 1] }, { color: [0.3, 0.5, 0.9, 1] }, { color: [0.6, 0.6, 0.6, 1] }];
+    const meshes = [
+        { part: boxPart([-40, -0.2, -40], [40, 0, 40]), material: 0 },
+        { part: boxPart([-0.5, 0, -1], [0.5, 2, 1]), material: 1 },
+        { part: boxPart([-0.5, 0, -2], [0.5, 3, 2]), material: 2 },
+        { part: boxPart([-2, 0, -2], [2, 0.3, 2]), material: 1 },
+        { part: boxPart([-0.5, 0, -0.5], [0.5, 1, 0.5]), material: 1 },
+    ];
+    const nodes = [
+        { name: 'Floor', mesh: 0 },
+        { name: 'Pusher', mesh: 1, translation: [-10, 0, 0], extras: { game: { role: 'mover', offset: [6, 0, 0], period: 6 } } },
+        { name: 'Crusher', mesh: 1, translation: [10, 0, 10], extras: { game: { role: 'mover', offset: [4, 0, 0], period: 4 } } },
+        { name: 'Wall', mesh: 2, translation: [14.5, 0, 10] },
+        { name: 'Spinner', mesh: 3, translation: [0, 0, -10], extras: { game: { role: 'mover', motion: 'spin', spinSpeed: 90 } } },
+        {
+            name: 'Sentry',
+            mesh: 4,
+            translation: [0, 0, -25],
+            extras: { game: { role: 'mover', offset: [0, 3, 0], start: 'near', radius: 3 } },
+        },
+    ];
+    return buildGlb({ materials, meshes, nodes });
+}
+
 // The benchmark's game level: the 100 k-triangle terrain with 200 pickups, 20 movers (half sliding
 // platforms, half spinning bars) and 20 invisible message volumes spread over it.
 export function gameBenchLevel() {

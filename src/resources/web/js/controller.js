@@ -15,6 +15,7 @@ const DOWN = new THREE.Vector3(0, -1, 0);
 const COYOTE_TIME = 0.1; // seconds after walking off a ledge in which a jump still works
 const JUMP_BUFFER = 0.1; // seconds a jump pressed before landing is kept for the landing
 const CONTACT_MARGIN = 0.05; // metres: a surface this close to the body counts as touched
+const SQUEEZE_TOLERANCE = 0.005; // metres of a mover left inside the body once pushed as far as it goes
 
 export class Player {
     // config: game.json's "player" object (a missing, non-numeric, negative or zero value takes
@@ -73,6 +74,12 @@ export class Player {
         this._wish = new THREE.Vector3();
         this._remaining = new THREE.Vector3();
         this._heights = [0, 0, 0];
+        this._push = new THREE.Vector3();
+        this._pushDir = new THREE.Vector3();
+        this._pushSide = new THREE.Vector3();
+        this._pushOrigin = new THREE.Vector3();
+        this._pushNormal = new THREE.Vector3();
+        this._pushHit = { distance: 0, triangle: -1 };
 
         this.respawn();
     }
@@ -189,6 +196,57 @@ export class Player {
         this.grounded = false;
         this.standingOn = null;
         this.coyote = 0;
+    }
+
+    // How far (metres) the mover `collider` reaches into the body from behind, along the unit
+    // horizontal direction `dir` it moves in, after a step of `travel` metres: 0 when it is clear.
+    // The rays start ahead of the body, where the mover cannot be, and look back at its faces
+    // turned towards the body, at the heights and sides moveHorizontal looks from.
+    moverOverlap(collider, dir, travel) {
+        const side = this._pushSide.set(-dir.z, 0, dir.x);
+        const origin = this._pushOrigin;
+        const hit = this._pushHit;
+        const ahead = travel + this.radius;
+        const reach = ahead + this.radius; // a face closer than this to the ray's start is inside the body's reach
+        const heights = this._heights;
+        heights[0] = this.stepHeight + 0.05;
+        heights[1] = this.height * 0.55;
+        heights[2] = this.height - 0.1;
+        let overlap = 0;
+        for (let h = 0; h < 3; h++) {
+            for (let s = 0; s < 3; s++) {
+                origin.copy(this.position).addScaledVector(side, HORIZONTAL_RAY_SIDES[s] * this.radius).addScaledVector(dir, ahead);
+                origin.y += heights[h];
+                if (!collider.raycast(origin.x, origin.y, origin.z, -dir.x, -dir.y, -dir.z, reach, hit)) continue;
+                // A face turned away from the body is the far side of a mover the body stands clear of.
+                const normal = collider.worldNormal(hit.triangle, this._pushNormal);
+                if (normal === null || normal.dot(dir) <= 0) continue;
+                overlap = Math.max(overlap, reach - hit.distance);
+            }
+        }
+        return overlap;
+    }
+
+    // A mover that moved by `motion` (a world matrix, its last step) pushes the body out of its
+    // way along its horizontal motion at the body, sliding along walls as walking does. Returns
+    // false when a wall (or another mover) keeps the body from getting clear: it is squeezed, and
+    // the caller decides what becomes of it. A body standing on the mover is carried instead.
+    pushedBy(collider, motion) {
+        // Nowhere near: the rays below would find nothing.
+        const b = collider.box;
+        const p = this.position;
+        const r = this.radius;
+        if (p.x + r < b.min.x || p.x - r > b.max.x || p.z + r < b.min.z || p.z - r > b.max.z) return true;
+        if (p.y > b.max.y || p.y + this.height < b.min.y) return true;
+        const push = this._push.copy(p).applyMatrix4(motion).sub(p);
+        push.y = 0;
+        const travel = push.length();
+        if (travel < 1e-7) return true;
+        const dir = this._pushDir.copy(push).divideScalar(travel);
+        const overlap = this.moverOverlap(collider, dir, travel);
+        if (overlap === 0) return true;
+        this.moveHorizontal(push.copy(dir).multiplyScalar(overlap));
+        return this.moverOverlap(collider, dir, travel) <= SQUEEZE_TOLERANCE;
     }
 
     // Moves by a horizontal delta, sliding along walls: up to three passes, each stopping at the

@@ -29,6 +29,7 @@ const yAxis = new THREE.Vector3(0, 1, 0);
 const scratchQuaternion = new THREE.Quaternion();
 const scratchVector = new THREE.Vector3();
 const scratchMatrix = new THREE.Matrix4();
+const scratchCarry = new THREE.Vector3();
 
 // Distance squared from the player's capsule (a vertical segment swept by `radius`) to a box.
 function capsuleBoxGap(position, radius, height, box) {
@@ -283,10 +284,21 @@ export class Game {
         mover.previous.copy(mover.collider.toRest);
         this.poseMover(mover);
         const player = this.player;
-        if (player.standingOn !== mover.collider) return;
-        // Carry the player by this step's motion of the mover, turning with it.
         const motion = scratchMatrix.multiplyMatrices(mover.collider.fromRest, mover.previous);
-        player.position.applyMatrix4(motion);
+        if (player.standingOn !== mover.collider) {
+            // A mover that runs into the player pushes them aside. One that squeezes them against
+            // a wall puts them back at the last checkpoint: it is not a hazard, so no life is lost.
+            if (!player.pushedBy(mover.collider, motion)) {
+                player.respawn();
+                playSound('hazard');
+            }
+            return;
+        }
+        // Carry the player by this step's motion of the mover, turning with it; walls on the way
+        // stop the carried player as they stop a walking one.
+        const carried = scratchCarry.copy(player.position).applyMatrix4(motion).sub(player.position);
+        player.position.y += carried.y;
+        player.moveHorizontal(carried);
         const forward = scratchVector.set(-Math.sin(player.yaw), 0, -Math.cos(player.yaw)).transformDirection(motion);
         if (Math.abs(forward.y) < 0.999) player.yaw = Math.atan2(-forward.x, -forward.z);
     }
