@@ -3,8 +3,8 @@
 //   - Player.update for one frame while walking and turning through two levels of about 100 k
 //     triangles: one mesh of rolling terrain, and 1 000 small meshes of 100 triangles;
 //     for comparison the same frames with ray casts through three.js's Raycaster over every mesh;
-//   - one frame of the game (two 1/120 s steps with movers, triggers and contacts, the pickups'
-//     spin and bob, the HUD) on the terrain alone and on the terrain with 200 pickups, 20 movers
+//   - one frame of the game (two 1/120 s steps with movers, triggers and contacts, the camera and
+//     the movers blended between steps, the pickups' spin and bob, the HUD) on the terrain alone and on the terrain with 200 pickups, 20 movers
 //     and 20 message volumes;
 //   - page load to the play call, and the collision structure's build, with one 1 M-triangle mesh;
 //   - with ORVA_EXE set (the orva program) and bench/publish_levels built (build/bench): page load
@@ -83,7 +83,7 @@ function timeUpdates(page, batches, bruteForce) {
 // what the frame loop does for a 60 Hz frame apart from drawing.
 function timeGameFrames(page, batches) {
     return page.evaluate((batches) => {
-        const { player, input, game, renderer } = window.orva;
+        const { player, input, game, renderer, camera } = window.orva;
         renderer.setAnimationLoop(null);
         game.begin();
         player.respawn();
@@ -98,8 +98,10 @@ function timeGameFrames(page, batches) {
                 game.step(1 / 120);
                 game.step(1 / 120);
                 clock += 1 / 60;
+                game.showBetweenSteps(camera, 0.5);
                 game.animate(clock);
                 game.updateHud();
+                game.afterDrawing();
             }
             times.push((performance.now() - start) / 50);
         }

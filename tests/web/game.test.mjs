@@ -719,6 +719,52 @@ describe('real time at any frame rate', () => {
         }, busyMs);
     }
 
+    // Frames at uneven intervals averaging 240 Hz, twice the simulation's rate: the page's
+    // animation frames get the times of a virtual clock that the test sets going, so the intervals
+    // are exact whatever the machine draws at.
+    const virtualFrameClock = () => {
+        const requestFrame = window.requestAnimationFrame.bind(window);
+        window.frameIntervals = null; // ms, used round and round once set
+        window.virtualNow = null;
+        let lastReal = null;
+        let k = 0;
+        window.requestAnimationFrame = (callback) =>
+            requestFrame((real) => {
+                if (window.frameIntervals === null) return callback(real);
+                if (real !== lastReal) {
+                    // One step of the virtual clock per real frame, however many callbacks it runs.
+                    lastReal = real;
+                    window.virtualNow = (window.virtualNow ?? real) + window.frameIntervals[k++ % window.frameIntervals.length];
+                }
+                return callback(window.virtualNow);
+            });
+    };
+
+    test('at 240 Hz with uneven frames the camera moves on every frame, at an even speed', async () => {
+        const page = await openGame('open', { init: `(${refusePointerLock})(); (${virtualFrameClock})();` });
+        await play(page);
+        await teleport(page, stations.open);
+        await page.keyboard.down('KeyW');
+        const samples = await page.evaluate(async () => {
+            const { player, renderer, camera } = window.orva;
+            player.velocity.set(0, 0, -player.walkSpeed); // already walking
+            const taken = [];
+            renderer.render = () => taken.push([window.virtualNow, camera.position.z]); // drawing is not the point
+            window.frameIntervals = [3.1, 5.3, 2.6, 4.0, 6.1, 3.9];
+            while (taken.length < 90) await new Promise((done) => setTimeout(done, 20));
+            return taken.slice(10); // from when the virtual clock runs
+        });
+        await page.keyboard.up('KeyW');
+        const frames = samples.slice(1).map(([t, z], i) => ({ ms: t - samples[i][0], dz: z - samples[i][1] }));
+        const still = frames.filter((f) => !(f.dz < 0));
+        assert.deepEqual(still, [], 'the camera moves forward on every frame');
+        const speeds = frames.map((f) => -f.dz / (f.ms / 1000));
+        const report = JSON.stringify(frames.slice(0, 12));
+        assert.ok(Math.min(...speeds) > 4.5 * 0.98 && Math.max(...speeds) < 4.5 * 1.02, `even walking speed per frame: ${report}`);
+        assert.deepEqual(page.problems, []);
+        await page.close();
+    });
+
     test('throttled to under 10 fps it walks as far and jumps as high in 2 s', async () => {
         const page = await openGame('open', { viewport: { width: 320, height: 180 } });
         await play(page);

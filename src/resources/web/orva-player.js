@@ -32,6 +32,8 @@ import { loadSettings, onSettingChange, settings } from './js/settings.js';
 // The simulation runs in fixed steps whatever the frame rate, so walking speed, jump height and
 // collisions are the same at 8 fps as at 60. After a very long frame (a hidden tab, a stall) at
 // most MAX_CATCH_UP seconds are simulated, and the game slows down instead of jumping ahead.
+// Each frame draws the camera and the movers blended between the last two steps, by the time left
+// over, so a 144 or 240 Hz display sees even motion; collisions and rules stay on the steps.
 const STEP = 1 / 120; // seconds
 const MAX_CATCH_UP = 0.25; // seconds per frame
 
@@ -179,11 +181,19 @@ async function main() {
             } else {
                 accumulator = 0;
             }
+            // The frame shows the moment between the last two steps that the time left over
+            // stands for; with no step due (paused, over) it shows the last state.
+            if (input.active && game.running) {
+                game.showBetweenSteps(camera, Math.min(Math.max(accumulator / STEP, 0), 1));
+            } else {
+                game.settle();
+                player.applyToCamera(camera);
+            }
             game.animate(now / 1000);
             game.updateHud();
             hud.tick(now / 1000, settings.showFps);
-            player.applyToCamera(camera);
             renderer.render(scene, camera);
+            game.afterDrawing();
         });
     } catch (error) {
         console.error(error);

@@ -15,6 +15,7 @@ const DOWN = new THREE.Vector3(0, -1, 0);
 const COYOTE_TIME = 0.1; // seconds after walking off a ledge in which a jump still works
 const JUMP_BUFFER = 0.1; // seconds a jump pressed before landing is kept for the landing
 const CONTACT_MARGIN = 0.05; // metres: a surface this close to the body counts as touched
+const SNAP_DISTANCE = 1; // metres in one step: further is a respawn or a teleport, drawn without blending
 const SQUEEZE_TOLERANCE = 0.005; // metres of a mover left inside the body once pushed as far as it goes
 
 export class Player {
@@ -51,6 +52,12 @@ export class Player {
         this.grounded = false;
         this.coyote = 0; // seconds left in which a jump still works after leaving the ground
         this.jumpBuffer = 0; // seconds left for a jump pressed in the air
+
+        // The state before the last fixed step, so that frames drawn between steps can show the
+        // moment they stand for (see applyToCamera).
+        this.previousPosition = new THREE.Vector3();
+        this.previousYaw = 0;
+        this.previousPitch = 0;
 
         // What the last update met, for the game rules: the meshes touched (walked into, stood on,
         // bumped with the head; may repeat), the mover stood on, and what happened.
@@ -95,6 +102,7 @@ export class Player {
         this.jumpBuffer = 0;
         this.standingOn = null;
         this.moveVertical(-0.001); // settle the feet on the ground right below
+        this.beginStep(); // nothing to blend from
     }
 
     // Nearest hit of the colliders along a unit direction within `far`, or null; on a tie the
@@ -357,8 +365,29 @@ export class Player {
         }
     }
 
-    applyToCamera(camera) {
-        camera.position.set(this.position.x, this.position.y + this.eyeHeight, this.position.z);
-        camera.rotation.set(this.pitch, this.yaw, 0, 'YXZ');
+    // Notes the state before a fixed step. The frame loop calls it before each step it runs.
+    beginStep() {
+        this.previousPosition.copy(this.position);
+        this.previousYaw = this.yaw;
+        this.previousPitch = this.pitch;
+    }
+
+    // Places the camera at the eye. `blend` in [0, 1] says where the drawn moment lies between the
+    // state before the last step (0) and after it (1): a display faster than the steps then sees
+    // even motion instead of the same picture twice. A jump of more than SNAP_DISTANCE (a respawn,
+    // a teleport) is shown at once.
+    applyToCamera(camera, blend = 1) {
+        const p = this.position;
+        const q = this.previousPosition;
+        if (blend >= 1 || q.distanceToSquared(p) > SNAP_DISTANCE * SNAP_DISTANCE) {
+            camera.position.set(p.x, p.y + this.eyeHeight, p.z);
+            camera.rotation.set(this.pitch, this.yaw, 0, 'YXZ');
+            return;
+        }
+        const t = Math.max(0, blend);
+        camera.position.set(q.x + (p.x - q.x) * t, q.y + (p.y - q.y) * t + this.eyeHeight, q.z + (p.z - q.z) * t);
+        // The yaw turns the short way round; it is not kept within one turn.
+        const turn = Math.atan2(Math.sin(this.yaw - this.previousYaw), Math.cos(this.yaw - this.previousYaw));
+        camera.rotation.set(this.previousPitch + (this.pitch - this.previousPitch) * t, this.yaw - turn * (1 - t), 0, 'YXZ');
     }
 }

@@ -103,6 +103,7 @@ export class Game {
                         localOffset,
                         started: false,
                         time: 0,
+                        stepped: 0, // seconds of the last step it moved in, 0 when it stood still
                         previous: new THREE.Matrix4(),
                     });
                     player.movers.push(entity.collider);
@@ -162,6 +163,7 @@ export class Game {
         for (const mover of this.movers) {
             mover.started = false;
             mover.time = 0;
+            mover.stepped = 0;
             this.poseMover(mover);
         }
         const p = this.player;
@@ -202,6 +204,8 @@ export class Game {
         if (this.phase !== 'running') return;
         const player = this.player;
         this.elapsed += dt;
+        player.beginStep();
+        for (const mover of this.movers) mover.stepped = 0;
 
         // 1. Movers move first and carry a player standing on them.
         for (const mover of this.movers) this.stepMover(mover, dt);
@@ -281,6 +285,7 @@ export class Game {
             if (!mover.started) return;
         }
         mover.time += dt;
+        mover.stepped = dt;
         mover.previous.copy(mover.collider.toRest);
         this.poseMover(mover);
         const player = this.player;
@@ -303,18 +308,24 @@ export class Game {
         if (Math.abs(forward.y) < 0.999) player.yaw = Math.atan2(-forward.x, -forward.z);
     }
 
-    // Places the mover at its time and tells its collider.
-    poseMover(mover) {
+    // Places the mover's object where it is at `time` (seconds since it started), for drawing.
+    placeMover(mover, time) {
         const { object } = mover.entity;
         const m = mover.entity.role;
         if (m.motion === 'spin') {
-            const angle = THREE.MathUtils.degToRad(m.spinSpeed) * mover.time;
+            const angle = THREE.MathUtils.degToRad(m.spinSpeed) * time;
             object.quaternion.copy(mover.restQuaternion).multiply(scratchQuaternion.setFromAxisAngle(yAxis, angle));
         } else {
             // There and back once per period, easing in and out at both ends.
-            const s = 0.5 - 0.5 * Math.cos((2 * Math.PI * mover.time) / m.period);
+            const s = 0.5 - 0.5 * Math.cos((2 * Math.PI * time) / m.period);
             object.position.copy(mover.restPosition).addScaledVector(mover.localOffset, s);
         }
+    }
+
+    // Places the mover at its time and tells its collider.
+    poseMover(mover) {
+        const { object } = mover.entity;
+        this.placeMover(mover, mover.time);
         object.updateMatrix();
         if (object.parent) object.matrixWorld.multiplyMatrices(object.parent.matrixWorld, object.matrix);
         else object.matrixWorld.copy(object.matrix);
@@ -371,6 +382,30 @@ export class Game {
         playSound(outcome === 'won' ? 'win' : 'lose');
         this.updateHud();
         this.screens[outcome](this.result);
+    }
+
+    // Draws the player's camera and the movers at the moment `blend` (0 to 1) between the state
+    // before the last step and after it, so that a display faster than the steps sees even
+    // motion. The colliders stay on the steps.
+    showBetweenSteps(camera, blend) {
+        this.player.applyToCamera(camera, blend);
+        for (const mover of this.movers) {
+            if (mover.stepped > 0) this.placeMover(mover, mover.time - (1 - blend) * mover.stepped);
+        }
+    }
+
+    // After drawing: the movers' objects back where the last step put them, so that everything
+    // but the picture sees the simulation's state.
+    afterDrawing() {
+        for (const mover of this.movers) {
+            if (mover.stepped > 0) this.placeMover(mover, mover.time);
+        }
+    }
+
+    // While no steps run (before playing, paused, at the end), what is drawn is the last state.
+    settle() {
+        this.player.beginStep();
+        for (const mover of this.movers) mover.stepped = 0;
     }
 
     // Pickup spin and bob; `seconds` is the page's clock.
