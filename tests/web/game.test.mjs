@@ -399,6 +399,19 @@ describe('movers', () => {
         await page.close();
     });
 
+    test('a carried player is stopped by a wall the mover passes below', async () => {
+        const page = await openGame('movers');
+        await play(page);
+        await startAt(page, [-10, 15], { y: 0.5, sample: (player) => player.position.x });
+        await waitFor(page, () => window.orva.scene.getObjectByName('Ferry').position.x > -4.01);
+        const xs = await page.evaluate(() => window.samples);
+        // The beam's face is at x = -6, the body's radius 0.3.
+        assert.ok(Math.max(...xs) <= -6.3 + 1e-6, `never into the beam: ${Math.max(...xs)}`);
+        assert.ok(Math.max(...xs) > -6.35, `carried up to it: ${Math.max(...xs)}`);
+        assert.deepEqual(page.problems, []);
+        await page.close();
+    });
+
     test('a spinning mover carries a player standing on it round, turning them with it', async () => {
         const page = await openGame('movers');
         await play(page);

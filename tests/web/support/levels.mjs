@@ -166,6 +166,8 @@ export function gameLevel() {
 //           at x = 14: its leading face runs from x = 10.5 to 14.5.
 //   Spinner (0, -10): a 4 x 4 m disc, top 0.3, spinning at 90 degrees per second.
 //   Sentry  (0, -25): a 1 m cube that rises 3 m once the player comes within 3 m of it.
+//   Ferry   (-10, 15): a 3 x 3 m platform, top 0.3, sliding 6 m towards +X every 6 s, under a beam
+//           (from y = 0.6 up, its face at x = -6) that it passes below and a rider does not.
 export function moverLevel() {
     const materials = [{ color: [0.5, 0.62, 0.45, 1] }, { color: [0.3, 0.5, 0.9, 1] }, { color: [0.6, 0.6, 0.6, 1] }];
     const meshes = [
@@ -174,6 +176,8 @@ export function moverLevel() {
         { part: boxPart([-0.5, 0, -2], [0.5, 3, 2]), material: 2 },
         { part: boxPart([-2, 0, -2], [2, 0.3, 2]), material: 1 },
         { part: boxPart([-0.5, 0, -0.5], [0.5, 1, 0.5]), material: 1 },
+        { part: boxPart([-1.5, 0, -1.5], [1.5, 0.3, 1.5]), material: 1 },
+        { part: boxPart([-0.5, 0.6, -3], [0.5, 3, 3]), material: 2 },
     ];
     const nodes = [
         { name: 'Floor', mesh: 0 },
@@ -187,6 +191,8 @@ export function moverLevel() {
             translation: [0, 0, -25],
             extras: { game: { role: 'mover', offset: [0, 3, 0], start: 'near', radius: 3 } },
         },
+        { name: 'Ferry', mesh: 5, translation: [-10, 0, 15], extras: { game: { role: 'mover', offset: [6, 0, 0], period: 6 } } },
+        { name: 'Beam', mesh: 6, translation: [-5.5, 0, 15] },
     ];
     return buildGlb({ materials, meshes, nodes });
 }
