@@ -365,7 +365,8 @@ export class Player {
         }
     }
 
-    // Notes the state before a fixed step. The frame loop calls it before each step it runs.
+    // Notes the state before a fixed step (Game.step calls it first), or after a jump that must
+    // not be blended (a respawn).
     beginStep() {
         this.previousPosition.copy(this.position);
         this.previousYaw = this.yaw;
