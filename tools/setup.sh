@@ -38,6 +38,8 @@ apt_packages=(
     zlib1g-dev
     # QR codes of the game's address, for phones
     libqrencode-dev
+    # the interface's fonts (compiled in) and fontconfig, which finds a system font for other scripts
+    fonts-inter fonts-fork-awesome libfontconfig-dev
     # HTTP of the local web server (F5 and --serve)
     libmicrohttpd-dev
     # web packages: meshopt compression of the scene, zip files (zlib1g-dev above measures gzip sizes)

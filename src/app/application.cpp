@@ -98,6 +98,9 @@ int Application::run(const LaunchOptions& options) {
     constexpr int kBusyAfterInputFrames = 6; // on a slow renderer a second may hold only a few frames
     constexpr Uint64 kIdleCheckMs = 250;
     const bool scripted = !options.screenshotPath.empty();
+    // The display's scale (which changes when the window moves to another display, and the event
+    // of that change wakes this loop) and the user's "Interface scale" take effect on the next frame.
+    float appliedScale = glWindow.scale();
     Uint64 busyUntil = 0;
     int busyFrames = 0;
     Uint64 lastFrameTicks = 0;
@@ -153,6 +156,7 @@ int Application::run(const LaunchOptions& options) {
             continue;
         }
 
+        updateInterfaceScale(glWindow.displayScale(), editor->preferences().interfaceScalePercent, appliedScale);
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL3_NewFrame();
         ImGui::NewFrame();

@@ -90,6 +90,16 @@ bool GlWindow::startImgui(std::string* error) {
     return true;
 }
 
+float GlWindow::displayScale() const {
+    if (!window_)
+        return 1.0f;
+    const float display = SDL_GetWindowDisplayScale(window_);
+    const float density = SDL_GetWindowPixelDensity(window_);
+    if (!(display > 0.0f) || !(density > 0.0f))
+        return 1.0f;
+    return display / density;
+}
+
 void GlWindow::makeCurrent() const {
     if (window_ && glContext_)
         SDL_GL_MakeCurrent(window_, glContext_);

@@ -63,6 +63,11 @@ public:
     ImGuiContext* imgui() const { return imgui_; }
     // The display's content scale used for the size (1 unless scaleToDisplay).
     float scale() const { return scale_; }
+    // The scale the interface needs on the display the window is on now, in window points: SDL's
+    // display scale divided by the pixel density the window already has (a high-density window on
+    // a 200 % display has twice the pixels per point, so its text needs no more points). 1 when
+    // unknown.
+    float displayScale() const;
 
 private:
     SDL_Window* window_ = nullptr;

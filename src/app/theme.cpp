@@ -1,6 +1,10 @@
 #include "app/theme.h"
 
+#include "app/interface_fonts.h"
 #include "editor/dock_layout.h"
+#include "io/preferences.h"
+
+#include <vector>
 
 namespace orva {
 
@@ -101,22 +105,43 @@ void applyColors(ImVec4* c) {
 } // namespace
 
 void applyEditorTheme(float scale) {
+    if (!(scale > 0.0f))
+        scale = 1.0f;
     ImGuiStyle& style = ImGui::GetStyle();
     style = ImGuiStyle();
     ImGui::StyleColorsDark(&style);
     applySizes(style);
     applyColors(style.Colors);
-    style.ScaleAllSizes(scale > 0.0f ? scale : 1.0f);
+    style.ScaleAllSizes(scale);
+    // Text is drawn from the vector font at the scaled size, never a stretched bitmap.
+    style.FontSizeBase = kInterfaceFontSize;
+    style.FontScaleDpi = scale;
 }
 
-void setUpEditorInterface(float scale) {
+void setUpEditorInterface(float scale, const InterfaceFontOptions& fonts) {
     ImGuiIO& io = ImGui::GetIO();
     io.ConfigWindowsMoveFromTitleBarOnly = true;
-    io.Fonts->AddFontDefault();
+    // Without the compiled-in font (which cannot happen in a good build) the interface still has text.
+    if (!loadInterfaceFonts(*io.Fonts, fonts.systemFallback ? findSystemFallbackFonts() : std::vector<FallbackFont>()))
+        io.Fonts->AddFontDefault();
     applyEditorTheme(scale);
-    ImGuiStyle& style = ImGui::GetStyle();
-    style.FontSizeBase = 15.0f;
-    style.FontScaleDpi = scale;
+}
+
+float interfaceScale(float displayScale, int percent) {
+    if (!(displayScale > 0.0f) || displayScale > 8.0f)
+        displayScale = 1.0f;
+    if (percent < io::Preferences::kMinInterfaceScalePercent || percent > io::Preferences::kMaxInterfaceScalePercent)
+        percent = 100;
+    return displayScale * float(percent) / 100.0f;
+}
+
+bool updateInterfaceScale(float displayScale, int percent, float& applied) {
+    const float scale = interfaceScale(displayScale, percent);
+    if (scale == applied)
+        return false;
+    applyEditorTheme(scale);
+    applied = scale;
+    return true;
 }
 
 } // namespace orva

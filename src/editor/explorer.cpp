@@ -21,6 +21,7 @@
 #include "document/document.h"
 #include "editor/dock_layout.h"
 #include "editor/status_line.h"
+#include "editor/ui_scale.h"
 #include "io/file_utils.h"
 #include "io/model_import.h"
 #include "io/project.h"
@@ -236,7 +237,7 @@ void drawEntryTable(ExplorerFrame& f, const fs::path& shown) {
         return;
     ImGui::TableSetupScrollFreeze(0, 1);
     ImGui::TableSetupColumn("Name", ImGuiTableColumnFlags_WidthStretch);
-    ImGui::TableSetupColumn("Type", ImGuiTableColumnFlags_WidthFixed, 100.0f);
+    ImGui::TableSetupColumn("Type", ImGuiTableColumnFlags_WidthFixed, scaled(100.0f));
     ImGui::TableHeadersRow();
     for (const Entry& entry : listFolder(shown))
         drawEntryRow(f, entry);

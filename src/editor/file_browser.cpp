@@ -16,6 +16,7 @@
 #include <imgui.h>
 #include <misc/cpp/imgui_stdlib.h>
 
+#include "editor/ui_scale.h"
 #include "io/file_utils.h"
 
 namespace orva {
@@ -329,7 +330,7 @@ void FileBrowser::drawNewFolder() {
     ImGui::SameLine();
     if (ImGui::IsWindowAppearing() || newFolderName_.empty())
         ImGui::SetKeyboardFocusHere();
-    ImGui::SetNextItemWidth(260.0f);
+    ImGui::SetNextItemWidth(scaled(260.0f));
     const bool entered = ImGui::InputText("##new-folder", &newFolderName_, ImGuiInputTextFlags_EnterReturnsTrue);
     ImGui::SameLine();
     if ((ImGui::Button("Create") || entered) && !newFolderName_.empty()) {
@@ -429,7 +430,10 @@ FileBrowser::Outcome FileBrowser::draw(std::string* chosen) {
     if (!visible_)
         return Outcome::None;
     const std::string title = request_.title + " - File Browser###file-browser";
-    ImGui::SetNextWindowSize(ImVec2(860.0f, 520.0f), ImGuiCond_Appearing);
+    // Never larger than the window it opens in, at any interface scale.
+    const ImVec2 room = ImGui::GetMainViewport()->WorkSize;
+    ImGui::SetNextWindowSize(ImVec2(std::min(scaled(860.0f), room.x * 0.95f), std::min(scaled(520.0f), room.y * 0.95f)),
+                             ImGuiCond_Appearing);
     if (!ImGui::BeginPopupModal(title.c_str(), nullptr, ImGuiWindowFlags_NoSavedSettings)) {
         visible_ = false;
         return Outcome::Cancelled;
@@ -456,7 +460,7 @@ FileBrowser::Outcome FileBrowser::draw(std::string* chosen) {
         }
         return 0;
     };
-    ImGui::SetNextItemWidth(-140.0f);
+    ImGui::SetNextItemWidth(-scaled(140.0f));
     const bool entered = ImGui::InputText("##path", &pathText_,
                                           ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_CallbackCompletion,
                                           completion, this);
@@ -483,7 +487,7 @@ FileBrowser::Outcome FileBrowser::draw(std::string* chosen) {
 
     // Places on the left, the folder on the right, the preview beside it when there is one.
     const float footer = ImGui::GetFrameHeightWithSpacing();
-    ImGui::BeginChild("##places", ImVec2(160.0f, -footer), ImGuiChildFlags_Borders);
+    ImGui::BeginChild("##places", ImVec2(scaled(160.0f), -footer), ImGuiChildFlags_Borders);
     drawPlaces();
     ImGui::EndChild();
     ImGui::SameLine();
@@ -491,7 +495,7 @@ FileBrowser::Outcome FileBrowser::draw(std::string* chosen) {
     if (request_.thumbnails && thumbnail && selected_ >= 0 && size_t(selected_) < entries_.size() &&
         !entries_[size_t(selected_)].folder)
         preview = thumbnail(io::pathToUtf8(io::pathFromUtf8(folder_) / io::pathFromUtf8(entries_[size_t(selected_)].name)));
-    const float previewWidth = preview ? 180.0f : 0.0f;
+    const float previewWidth = preview ? scaled(180.0f) : 0.0f;
     ImGui::BeginChild("##folder", ImVec2(preview ? -previewWidth - 8.0f : 0.0f, -footer), ImGuiChildFlags_Borders);
     if (!done)
         drawListing(chosen, &done);
@@ -505,7 +509,7 @@ FileBrowser::Outcome FileBrowser::draw(std::string* chosen) {
     ImGui::TextDisabled("%s", folder_.c_str());
     ImGui::SameLine(ImGui::GetWindowWidth() - 130.0f);
     const bool cancelled =
-        ImGui::Button("Cancel", ImVec2(120.0f, 0.0f)) || (!appearing && ImGui::IsKeyPressed(ImGuiKey_Escape, false));
+        ImGui::Button("Cancel", ImVec2(scaled(120.0f), 0.0f)) || (!appearing && ImGui::IsKeyPressed(ImGuiKey_Escape, false));
 
     if (done) {
         outcome = Outcome::Chosen;

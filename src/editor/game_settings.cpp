@@ -6,6 +6,7 @@
 #include "document/document.h"
 #include "document/game_edit.h"
 #include "editor/property_rows.h"
+#include "editor/ui_scale.h"
 
 namespace orva {
 
@@ -56,12 +57,12 @@ void drawGameSettingsModal(Document& document, GameSettingsState& state) {
         rules = GameRules();
 
     ImGui::Spacing();
-    if (ImGui::Button("OK", ImVec2(kButtonWidth, 0.0f))) {
+    if (ImGui::Button("OK", ImVec2(scaled(kButtonWidth), 0.0f))) {
         setGameRules(document, rules);
         ImGui::CloseCurrentPopup();
     }
     ImGui::SameLine();
-    if (ImGui::Button("Cancel", ImVec2(kButtonWidth, 0.0f)) || ImGui::IsKeyPressed(ImGuiKey_Escape, false))
+    if (ImGui::Button("Cancel", ImVec2(scaled(kButtonWidth), 0.0f)) || ImGui::IsKeyPressed(ImGuiKey_Escape, false))
         ImGui::CloseCurrentPopup();
     ImGui::EndPopup();
 }

@@ -13,6 +13,7 @@
 
 #include "editor/brand_images.h"
 #include "editor/shortcut_label.h"
+#include "editor/ui_scale.h"
 #include "version.h"
 
 namespace orva {
@@ -54,7 +55,7 @@ constexpr Component kComponents[] = {
 
 void drawHelpWindows(HelpWindowsState& state, const BrandImages& branding) {
     if (state.showControls) {
-        ImGui::SetNextWindowSize(ImVec2(560.0f, 520.0f), ImGuiCond_FirstUseEver);
+        ImGui::SetNextWindowSize(scaled(ImVec2(560.0f, 520.0f)), ImGuiCond_FirstUseEver);
         if (ImGui::Begin("Keyboard & Mouse Controls", &state.showControls)) {
             const ControlRow rows[] = {
                 {"Middle mouse drag / Alt + Left drag", "Orbit"},
@@ -110,7 +111,7 @@ void drawHelpWindows(HelpWindowsState& state, const BrandImages& branding) {
         ImGui::OpenPopup("About ORVA 3D Studio");
     }
     // At least 480 wide; it grows to fit the component table, whose names and licences are never cut.
-    ImGui::SetNextWindowSizeConstraints(ImVec2(480.0f, 0.0f), ImVec2(FLT_MAX, FLT_MAX));
+    ImGui::SetNextWindowSizeConstraints(ImVec2(scaled(480.0f), 0.0f), ImVec2(FLT_MAX, FLT_MAX));
     if (!ImGui::BeginPopupModal("About ORVA 3D Studio", nullptr,
                                 ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings))
         return;
@@ -142,7 +143,7 @@ void drawHelpWindows(HelpWindowsState& state, const BrandImages& branding) {
     }
     ImGui::TextWrapped("Full license texts are listed in THIRD_PARTY_LICENSES.md.");
     ImGui::Spacing();
-    if (ImGui::Button("Close", ImVec2(120.0f, 0.0f)))
+    if (ImGui::Button("Close", ImVec2(scaled(120.0f), 0.0f)))
         ImGui::CloseCurrentPopup();
     ImGui::EndPopup();
 }

@@ -19,6 +19,7 @@
 
 #include <imgui.h>
 
+#include "editor/ui_scale.h"
 #include "io/file_utils.h"
 #include "version.h"
 
@@ -68,7 +69,7 @@ void Editor::drawMenuBarIcon() {
     if (ImGui::IsItemHovered(ImGuiHoveredFlags_DelayShort))
         ImGui::SetTooltip("%s %s", kAppName, kAppVersion);
     ImGui::SetCursorPosY(y);
-    ImGui::SameLine(0.0f, 8.0f);
+    ImGui::SameLine(0.0f, scaled(8.0f));
 }
 
 //-----------------------------------------------------------------------------

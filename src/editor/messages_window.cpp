@@ -1,5 +1,7 @@
 #include "editor/messages_window.h"
 
+#include "editor/ui_scale.h"
+
 #include <imgui.h>
 
 namespace orva {
@@ -35,7 +37,7 @@ ImVec4 kindColor(MessageKind kind) {
 void drawMessagesWindow(MessagesWindowState& state, StatusLine& status, bool* open) {
     if (!*open)
         return;
-    ImGui::SetNextWindowSize(ImVec2(720.0f, 320.0f), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(scaled(ImVec2(720.0f, 320.0f)), ImGuiCond_FirstUseEver);
     if (!ImGui::Begin("Messages", open)) {
         ImGui::End();
         return;

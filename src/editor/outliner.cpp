@@ -8,6 +8,7 @@
 
 #include "document/document.h"
 #include "editor/track_edit.h"
+#include "editor/ui_scale.h"
 
 namespace orva {
 
@@ -83,7 +84,7 @@ void Outliner::draw(bool* open, ImGuiWindowFlags extraFlags) {
 
     // The blank rest of the window: a click empties the selection, a drop makes a root.
     const ImVec2 avail = ImGui::GetContentRegionAvail();
-    ImGui::InvisibleButton("##blank", ImVec2(std::max(avail.x, 1.0f), std::max(avail.y, 20.0f)));
+    ImGui::InvisibleButton("##blank", ImVec2(std::max(avail.x, 1.0f), std::max(avail.y, scaled(20.0f))));
     if (ImGui::IsItemClicked(ImGuiMouseButton_Left) && document.state.mode == InteractionMode::Object)
         document.selectObjects({}, SelectOp::Replace);
     handleDropTarget(kInvalidObject);
@@ -213,7 +214,7 @@ void Outliner::drawObject(uint32_t id) {
     ImGui::SameLine();
     const float avail = ImGui::GetContentRegionAvail().x;
     ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(avail - ImGui::GetFrameHeight(), 0.0f));
-    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(2.0f, 2.0f));
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, scaled(ImVec2(2.0f, 2.0f)));
     bool visible = object->visible;
     if (ImGui::Checkbox("##visible", &visible) && visible != object->visible) {
         document.checkpoint(visible ? "Show Object" : "Hide Object");
@@ -236,7 +237,7 @@ void Outliner::drawRenameField(uint32_t id) {
         ImGui::SetKeyboardFocusHere();
         focusRename = false;
     }
-    ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x - ImGui::GetFrameHeight() - 8.0f);
+    ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x - ImGui::GetFrameHeight() - scaled(8.0f));
     const bool enter = ImGui::InputText("##rename", &renameBuffer,
                                         ImGuiInputTextFlags_AutoSelectAll | ImGuiInputTextFlags_EnterReturnsTrue);
     if (!enter && !ImGui::IsItemDeactivated())

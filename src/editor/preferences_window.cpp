@@ -26,6 +26,24 @@ bool intField(const char* label, int& value, int low, int high, const char* help
     return true;
 }
 
+// The scale slider edits a copy and commits it when the user lets go (or presses Enter after
+// typing): the interface resizes under the mouse once, not on every step of a drag.
+bool drawInterfaceSection(io::Preferences& prefs) {
+    ImGui::SeparatorText("Interface");
+    // The value while the slider is held, kept in the window's storage; 0 when it is not held.
+    int& editing = *ImGui::GetStateStorage()->GetIntRef(ImGui::GetID("Interface scale##held"), 0);
+    int value = editing ? editing : prefs.interfaceScalePercent;
+    ImGui::SetNextItemWidth(ImGui::GetFontSize() * 8.0f);
+    ImGui::SliderInt("Interface scale", &value, io::Preferences::kMinInterfaceScalePercent,
+                     io::Preferences::kMaxInterfaceScalePercent, "%d %%", ImGuiSliderFlags_AlwaysClamp);
+    ImGui::SetItemTooltip("Text and controls, relative to the display's own scale.");
+    editing = ImGui::IsItemActive() ? value : 0;
+    if (!ImGui::IsItemDeactivatedAfterEdit() || value == prefs.interfaceScalePercent)
+        return false;
+    prefs.interfaceScalePercent = value;
+    return true;
+}
+
 } // namespace
 
 bool drawPreferencesWindow(PreferencesWindowState& state, io::Preferences& prefs) {
@@ -46,6 +64,8 @@ bool drawPreferencesWindow(PreferencesWindowState& state, io::Preferences& prefs
         ImGui::SeparatorText("Files");
         changed |= ImGui::Checkbox("Use the built-in file browser", &prefs.useBuiltInFileBrowser);
         ImGui::SetItemTooltip("Even where the desktop offers its own file dialog.");
+
+        changed |= drawInterfaceSection(prefs);
     }
     ImGui::End();
     return changed;

@@ -1,5 +1,7 @@
 #include "editor/status_line.h"
 
+#include "editor/ui_scale.h"
+
 #include <ctime>
 
 namespace orva {
@@ -59,7 +61,7 @@ void StatusLine::openPendingErrorModal() {
 }
 
 void StatusLine::drawErrorModal() {
-    ImGui::SetNextWindowSize(ImVec2(480.0f, 0.0f), ImGuiCond_Appearing);
+    ImGui::SetNextWindowSize(ImVec2(scaled(480.0f), 0.0f), ImGuiCond_Appearing);
     if (!ImGui::BeginPopupModal("Error##modal", nullptr, ImGuiWindowFlags_NoSavedSettings))
         return;
     ImGui::TextColored(ImVec4(1.0f, 0.45f, 0.4f, 1.0f), "%s", errorTitle_.c_str());
@@ -70,7 +72,7 @@ void StatusLine::drawErrorModal() {
     const bool keyClose = !ImGui::IsWindowAppearing() &&
                           (ImGui::IsKeyPressed(ImGuiKey_Enter, false) ||
                            ImGui::IsKeyPressed(ImGuiKey_KeypadEnter, false) || ImGui::IsKeyPressed(ImGuiKey_Escape, false));
-    if (ImGui::Button("OK", ImVec2(120.0f, 0.0f)) || keyClose)
+    if (ImGui::Button("OK", ImVec2(scaled(120.0f), 0.0f)) || keyClose)
         ImGui::CloseCurrentPopup();
     ImGui::EndPopup();
 }

@@ -13,6 +13,7 @@
 #include "editor/uv_editor.h"
 
 #include "document/document.h"
+#include "editor/ui_scale.h"
 #include "render/renderer.h"
 #include "scene/mesh.h"
 #include "scene/scene.h"
@@ -871,7 +872,8 @@ void UvEditor::drawLayout(const Target& target, bool hovered) {
                 if (type == ComponentType::Edge && !selected)
                     continue;
                 const glm::vec2 p = view.toScreen(face.uvs[i]);
-                drawList->AddRectFilled(ImVec2(p.x - 2.5f, p.y - 2.5f), ImVec2(p.x + 2.5f, p.y + 2.5f),
+                const float r = scaled(2.5f);
+                drawList->AddRectFilled(ImVec2(p.x - r, p.y - r), ImVec2(p.x + r, p.y + r),
                                         selected ? kSelectedColor : IM_COL32(20, 20, 22, 255));
             }
         }
@@ -905,10 +907,10 @@ void UvEditor::drawLayout(const Target& target, bool hovered) {
         std::snprintf(text, sizeof(text), "%zu selected face(s)", target.faces.size());
     else
         std::snprintf(text, sizeof(text), "%zu face(s)", target.faces.size());
-    const ImVec2 textPos(view.canvasPos.x + 6.0f, view.canvasPos.y + 4.0f);
+    const ImVec2 textPos(view.canvasPos.x + scaled(6.0f), view.canvasPos.y + scaled(4.0f));
     drawList->AddText(textPos, IM_COL32(220, 220, 225, 170), text);
     if (target.faces.empty())
-        drawList->AddText(ImVec2(textPos.x, textPos.y + 22.0f), IM_COL32(220, 220, 225, 200),
+        drawList->AddText(ImVec2(textPos.x, textPos.y + ImGui::GetTextLineHeightWithSpacing()), IM_COL32(220, 220, 225, 200),
                           "No UVs yet: use UV Mapping in the Tools panel.");
     drawList->PopClipRect();
 

@@ -7,6 +7,7 @@
 #include "document/document.h"
 #include "editor/editor_settings.h"
 #include "editor/transform_gizmo.h"
+#include "editor/ui_scale.h"
 #include "render/renderer.h"
 #include "render/viewport_render_params.h"
 
@@ -54,7 +55,8 @@ SelectOp boxSelectOp(bool shift, bool ctrl) {
 
 // [SECTION] Axis indicator geometry
 
-std::array<AxisIndicatorEntry, 6> axisIndicatorEntries(const glm::mat4& view, const glm::vec2& center) {
+std::array<AxisIndicatorEntry, 6> axisIndicatorEntries(const glm::mat4& view, const glm::vec2& center,
+                                                       float scale) {
     std::array<AxisIndicatorEntry, 6> entries{{
         {glm::vec3(1, 0, 0), IM_COL32(230, 70, 80, 255), "X", true},
         {glm::vec3(0, 1, 0), IM_COL32(120, 200, 60, 255), "Y", true},
@@ -65,7 +67,7 @@ std::array<AxisIndicatorEntry, 6> axisIndicatorEntries(const glm::mat4& view, co
     }};
     for (AxisIndicatorEntry& e : entries) {
         const glm::vec3 v = glm::vec3(view * glm::vec4(e.axis, 0.0f));
-        e.dot = center + kIndicatorAxisLength * glm::vec2(v.x, -v.y);
+        e.dot = center + scale * kIndicatorAxisLength * glm::vec2(v.x, -v.y);
         e.depth = v.z;
     }
     std::stable_sort(entries.begin(), entries.end(),
@@ -296,17 +298,17 @@ void Viewport::drawToolbar() {
         const float width = entries[i].item == Mode
                                 ? comboWidth
                                 : ImGui::CalcTextSize(entries[i].label).x + 2.0f * style.FramePadding.x;
-        input.items.push_back({width, entries[i].gap});
+        input.items.push_back({width, scaled(entries[i].gap)});
     }
     input.rightBlockFirst = blockFirst;
-    input.blockGap = 12.0f;
-    input.origin = panelPos + glm::vec2(8.0f);
-    input.right = panelPos.x + panelSize.x - 8.0f;
-    input.lineAdvance = ImGui::GetFrameHeight() + 4.0f;
+    input.blockGap = scaled(12.0f);
+    input.origin = panelPos + glm::vec2(scaled(8.0f));
+    input.right = panelPos.x + panelSize.x - scaled(8.0f);
+    input.lineAdvance = ImGui::GetFrameHeight() + scaled(4.0f);
     layoutToolbar(input, toolbarPositions_);
     const std::vector<glm::vec2>& positions = toolbarPositions_;
 
-    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(4.0f, 4.0f));
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, scaled(ImVec2(4.0f, 4.0f)));
     ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(0.16f, 0.16f, 0.17f, 0.88f));
     const auto noteHover = [&](const char* tooltip) {
         if (ImGui::IsItemHovered() || ImGui::IsItemActive())
@@ -411,27 +413,28 @@ void Viewport::drawToolbar() {
 bool Viewport::drawAxisIndicator() {
     const ImGuiIO& io = ImGui::GetIO();
     ImDrawList* list = ImGui::GetWindowDrawList();
-    const glm::vec2 center(panelPos.x + panelSize.x - 56.0f, panelPos.y + 90.0f);
+    const float scale = uiScale();
+    const glm::vec2 center(panelPos.x + panelSize.x - 56.0f * scale, panelPos.y + 90.0f * scale);
     const bool mouseValid = ImGui::IsMousePosValid();
     const glm::vec2 mouse = mouseValid ? fromIm(io.MousePos) : glm::vec2(-1e30f);
-    const bool near = mouseValid && glm::distance(mouse, center) <= kIndicatorRadius;
+    const bool near = mouseValid && glm::distance(mouse, center) <= kIndicatorRadius * scale;
 
     if (near)
-        list->AddCircleFilled(toIm(center), kIndicatorRadius, IM_COL32(255, 255, 255, 0x12), 48);
+        list->AddCircleFilled(toIm(center), kIndicatorRadius * scale, IM_COL32(255, 255, 255, 0x12), 48);
 
     const bool canClick = hovered && drag == DragNone && !gizmoHot_ && ImGui::IsMouseClicked(ImGuiMouseButton_Left);
-    const auto entries = axisIndicatorEntries(document_.camera.view(), center);
+    const auto entries = axisIndicatorEntries(document_.camera.view(), center, scale);
     const AxisIndicatorEntry* clicked = nullptr;
     for (const AxisIndicatorEntry& e : entries) {
-        const bool dotHovered = mouseValid && glm::distance(mouse, e.dot) <= kIndicatorDotRadius;
+        const bool dotHovered = mouseValid && glm::distance(mouse, e.dot) <= kIndicatorDotRadius * scale;
         if (e.positive) {
-            list->AddLine(toIm(center), toIm(e.dot), e.color, 2.0f);
-            list->AddCircleFilled(toIm(e.dot), kIndicatorDotRadius, e.color);
+            list->AddLine(toIm(center), toIm(e.dot), e.color, 2.0f * scale);
+            list->AddCircleFilled(toIm(e.dot), kIndicatorDotRadius * scale, e.color);
         } else {
-            list->AddCircleFilled(toIm(e.dot), kIndicatorNegativeDotRadius, e.color, 20);
+            list->AddCircleFilled(toIm(e.dot), kIndicatorNegativeDotRadius * scale, e.color, 20);
         }
         if (dotHovered)
-            list->AddCircle(toIm(e.dot), 9.5f, IM_COL32(255, 255, 255, 0xDC), 0, 1.5f);
+            list->AddCircle(toIm(e.dot), 9.5f * scale, IM_COL32(255, 255, 255, 0xDC), 0, 1.5f * scale);
         if (e.positive) {
             const ImVec2 size = ImGui::CalcTextSize(e.label);
             list->AddText(ImVec2(e.dot.x - size.x * 0.5f, e.dot.y - size.y * 0.5f), IM_COL32(20, 20, 20, 255), e.label);
@@ -477,7 +480,7 @@ void Viewport::handleCameraInput() {
         return;
     }
     if (altClickPending_) {
-        if (!ImGui::IsMousePosValid() || glm::length(fromIm(io.MousePos) - panelPos - altClickStart_) <= kBoxThreshold)
+        if (!ImGui::IsMousePosValid() || glm::length(fromIm(io.MousePos) - panelPos - altClickStart_) <= scaled(kBoxThreshold))
             return; // not a drag yet: the camera stays
         altClickPending_ = false;
     }
@@ -503,7 +506,7 @@ void Viewport::handleSelectionInput(bool inputHoveredNow) {
     }
     if (drag != DragSelection)
         return;
-    if (mouseValid && glm::length(p - dragStart) > kBoxThreshold)
+    if (mouseValid && glm::length(p - dragStart) > scaled(kBoxThreshold))
         boxSelecting = true;
     if (ImGui::IsMouseDown(ImGuiMouseButton_Left))
         return;
@@ -534,7 +537,7 @@ void Viewport::clickSelect(const glm::vec2& point, SelectOp op) {
     const PickView view = pickView();
     DocumentState& state = document_.state;
     if (state.mode == InteractionMode::Object) {
-        const uint32_t id = pickObject(state.scene, view, point, kPickRadius, &pickCache_);
+        const uint32_t id = pickObject(state.scene, view, point, scaled(kPickRadius), &pickCache_);
         if (id != kInvalidObject)
             document_.selectObjects({id}, op);
         else if (op == SelectOp::Replace)
@@ -548,11 +551,11 @@ void Viewport::clickSelect(const glm::vec2& point, SelectOp op) {
     std::vector<uint32_t> picked;
     switch (state.componentType) {
     case ComponentType::Vertex:
-        if (const auto v = pickVertex(ctx, view, point, kPickRadius, &pickCache_))
+        if (const auto v = pickVertex(ctx, view, point, scaled(kPickRadius), &pickCache_))
             picked.push_back(*v);
         break;
     case ComponentType::Edge:
-        if (const auto e = pickEdge(ctx, view, point, kPickRadius, &pickCache_))
+        if (const auto e = pickEdge(ctx, view, point, scaled(kPickRadius), &pickCache_))
             picked = {e->a, e->b};
         break;
     case ComponentType::Face:
@@ -571,7 +574,7 @@ std::optional<Edge> Viewport::edgeAt(const glm::vec2& point) {
     if (!ctx.mesh)
         return std::nullopt;
     const PickView view = pickView();
-    if (const auto e = pickEdge(ctx, view, point, kPickRadius, &pickCache_))
+    if (const auto e = pickEdge(ctx, view, point, scaled(kPickRadius), &pickCache_))
         return e;
     // Over a face but away from its edges (face mode, large faces): the face's side nearest the point.
     const auto f = pickFace(ctx, view, point, &pickCache_);
@@ -592,7 +595,7 @@ std::optional<uint32_t> Viewport::vertexUnderMouse() {
         return std::nullopt;
     const glm::vec2 point = fromIm(ImGui::GetIO().MousePos) - panelPos;
     const PickView view = pickView();
-    if (const auto v = pickVertex(ctx, view, point, kPickRadius, &pickCache_))
+    if (const auto v = pickVertex(ctx, view, point, scaled(kPickRadius), &pickCache_))
         return v;
     const auto f = pickFace(ctx, view, point, &pickCache_);
     if (!f || *f >= ctx.mesh->faces.size() || ctx.mesh->faces[*f].indices.empty())

@@ -42,8 +42,10 @@ struct AxisIndicatorEntry {
     float depth = 0.0f;  // view-space z of the direction; larger points at the viewer
 };
 // The six entries (+X, +Y, +Z, -X, -Y, -Z) around `center` for `view`, sorted by ascending depth so
-// that drawing them in order puts the one facing the viewer on top.
-std::array<AxisIndicatorEntry, 6> axisIndicatorEntries(const glm::mat4& view, const glm::vec2& center);
+// that drawing them in order puts the one facing the viewer on top. `scale` is the interface scale
+// (the dots lie farther out at 200 %).
+std::array<AxisIndicatorEntry, 6> axisIndicatorEntries(const glm::mat4& view, const glm::vec2& center,
+                                                       float scale = 1.0f);
 // The (yaw, pitch) a click on the entry for `axis` asks for; the Y axes keep `currentYaw`.
 glm::vec2 axisIndicatorView(const glm::vec3& axis, float currentYaw);
 

@@ -88,6 +88,8 @@ Preferences loadPreferences(const std::string& path, std::string* warning) {
     readInt(root, "backupCount", 0, 9, prefs.backupCount, problems);
     readBool(root, "useBuiltInFileBrowser", prefs.useBuiltInFileBrowser, problems);
     readPaths(root, "recentFiles", prefs.recentFiles, problems);
+    readInt(root, "interfaceScalePercent", Preferences::kMinInterfaceScalePercent,
+            Preferences::kMaxInterfaceScalePercent, prefs.interfaceScalePercent, problems);
     if (!problems.empty())
         setError(warning, "Preferences file " + path + ": default kept where a value was wrong." + problems);
     return prefs;
@@ -101,6 +103,7 @@ bool savePreferences(const std::string& path, const Preferences& prefs, std::str
     const json root = {
         {"autosaveSeconds", prefs.autosaveSeconds},
         {"backupCount", prefs.backupCount},
+        {"interfaceScalePercent", prefs.interfaceScalePercent},
         {"recentFiles", prefs.recentFiles},
         {"undoMemoryLimitMiB", prefs.undoMemoryLimitMiB},
         {"useBuiltInFileBrowser", prefs.useBuiltInFileBrowser},

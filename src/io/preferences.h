@@ -20,6 +20,12 @@ struct Preferences {
     std::vector<std::string> recentFiles; // projects and scenes, newest first, at most kMaxRecentFiles
 
     static constexpr size_t kMaxRecentFiles = 10;
+
+    // [SECTION] Interface
+    int interfaceScalePercent = 100; // times the display's own scale, kMinInterfaceScalePercent..kMax...
+
+    static constexpr int kMinInterfaceScalePercent = 75;
+    static constexpr int kMaxInterfaceScalePercent = 250;
 };
 
 // "$XDG_CONFIG_HOME/orva/preferences.json", or "~/.config/orva/preferences.json" when

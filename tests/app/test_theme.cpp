@@ -91,3 +91,45 @@ TEST_F(ThemeTest, UnusableScaleCountsAsOne) {
         EXPECT_FLOAT_EQ(ImGui::GetStyle().FrameRounding, 3.0f) << scale;
     }
 }
+
+// The interface scale: the display's scale times the user's percentage; values the program cannot
+// use count as 1 (display) or 100 % (preference), never zero or a window-filling font.
+TEST(InterfaceScale, DisplayTimesPreference) {
+    struct Case {
+        float display;
+        int percent;
+        float want;
+    };
+    const Case cases[] = {
+        {1.0f, 100, 1.0f},  {2.0f, 100, 2.0f},  {1.0f, 150, 1.5f},
+        {1.5f, 75, 1.125f}, {2.0f, 250, 5.0f},  {0.0f, 150, 1.5f},
+        {-2.0f, 100, 1.0f}, {std::numeric_limits<float>::quiet_NaN(), 200, 2.0f},
+        {1.0f, 50, 1.0f},   {1.0f, 300, 1.0f},  {1.0f, 0, 1.0f},
+    };
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(orva::interfaceScale(c.display, c.percent), c.want) << c.display << " x " << c.percent << " %";
+}
+
+// Changing the scale while the program runs re-derives every size from the unscaled theme: going
+// to 200 % and back gives exactly the 100 % sizes, and the font follows in the same step.
+TEST_F(ThemeTest, ScaleChangesApplyAtOnceAndNeverCompound) {
+    const ImGuiStyle& s = ImGui::GetStyle();
+    float applied = 0.0f;
+    EXPECT_TRUE(orva::updateInterfaceScale(1.0f, 100, applied));
+    EXPECT_FLOAT_EQ(applied, 1.0f);
+    EXPECT_FALSE(orva::updateInterfaceScale(1.0f, 100, applied)) << "nothing to do when the scale stays";
+    struct Step {
+        float display;
+        int percent;
+        float framePadding, fontScale;
+    };
+    const Step steps[] = {
+        {1.0f, 200, 12.0f, 2.0f}, {1.5f, 200, 18.0f, 3.0f}, {1.5f, 100, 9.0f, 1.5f}, {1.0f, 100, 6.0f, 1.0f},
+    };
+    for (const Step& step : steps) {
+        EXPECT_TRUE(orva::updateInterfaceScale(step.display, step.percent, applied));
+        EXPECT_FLOAT_EQ(s.FramePadding.x, step.framePadding) << step.display << " x " << step.percent;
+        EXPECT_FLOAT_EQ(s.FontScaleDpi, step.fontScale) << step.display << " x " << step.percent;
+        EXPECT_FLOAT_EQ(s.FontSizeBase, 15.0f) << "the size is scaled, not the base";
+    }
+}

@@ -86,11 +86,13 @@ void EditorHarness::setUp(const HarnessOptions& options) {
     if (!gl_.open(desc, &error_))
         return;
 
-    // As the Application sets ImGui up, at a display scale of 1.
+    // As the Application sets ImGui up, at the display scale the test asks for.
     context_ = gl_.imgui();
     iniPath_ = options.iniPath;
     ImGui::GetIO().IniFilename = iniPath_.empty() ? nullptr : iniPath_.c_str();
-    setUpEditorInterface(1.0f);
+    displayScale_ = options.displayScale;
+    setUpEditorInterface(displayScale_);
+    appliedScale_ = displayScale_;
 
     AppServices services = platformServices(&fileDialogs_);
     services.openUrl = [this](const std::string& url) { return openUrl && openUrl(url); };
@@ -143,6 +145,7 @@ void EditorHarness::frame(int count) {
     gl_.makeCurrent();
     for (int i = 0; i < count; ++i) {
         items_.clear();
+        updateInterfaceScale(displayScale_, editor_->preferences().interfaceScalePercent, appliedScale_);
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL3_NewFrame();
         // A steady clock: double clicks, hover delays and status ageing do not depend on how busy

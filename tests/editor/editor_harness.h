@@ -28,7 +28,7 @@
 //   ASSERT_TRUE(h.clickMenu({"Object", "Add", "Mesh", "Cube"}));
 //   EXPECT_EQ(h.editor().windowTitle(), "ORVA 3D Studio - Untitled *");
 //
-// Coordinates are screen pixels of the window (the display scale is 1). Input helpers run the
+// Coordinates are screen pixels of the window (at any display scale). Input helpers run the
 // frames they need, so what they did is visible when they return. ImGui time advances by
 // kFrameSeconds per frame. One harness at a time.
 namespace orva::test {
@@ -42,6 +42,10 @@ struct HarnessOptions {
     bool skipSplash = true;
     // The preferences file the editor reads and writes; empty: the defaults, nothing written.
     std::string preferencesPath = {};
+    // The display's scale as the editor sees it (1.5 for a 150 % display): the interface is drawn
+    // at this times the "Interface scale" preference, as in the program. The window keeps its
+    // size in pixels.
+    float displayScale = 1.0f;
 };
 
 // The file dialogs of a machine without a dialog backend: every dialog fails at once, so the
@@ -153,6 +157,8 @@ private:
     std::string iniPath_; // ImGui keeps a pointer to these characters
     int width_ = 0;
     int height_ = 0;
+    float displayScale_ = 1.0f;
+    float appliedScale_ = 1.0f; // the interface scale the theme was last applied at
     GlWindow gl_;
     ImGuiContext* context_ = nullptr; // gl_'s
     FailingFileDialogs fileDialogs_;

@@ -40,6 +40,7 @@ TEST_F(PreferencesFile, SavedValuesComeBackIntoAFolderMadeForThem) {
     prefs.undoMemoryLimitMiB = 64;
     prefs.useBuiltInFileBrowser = true;
     prefs.recentFiles = {"/a/b.orva", "/c/project.json"};
+    prefs.interfaceScalePercent = 175;
     std::string error;
     ASSERT_TRUE(savePreferences(path("new/orva/preferences.json"), prefs, &error)) << error;
     std::string warning;
@@ -50,6 +51,7 @@ TEST_F(PreferencesFile, SavedValuesComeBackIntoAFolderMadeForThem) {
     EXPECT_EQ(back.undoMemoryLimitMiB, 64);
     EXPECT_TRUE(back.useBuiltInFileBrowser);
     EXPECT_EQ(back.recentFiles, prefs.recentFiles);
+    EXPECT_EQ(back.interfaceScalePercent, 175);
 }
 
 // A broken file never stops the program: the defaults stand, with one warning naming the problem.
@@ -67,6 +69,10 @@ TEST_F(PreferencesFile, BrokenFilesKeepTheDefaultsWithOneWarning) {
         {R"({"backupCount": 2.5, "autosaveSeconds": -1})", "\"autosaveSeconds\" must be", 1},
         {R"({"backupCount": 3, "useBuiltInFileBrowser": "yes"})", "\"useBuiltInFileBrowser\" must be true or false", 3},
         {R"({"backupCount": 3, "recentFiles": "x"})", "\"recentFiles\" must be a list", 3},
+        // A scale the window could not be used at (text too small to read or too large to fit).
+        {R"({"backupCount": 3, "interfaceScalePercent": 300})", "\"interfaceScalePercent\" must be a whole number from 75 to 250", 3},
+        {R"({"backupCount": 3, "interfaceScalePercent": 50})", "\"interfaceScalePercent\" must be", 3},
+        {R"({"backupCount": 3, "interfaceScalePercent": "150"})", "\"interfaceScalePercent\" must be", 3},
     };
     for (const Case& c : cases) {
         write(c.text);
@@ -75,6 +81,7 @@ TEST_F(PreferencesFile, BrokenFilesKeepTheDefaultsWithOneWarning) {
         EXPECT_NE(warning.find(c.warningPart), std::string::npos) << c.text << " -> " << warning;
         EXPECT_EQ(prefs.backupCount, c.backupCount) << c.text;
         EXPECT_EQ(prefs.autosaveSeconds, 120) << c.text;
+        EXPECT_EQ(prefs.interfaceScalePercent, 100) << c.text;
     }
 }
 
