@@ -240,7 +240,8 @@ TEST_F(SceneFileDisk, ProjectSaveStopsWhenATextureCannotBeWritten) {
     const std::string file = (project / "Scenes" / "level.orva").string();
     std::string error;
     EXPECT_FALSE(saveOrvaProject(file, goldenScene(), goldenView(), &error));
-    EXPECT_EQ(error.rfind("Cannot open file for writing: ", 0), 0u) << error;
+    EXPECT_EQ(error.rfind("Could not write \"" + (project / "Assets" / "Textures").string(), 0), 0u) << error;
+    EXPECT_NE(error.find("\": No such file or directory"), std::string::npos) << error;
     EXPECT_FALSE(fs::exists(file)) << "the scene file is not written";
 }
 
@@ -553,7 +554,7 @@ TEST_F(SceneFileDisk, LoadPassesTheFileErrorThrough) {
     ProjectData data;
     std::string error;
     EXPECT_FALSE(loadOrvaProject(path("missing.orva"), data, &error));
-    EXPECT_EQ(error, "Cannot open file for reading: " + path("missing.orva"));
+    EXPECT_EQ(error, "Could not read \"" + path("missing.orva") + "\": No such file or directory");
 }
 
 } // namespace
