@@ -328,9 +328,9 @@ TEST_F(ProjectScenes, ExplorerShowsEntriesInTheFileManagerOrSaysItCannot) {
 // File > New Project with "Keep the current scene as the first scene": the open document, unsaved
 // changes and textures included, becomes Scenes/Main.orva; its texture is copied into the project's
 // Assets/Textures as any save into a project does. Without the tick the project starts empty.
-class NewProjectFromScene : public TempDirTest {};
+class WithoutProject : public TempDirTest {};
 
-TEST_F(NewProjectFromScene, KeepsTheCurrentSceneWithItsTexturesOnlyWhenTicked) {
+TEST_F(WithoutProject, NewProjectKeepsTheCurrentSceneWithItsTexturesOnlyWhenTicked) {
     EditorHarness h;
     ASSERT_TRUE(h.ok()) << h.error();
     h.frame(2);
@@ -383,6 +383,45 @@ TEST_F(NewProjectFromScene, KeepsTheCurrentSceneWithItsTexturesOnlyWhenTicked) {
     newProject(path("Other"), false);
     EXPECT_EQ(h.document().state.scene.objects.size(), Document().state.scene.objects.size());
     EXPECT_TRUE(h.document().state.scene.textures.empty());
+}
+
+// Save As outside a project to a name longer than the file system takes: the system's reason in
+// the error, and the document keeps its changes and its (lack of a) file.
+TEST_F(WithoutProject, SaveAsToANameTheFileSystemRefusesSaysWhy) {
+    EditorHarness h;
+    ASSERT_TRUE(h.ok()) << h.error();
+    h.frame(2);
+    ASSERT_TRUE(h.clickMenu({"Object", "Add", "Mesh", "Cube"}));
+    const std::string target = path(std::string(300, 'x') + ".orva");
+    h.editor().handleDialogPath(Editor::DialogTag::SaveSceneAs, target);
+    EXPECT_EQ(h.editor().statusLine().errorTitle(), "Save failed");
+    EXPECT_EQ(h.editor().statusLine().errorDetail(), "Could not write \"" + target + "\": File name too long");
+    EXPECT_TRUE(h.document().path.empty());
+    EXPECT_TRUE(h.document().dirty);
+    EXPECT_TRUE(fs::is_empty(dir));
+}
+
+// The Explorer's own rename field (F2) checks the name as the Scene menu's prompt does.
+TEST_F(ProjectScenes, ExplorerRenameFieldRefusesANameWithASlash) {
+    const UiItem* folder = explorerRow("Scenes");
+    ASSERT_NE(folder, nullptr);
+    h.doubleClick(folder->rect.GetCenter());
+    h.frame();
+    const UiItem* main = explorerRow("Main.orva");
+    ASSERT_NE(main, nullptr);
+    h.click(main->rect.GetCenter());
+    h.press(ImGuiKey_F2);
+    h.frame();
+    ASSERT_TRUE(e().explorer().renaming);
+    h.press(ImGuiMod_Ctrl | ImGuiKey_A);
+    ImGui::GetIO().AddInputCharactersUTF8("a/b");
+    h.frame();
+    h.press(ImGuiKey_Enter);
+    EXPECT_EQ(e().statusLine().errorTitle(), "Could not rename scene");
+    EXPECT_EQ(e().statusLine().errorDetail(), "A scene name cannot contain '/'.");
+    EXPECT_TRUE(fs::is_regular_file(root + "/Scenes/Main.orva"));
+    EXPECT_EQ(h.document().path, root + "/Scenes/Main.orva");
+    EXPECT_EQ(scenes(), (std::vector<std::string>{"Scenes/Main.orva"}));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "io/file_utils.h"
+#include "support/permissions.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -134,8 +135,9 @@ TEST_F(FileUtils, ReadsFilesWhoseSizeIsNotKnownUpFront) {
 
 // Read-only folders: the temporary file cannot be made, the old file stays as it was.
 TEST_F(FileUtils, WriteIntoAReadOnlyFolderKeepsTheOldFile) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permission checks do not apply to root";
+    orva::test::PermissionsApply permissions;
+    if (!permissions.active())
+        GTEST_SKIP() << "permission checks do not apply to this process";
     const std::string p = path("scene.orva");
     ASSERT_TRUE(writeFileAtomic(p, "old", 3));
     ::chmod(dir.c_str(), 0555);

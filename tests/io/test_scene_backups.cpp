@@ -2,10 +2,12 @@
 
 #include "document/document.h"
 #include "io/file_utils.h"
+#include "support/permissions.h"
 #include "support/temp_dir.h"
 
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -90,8 +92,10 @@ TEST_F(SceneBackupFiles, AFailedSaveLeavesSceneAndBackupAlone) {
          "Permission denied"},
     };
     for (const Case& c : cases) {
-        if (std::string(c.what) == "read-only folder" && ::geteuid() == 0)
-            continue; // root writes anywhere: only the injected faults apply
+        // Root writes anywhere unless it gives up the capabilities that let it.
+        std::optional<test::PermissionsApply> permissions;
+        if (std::string(c.what) == "read-only folder" && !permissions.emplace().active())
+            continue;
         SCOPED_TRACE(c.what);
         c.arrange();
         std::string error;

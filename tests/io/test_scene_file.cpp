@@ -245,6 +245,22 @@ TEST_F(SceneFileDisk, ProjectSaveStopsWhenATextureCannotBeWritten) {
     EXPECT_FALSE(fs::exists(file)) << "the scene file is not written";
 }
 
+// A project texture whose file is gone (or cannot be read): the warning gives the system's reason,
+// not a complaint about the image.
+TEST_F(SceneFileDisk, AMissingProjectTextureFileSaysWhy) {
+    const fs::path project = makeProject("Game");
+    const std::string text = R"({"format": "ORVA", "formatVersion": {"major": 1, "minor": 3},
+        "textures": [{"name": "gone", "path": "../Assets/Textures/gone.png"}]})";
+    ProjectData data;
+    std::string error;
+    std::vector<std::string> warnings;
+    ASSERT_TRUE(deserializeOrvaProject(text, data, &error, &warnings, (project / "Scenes").string())) << error;
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].rfind("Texture \"gone\" could not be read: Could not read \"", 0), 0u) << warnings[0];
+    EXPECT_NE(warnings[0].find("gone.png\": No such file or directory"), std::string::npos) << warnings[0];
+    EXPECT_TRUE(data.scene.textures.empty());
+}
+
 // Paths that leave the project folder are never read, even when the file exists, also through a
 // link inside the project; without "data" such a texture is dropped with a warning and the
 // material that used it loses its texture.
