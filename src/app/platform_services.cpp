@@ -3,6 +3,7 @@
 #include <SDL3/SDL.h>
 
 #include "app/branding.h"
+#include "app/file_manager.h"
 #include "app/qr_code.h"
 #include "io/preferences.h"
 #include "version.h"
@@ -43,6 +44,9 @@ AppServices platformServices(FileDialogs* dialogs) {
         return folder;
     };
     services.preferencesFile = [] { return io::preferencesPath(); };
+    services.showInFileManager = [](const std::string& path, std::string* error) {
+        return showInFileManager(path, error);
+    };
     return services;
 }
 

@@ -68,6 +68,9 @@ struct AppServices {
     std::function<void(BrandImages& images)> releaseBranding;
     // The folder in UTF-8, without a trailing separator; empty when it is not known.
     std::function<std::string(UserFolder folder)> userFolder;
+    // Shows the file or folder at `path` in the desktop's file manager; false with one sentence in
+    // `error` when it cannot. Empty: not available.
+    std::function<bool(const std::string& path, std::string* error)> showInFileManager;
     // The program's own writable folder in UTF-8, ending with a separator; empty when not known.
     std::function<std::string()> preferenceFolder;
     // The user's preferences file (io/preferences.h). Empty, or a function giving an empty path:

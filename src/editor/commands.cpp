@@ -53,6 +53,7 @@ void Editor::continuePendingAction() {
     case PendingAction::OpenProject:
         flow_.projectPrompt = action == PendingAction::NewProject ? ProjectPrompt::Create : ProjectPrompt::Open;
         flow_.typedPath.clear();
+        flow_.keepSceneInNewProject = false; // ticked for one project at a time
         flow_.openProjectPrompt = true;
         break;
     case PendingAction::NewProjectFromTemplate:
@@ -162,7 +163,7 @@ void Editor::commandOpenProject() {
         askFor(PendingAction::OpenProject);
 }
 
-void Editor::createProject(const std::string& folder, int templateIndex) {
+void Editor::createProject(const std::string& folder, int templateIndex, bool keepScene) {
     size_t templateCount = 0;
     const ProjectTemplate* templates = projectTemplates(&templateCount);
     const ProjectTemplate* chosen =
@@ -173,7 +174,10 @@ void Editor::createProject(const std::string& folder, int templateIndex) {
         return;
     }
     const std::string scenePath = joinPath(project_.root, project_.activeScene);
-    document_.newScene();
+    // A kept scene is saved as it is, undo history included; saving inside the project writes its
+    // textures into Assets/Textures.
+    if (!keepScene || chosen)
+        document_.newScene();
     if (chosen) {
         // The level replaces the default scene before its first save; nothing is selected.
         document_.state.scene = chosen->makeScene();
@@ -185,7 +189,10 @@ void Editor::createProject(const std::string& folder, int templateIndex) {
         error("Could not create initial scene", message);
         return;
     }
-    status("Created project " + project_.root + (chosen ? std::string(" from \"") + chosen->name + "\"" : ""));
+    status("Created project " + project_.root +
+           (chosen      ? std::string(" from \"") + chosen->name + "\""
+            : keepScene ? std::string(" with the current scene")
+                        : std::string()));
 }
 
 void Editor::openProjectFolder(const std::string& folder) {

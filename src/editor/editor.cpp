@@ -260,7 +260,11 @@ void Editor::drawDockedPanels() {
                              flow_.pendingPath = scenePath;
                              askFor(PendingAction::SwitchScene);
                          },
-                         [this](const std::string& modelPath) { commandImport(modelPath); });
+                         [this](const std::string& modelPath) { commandImport(modelPath); },
+                         ExplorerCommands{[this](const std::string& p) { commandRenameScene(p); },
+                                          [this](const std::string& p) { commandDuplicateScene(p); },
+                                          [this](const std::string& p) { commandDeleteScene(p); },
+                                          services_.showInFileManager});
     }
     if (panels_.uvEditor) {
         ImGuiWindowFlags f = 0;

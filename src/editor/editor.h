@@ -273,8 +273,9 @@ private:
     void drawModals();
     void drawUnsavedChangesModal();
     void drawProjectFolderModal();
-    // `templateIndex` < 0: the first scene is the default scene; else that of projectTemplates().
-    void createProject(const std::string& folder, int templateIndex = -1);
+    // `templateIndex` < 0: the first scene is the default scene, or with `keepScene` the open
+    // document (textures copied into the project); else that of projectTemplates().
+    void createProject(const std::string& folder, int templateIndex = -1, bool keepScene = false);
     void openProjectFolder(const std::string& folder);
     void addSceneToProject();
     bool applySceneName();

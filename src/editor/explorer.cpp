@@ -1,5 +1,6 @@
 // The "Explorer" panel: the open project's folder, one level at a time, with its scenes marked.
-// A double-click opens a folder or switches to a scene; F2 or the context menu renames a scene.
+// A double-click opens a folder or switches to a scene; F2 renames a scene in place; the context
+// menu offers what can be done with an entry.
 //
 // Index of this file:
 // [SECTION] Listing
@@ -20,6 +21,7 @@
 
 #include "document/document.h"
 #include "editor/dock_layout.h"
+#include "editor/scene_dialogs.h"
 #include "editor/status_line.h"
 #include "editor/ui_scale.h"
 #include "io/file_utils.h"
@@ -57,11 +59,13 @@ bool explorerLess(const Entry& a, const Entry& b) {
     return lower(io::pathToUtf8(a.path.filename())) < lower(io::pathToUtf8(b.path.filename()));
 }
 
-std::vector<Entry> listFolder(const fs::path& folder) {
+// The folder's entries; `error` gets the reason when it cannot be listed (what was read until then
+// is still shown).
+std::vector<Entry> listFolder(const fs::path& folder, std::string& error) {
     std::vector<Entry> entries;
     std::error_code ec;
     fs::directory_iterator it(folder, ec);
-    // A folder that cannot be listed simply shows no entries.
+    error.clear();
     for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
         std::error_code typeError;
         const bool folder = it->is_directory(typeError);
@@ -69,6 +73,8 @@ std::vector<Entry> listFolder(const fs::path& folder) {
             continue; // previous versions kept by save; File > Open still reaches them
         entries.push_back({it->path(), folder});
     }
+    if (ec)
+        error = io::fileError("read the folder", io::pathToUtf8(folder), ec);
     std::sort(entries.begin(), entries.end(), explorerLess);
     return entries;
 }
@@ -102,6 +108,7 @@ struct ExplorerFrame {
     StatusLine& status;
     const std::function<void(const std::string&)>& switchScene;
     const std::function<void(const std::string&)>& importModel;
+    const ExplorerCommands& commands;
     fs::path root;
     std::string openScene; // canonical path of the document's file; empty when untitled
     ImGuiStorage* storage; // the panel window's, where the rename focus request waits
@@ -156,8 +163,8 @@ void drawRenameField(ExplorerFrame& f, const std::string& path) {
     }
     const bool enter = ImGui::InputText("##scene-name", &state.renameBuffer, ImGuiInputTextFlags_EnterReturnsTrue);
     if (enter) {
-        std::string newPath, renameError;
-        if (f.project.renameScene(path, state.renameBuffer, newPath, &renameError)) {
+        std::string newPath, renameError = sceneNameProblem(state.renameBuffer);
+        if (renameError.empty() && f.project.renameScene(path, state.renameBuffer, newPath, &renameError)) {
             if (!f.openScene.empty() && f.openScene == canonicalOrSelf(path))
                 f.document.path = newPath;
             state.selection = newPath;
@@ -172,8 +179,49 @@ void drawRenameField(ExplorerFrame& f, const std::string& path) {
     }
 }
 
+// What can be done with one entry: a scene's Open, Rename, Duplicate and Delete (the Scene menu's
+// commands), a folder's Open, a model's Import, and Show in File Manager for every entry.
+void drawEntryContextMenu(ExplorerFrame& f, const Entry& entry, EntryKind kind, const std::string& path) {
+    if (!ImGui::BeginPopupContextItem(kind == EntryKind::Scene ? "scene-context" : "entry-context"))
+        return;
+    f.state.selection = path;
+    const ExplorerCommands& c = f.commands;
+    if (kind == EntryKind::Scene) {
+        const bool isOpenScene = canonicalOrSelf(path) == f.openScene;
+        if (ImGui::MenuItem("Open", nullptr, false, !isOpenScene && f.switchScene))
+            f.switchScene(path);
+        if (ImGui::MenuItem("Rename", "F2")) {
+            if (c.renameScene)
+                c.renameScene(path);
+            else
+                f.openRename(entry.path);
+        }
+        if (c.duplicateScene && ImGui::MenuItem("Duplicate"))
+            c.duplicateScene(path);
+        // A project keeps at least one scene.
+        if (c.deleteScene && ImGui::MenuItem("Delete", nullptr, false, f.project.scenes.size() > 1))
+            c.deleteScene(path);
+    } else if (kind == EntryKind::Folder) {
+        if (ImGui::MenuItem("Open"))
+            f.listAfter = entry.path;
+    } else if (kind == EntryKind::Model && f.importModel) {
+        if (ImGui::MenuItem("Import"))
+            f.importModel(path);
+    }
+    if (kind != EntryKind::File)
+        ImGui::Separator();
+    if (ImGui::MenuItem("Show in File Manager")) {
+        std::string reason = "Show in File Manager is not available on this system.";
+        if (c.showInFileManager && c.showInFileManager(path, &reason))
+            f.status.set("Shown " + io::fileName(path) + " in the file manager");
+        else
+            f.status.warn(reason);
+    }
+    ImGui::EndPopup();
+}
+
 // The name cell of an entry: a selectable row; a double-click opens a folder or switches to
-// another scene, and a scene's context menu offers Rename.
+// another scene; the context menu offers the rest.
 void drawEntryName(ExplorerFrame& f, const Entry& entry, EntryKind kind, const std::string& path, bool selected) {
     const char* prefix = kind == EntryKind::Folder  ? "[Folder] "
                          : kind == EntryKind::Scene ? "[Scene] "
@@ -192,12 +240,7 @@ void drawEntryName(ExplorerFrame& f, const Entry& entry, EntryKind kind, const s
                 f.importModel(path);
         }
     }
-    if (kind == EntryKind::Scene && ImGui::BeginPopupContextItem("scene-context")) {
-        f.state.selection = path;
-        if (ImGui::MenuItem("Rename", "F2"))
-            f.openRename(entry.path);
-        ImGui::EndPopup();
-    }
+    drawEntryContextMenu(f, entry, kind, path);
 }
 
 // One table row: the name (or the rename field) and the kind.
@@ -233,13 +276,16 @@ void drawEntryTable(ExplorerFrame& f, const fs::path& shown) {
     const ImGuiTableFlags flags = ImGuiTableFlags_Resizable | ImGuiTableFlags_RowBg | ImGuiTableFlags_BordersOuterV |
                                   ImGuiTableFlags_BordersInnerV | ImGuiTableFlags_BordersOuterH |
                                   ImGuiTableFlags_ScrollY;
+    const std::vector<Entry> entries = listFolder(shown, f.state.listError);
+    if (!f.state.listError.empty())
+        ImGui::TextColored(ImVec4(1.0f, 0.5f, 0.45f, 1.0f), "%s", f.state.listError.c_str());
     if (!ImGui::BeginTable("project-explorer-files", 2, flags))
         return;
     ImGui::TableSetupScrollFreeze(0, 1);
     ImGui::TableSetupColumn("Name", ImGuiTableColumnFlags_WidthStretch);
     ImGui::TableSetupColumn("Type", ImGuiTableColumnFlags_WidthFixed, scaled(100.0f));
     ImGui::TableHeadersRow();
-    for (const Entry& entry : listFolder(shown))
+    for (const Entry& entry : entries)
         drawEntryRow(f, entry);
     ImGui::EndTable();
     if (!f.listAfter.empty())
@@ -255,7 +301,8 @@ void drawEntryTable(ExplorerFrame& f, const fs::path& shown) {
 void drawExplorer(bool* open, ImGuiWindowFlags dockFlags, ExplorerState& state, io::Project& project,
                   Document& document, StatusLine& status,
                   const std::function<void(const std::string& scenePath)>& switchScene,
-                  const std::function<void(const std::string& modelPath)>& importModel) {
+                  const std::function<void(const std::string& modelPath)>& importModel,
+                  const ExplorerCommands& commands) {
     if (!ImGui::Begin(ui::kExplorerWindow, open, dockFlags)) {
         ImGui::End();
         return;
@@ -270,6 +317,12 @@ void drawExplorer(bool* open, ImGuiWindowFlags dockFlags, ExplorerState& state, 
         state.root = project.root;
         listDir(state, root);
     }
+    // The project's name heads the panel, before its buttons; its folder shows on hover.
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted(io::pathToUtf8(root.filename()).c_str());
+    if (ImGui::IsItemHovered(ImGuiHoveredFlags_DelayShort))
+        ImGui::SetTooltip("%s", project.root.c_str());
+    ImGui::SameLine();
     std::error_code ec;
     fs::path shown = root;
     if (!state.dir.empty() && fs::is_directory(io::pathFromUtf8(state.dir), ec))
@@ -283,6 +336,7 @@ void drawExplorer(bool* open, ImGuiWindowFlags dockFlags, ExplorerState& state, 
                     status,
                     switchScene,
                     importModel,
+                    commands,
                     root,
                     document.path.empty() ? std::string() : canonicalOrSelf(document.path),
                     ImGui::GetStateStorage(),

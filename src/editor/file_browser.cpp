@@ -68,7 +68,7 @@ bool listFolder(const std::string& folder, bool showHidden, const FileBrowserFil
     std::error_code ec;
     fs::directory_iterator it(io::pathFromUtf8(folder), ec);
     if (ec) {
-        io::setError(error, "Cannot read the folder " + folder + ": " + ec.message() + ".");
+        io::setError(error, io::fileError("read the folder", folder, ec) + ".");
         return false;
     }
     for (; it != fs::directory_iterator(); it.increment(ec)) {
@@ -235,7 +235,7 @@ bool FileBrowser::confirm(std::string* chosen) {
             }
             fs::create_directories(parent, ec);
             if (ec) {
-                message_ = "Cannot create the folder " + parentText + ": " + ec.message() + ".";
+                message_ = io::fileError("create the folder", parentText, ec) + ".";
                 confirmCreate_.clear();
                 return false;
             }
@@ -342,7 +342,7 @@ void FileBrowser::drawNewFolder() {
             if (fs::exists(made, ec))
                 message_ = "\"" + newFolderName_ + "\" already exists here.";
             else if (!fs::create_directory(made, ec))
-                message_ = "Cannot create the folder \"" + newFolderName_ + "\": " + ec.message() + ".";
+                message_ = io::fileError("create the folder", newFolderName_, ec) + ".";
             else {
                 newFolderOpen_ = false;
                 message_.clear();

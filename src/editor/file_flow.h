@@ -55,6 +55,7 @@ struct FileFlowState {
     ProjectPrompt projectPrompt = ProjectPrompt::None;
     bool openProjectPrompt = false;              // the project folder prompt opens next frame
     int projectTemplate = 0;                     // the template chosen in that prompt (projectTemplates())
+    bool keepSceneInNewProject = false;          // a new project's first scene is the open document
     bool lastDialogSave = false;                 // that dialog chose a file to write
     std::string typedPath;                       // the prompts' text, prefilled with the dialog's default
     std::string dialogError;                     // why the dialog could not be shown

@@ -124,6 +124,10 @@ void Editor::drawProjectFolderModal() {
     ImGui::SetNextItemWidth(-1.0f);
     const bool entered = ImGui::InputText("##project-folder", &flow_.typedPath, ImGuiInputTextFlags_EnterReturnsTrue);
     ImGui::Spacing();
+    if (create && !fromTemplate) {
+        ImGui::Checkbox("Keep the current scene as the first scene", &flow_.keepSceneInNewProject);
+        ImGui::Spacing();
+    }
     if (ImGui::Button("Browse...")) {
         std::string folder;
         if (services_.fileDialogs && services_.fileDialogs->chooseDirectory(folder))
@@ -138,7 +142,8 @@ void Editor::drawProjectFolderModal() {
         flow_.projectPrompt = ProjectPrompt::None;
         if (!flow_.typedPath.empty()) {
             if (create)
-                createProject(flow_.typedPath, fromTemplate ? flow_.projectTemplate : -1);
+                createProject(flow_.typedPath, fromTemplate ? flow_.projectTemplate : -1,
+                              !fromTemplate && flow_.keepSceneInNewProject);
             else
                 openProjectFolder(flow_.typedPath);
         }

@@ -56,7 +56,7 @@ bool Editor::openAnyPath(const std::string& path) {
         // The OS's own words for why the path cannot be reached ("No such file or directory",
         // "Permission denied" for a folder on the way that cannot be entered).
         const std::string reason = ec ? ec.message() : std::string(std::strerror(ENOENT));
-        error("Could not open " + io::fileName(path), path + ": " + reason);
+        error("Could not open " + io::fileName(path), io::fileError("open", path, reason));
         return false;
     }
     if (fs::is_directory(st)) {
@@ -65,7 +65,7 @@ bool Editor::openAnyPath(const std::string& path) {
             // Listing the folder tells an unreadable folder from one that holds no project.
             fs::directory_iterator it(p, ec);
             if (ec)
-                error("Could not open folder", path + ": " + ec.message());
+                error("Could not open folder", io::fileError("read the folder", path, ec));
             else
                 error("Not a project folder", path + " holds no project.json. Open a project folder, its "
                                                      "project.json or a .orva scene.");

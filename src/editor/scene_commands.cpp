@@ -99,15 +99,17 @@ bool Editor::applySceneName() {
         return true;
     case SceneDialogState::Kind::SaveAs: {
         // The document, changes included, becomes a new scene of the project; the old file stays.
-        const std::string previousActive = project_.activeScene;
+        const io::Project before = project_;
         std::string path;
         if (!project_.addScene(name, path, &message)) {
             sceneDialog_.problem = message;
             return false;
         }
         if (!document_.save(path, &message)) {
+            // The project forgets the scene whose file was never written.
+            project_ = before;
             std::string ignored;
-            project_.setActiveScene(sceneFullPath(project_, previousActive), &ignored);
+            project_.save(&ignored);
             error("Could not save the scene", message);
             return true;
         }
@@ -117,6 +119,7 @@ bool Editor::applySceneName() {
     case SceneDialogState::Kind::Duplicate: {
         const std::string source = sceneDialog_.scenePath;
         const std::string active = sceneFullPath(project_, project_.activeScene);
+        const io::Project before = project_;
         std::string path;
         if (!project_.addScene(name, path, &message)) {
             sceneDialog_.problem = message;
@@ -132,12 +135,18 @@ bool Editor::applySceneName() {
                                   return copy.save(path, &message);
                               }()
                             : fs::copy_file(io::pathFromUtf8(source), io::pathFromUtf8(path), ec);
+        const std::string copyError = ec ? io::fileError("copy", source, ec) : std::string();
         std::string ignored;
-        project_.setActiveScene(active, &ignored);
         if (!ok) {
-            error("Could not duplicate the scene", ec ? source + ": " + ec.message() : message);
+            // The project forgets the copy that was never written (a copy cut short goes too).
+            if (ec)
+                fs::remove(io::pathFromUtf8(path), ec);
+            project_ = before;
+            project_.save(&ignored);
+            error("Could not duplicate the scene", copyError.empty() ? message : copyError);
             return true;
         }
+        project_.setActiveScene(active, &ignored);
         status("Duplicated " + io::fileName(source) + " as " + io::fileName(path));
         return true;
     }
@@ -188,8 +197,8 @@ void Editor::deleteScene(const std::string& scenePath) {
     // No trash on this disk: the confirmation said the file would be deleted.
     fs::remove(target, ec);
     if (ec && fs::exists(target)) {
-        error("Could not delete the scene file", scenePath + ": " + ec.message() +
-                                                     ". It is no longer part of the project.");
+        error("Could not delete the scene file",
+              io::fileError("delete", scenePath, ec) + ". It is no longer part of the project.");
         return;
     }
     status("Deleted " + io::fileName(scenePath) + " (" + trashError + ")");
@@ -212,8 +221,10 @@ void Editor::drawSceneDialogs() {
                              : sceneDialog_.kind == SceneDialogState::Kind::Duplicate ? "Duplicate"
                                                                                       : "Save";
         ImGui::TextUnformatted("Name of the scene:");
-        if (appearing)
+        if (appearing || sceneDialog_.focusName) {
+            sceneDialog_.focusName = false;
             ImGui::SetKeyboardFocusHere();
+        }
         ImGui::SetNextItemWidth(-1.0f);
         const bool entered = ImGui::InputText("##scene-name", &sceneDialog_.name, ImGuiInputTextFlags_EnterReturnsTrue);
         if (!sceneDialog_.problem.empty())
@@ -226,7 +237,8 @@ void Editor::drawSceneDialogs() {
             sceneDialog_.kind = SceneDialogState::Kind::None;
             ImGui::CloseCurrentPopup();
         } else if (confirmed) {
-            ImGui::SetKeyboardFocusHere(-1);
+            // Back to the field so the name can be typed again at once.
+            sceneDialog_.focusName = true;
         } else if (cancelled) {
             sceneDialog_.kind = SceneDialogState::Kind::None;
             ImGui::CloseCurrentPopup();

@@ -12,6 +12,7 @@ struct SceneDialogState {
     bool openNamePrompt = false; // the name prompt opens next frame
     std::string name;            // the prompt's text
     std::string problem;         // why the typed name cannot be used; empty when it can
+    bool focusName = false;      // the name field takes the keyboard again next frame (after a refusal)
     std::string scenePath;       // the scene Duplicate, Rename or Delete act on (absolute)
     bool openDeletePrompt = false;
     std::string newSceneName; // the name the waiting New Scene uses; empty: "Scene <n>"

@@ -183,7 +183,7 @@ bool swapIntoPlace(const std::filesystem::path& staged, const std::filesystem::p
     if (!fs::exists(target, ec)) {
         fs::rename(staged, target, ec);
         if (ec && error)
-            *error = "Cannot move the build into " + io::pathToUtf8(target) + ": " + ec.message();
+            *error = io::fileError("move the build into", io::pathToUtf8(target), ec);
         return !ec;
     }
     // A file of the user's where the build puts a folder (or the other way round) stops the build
@@ -193,7 +193,7 @@ bool swapIntoPlace(const std::filesystem::path& staged, const std::filesystem::p
         std::error_code statEc;
         if (fs::exists(existing, statEc) && fs::is_directory(existing, statEc) != it->is_directory(statEc)) {
             if (error)
-                *error = "Cannot write " + io::pathToUtf8(existing) + ": something else of that name is in the way.";
+                *error = io::fileError("write", io::pathToUtf8(existing), "something else of that name is in the way");
             return false;
         }
     }
@@ -202,7 +202,7 @@ bool swapIntoPlace(const std::filesystem::path& staged, const std::filesystem::p
     fs::rename(target, old, ec);
     if (ec) {
         if (error)
-            *error = "Cannot replace the earlier build in " + io::pathToUtf8(target) + ": " + ec.message();
+            *error = io::fileError("replace the earlier build in", io::pathToUtf8(target), ec);
         return false;
     }
     fs::rename(staged, target, ec);
@@ -210,7 +210,7 @@ bool swapIntoPlace(const std::filesystem::path& staged, const std::filesystem::p
         std::error_code ignored;
         fs::rename(old, target, ignored); // the earlier build comes back
         if (error)
-            *error = "Cannot move the build into " + io::pathToUtf8(target) + ": " + ec.message();
+            *error = io::fileError("move the build into", io::pathToUtf8(target), ec);
         return false;
     }
     for (fs::directory_iterator it(old, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
@@ -304,15 +304,14 @@ bool buildWebGame(const Scene& scene, const std::string& folder, const WebBuildO
     std::filesystem::remove_all(root, ec); // what a crashed build left
     if (std::filesystem::exists(target, ec) && !std::filesystem::is_directory(target, ec)) {
         if (error)
-            *error = "Cannot create the build folder " + folder + ": " +
-                     std::make_error_code(std::errc::not_a_directory).message();
+            *error = io::fileError("create the build folder", folder, std::make_error_code(std::errc::not_a_directory));
         return false;
     }
     std::filesystem::create_directories(root, ec);
     if (ec || !std::filesystem::is_directory(root, ec)) {
         if (error)
-            *error = "Cannot create the build folder " + folder + ": " +
-                     (ec ? ec.message() : std::make_error_code(std::errc::not_a_directory).message());
+            *error = io::fileError("create the build folder", folder,
+                                   ec ? ec : std::make_error_code(std::errc::not_a_directory));
         std::filesystem::remove_all(root, ec);
         return false;
     }

@@ -56,15 +56,14 @@ bool checkFolder(const std::filesystem::path& target, std::string* error) {
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec)) {
         if (error)
-            *error = "Cannot save " + io::pathToUtf8(target) + ": the folder " + io::pathToUtf8(folder) +
-                     " does not exist.";
+            *error = io::fileError("save", io::pathToUtf8(target),
+                                   "the folder " + io::pathToUtf8(folder) + " does not exist");
         return false;
     }
     if (::access(folder.c_str(), W_OK) != 0) {
         const int err = errno;
         if (error)
-            *error = "Cannot save " + io::pathToUtf8(target) + ": the folder " + io::pathToUtf8(folder) +
-                     (err == EROFS || err == EACCES ? " is read-only." : std::string(": ") + std::strerror(err) + ".");
+            *error = io::fileError("save", io::pathToUtf8(target), err);
         return false;
     }
     return true;
@@ -211,8 +210,7 @@ bool packageWebGame(const Scene& scene, const std::string& path, const WebBuildO
     std::string writeError;
     if (!io::writeFileAtomic(path, bytes.data(), bytes.size(), &writeError)) {
         if (error)
-            *error = "Could not save the web package (" + writeError +
-                     "). The disk may be full or the folder read-only; no partial file was left.";
+            *error = writeError + " (no partial package was left).";
         return false;
     }
     if (result) {

@@ -77,13 +77,34 @@ std::string asciiLower(std::string text) {
     return text;
 }
 
+std::string fileError(std::string_view verb, const std::string& path, const std::string& reason,
+                      std::string_view tail) {
+    std::string message = "Could not ";
+    message += verb;
+    message += " \"" + path + "\"";
+    message += tail;
+    return message + ": " + reason;
+}
+
+std::string fileError(std::string_view verb, const std::string& path, int errnoValue) {
+    return fileError(verb, path, std::string(std::strerror(errnoValue)));
+}
+
+std::string fileError(std::string_view verb, const std::string& path, const std::error_code& ec) {
+    return fileError(verb, path, ec.message());
+}
+
 bool readFile(const std::string& path, std::string& out, std::string* error) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        setError(error, fileError("read", path, errno));
+        return false;
+    }
     struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        if (fd >= 0)
-            ::close(fd);
-        setError(error, "Cannot open file for reading: " + path);
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        const int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
+        ::close(fd);
+        setError(error, fileError("read", path, err));
         return false;
     }
     // One read into a buffer sized from the file; the loop only continues for short reads
@@ -92,6 +113,7 @@ bool readFile(const std::string& path, std::string& out, std::string* error) {
     out.resize(size_t(st.st_size));
     size_t used = 0;
     bool ok = true;
+    int readErrno = 0;
     for (;;) {
         if (used == out.size())
             out.resize(out.size() + 65536);
@@ -99,6 +121,7 @@ bool readFile(const std::string& path, std::string& out, std::string* error) {
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
+            readErrno = errno;
             ok = false;
             break;
         }
@@ -110,7 +133,7 @@ bool readFile(const std::string& path, std::string& out, std::string* error) {
     out.resize(used);
     if (!ok) {
         out.clear();
-        setError(error, "Failed to read file: " + path);
+        setError(error, fileError("read", path, readErrno));
     }
     return ok;
 }
@@ -128,25 +151,29 @@ bool writeFileAtomic(const std::string& path, const void* data, size_t size, std
     const std::string tmp = path + ".tmp";
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) {
-        setError(error, "Cannot open file for writing: " + path);
+        setError(error, fileError("write", path, errno));
         return false;
     }
     // fsync before the rename: otherwise a power cut can leave an empty file under the old name.
-    bool ok = writeAll(fd, static_cast<const unsigned char*>(data), size) && ::fsync(fd) == 0;
-    if (writeFaultHook() && writeFaultHook()(path))
-        ok = false;
-    ok = (::close(fd) == 0) && ok;
-    if (!ok) {
+    // The first failure's errno is the reason ("No space left on device").
+    int err = 0;
+    if (!writeAll(fd, static_cast<const unsigned char*>(data), size) || ::fsync(fd) != 0)
+        err = errno;
+    if (!err && writeFaultHook() && writeFaultHook()(path))
+        err = ENOSPC;
+    if (::close(fd) != 0 && !err)
+        err = errno;
+    if (err) {
         ::unlink(tmp.c_str());
-        setError(error, "Failed to write file: " + path);
+        setError(error, fileError("write", path, err));
         return false;
     }
     // rename() replaces the destination atomically here, so a failure is final: the old file
     // is kept rather than deleted in the hope that a second rename works.
     if (::rename(tmp.c_str(), path.c_str()) != 0) {
-        int err = errno;
+        err = errno;
         ::unlink(tmp.c_str());
-        setError(error, "Failed to replace " + path + ": " + std::strerror(err));
+        setError(error, fileError("replace", path, err));
         return false;
     }
     syncParentFolder(path);

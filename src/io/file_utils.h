@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <utility>
 
 // Path helpers, whole-file reading and crash-safe writing. Paths travel through the program as
@@ -32,25 +34,35 @@ inline char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 
 std::string asciiLower(std::string text);
 
 // Reads the whole file at `path` in binary mode into `out` (replacing its content).
-// Returns false and fills `error` (when given) with one sentence when the file cannot be
-// opened or read; `out` is then unspecified.
+// Returns false and fills `error` (when given) with one sentence naming the file and the system's
+// reason (`Could not read "x": No such file or directory`) when the file cannot be opened or read;
+// `out` is then unspecified.
 bool readFile(const std::string& path, std::string& out, std::string* error = nullptr);
 
 // Writes `size` bytes from `data` so that `path` is never left half-written: the bytes go to
 // `path` + ".tmp" in the same folder, are flushed to disk, and the temporary file is renamed
 // over `path`. The folder must exist; nothing here creates folders. On failure returns false,
-// fills `error` (when given), removes the temporary file and leaves any previous file at
-// `path` untouched. `data` may be null only when `size` is 0.
+// fills `error` (when given) with the file and the system's reason (`Could not write "x": No space
+// left on device`), removes the temporary file and leaves any previous file at `path` untouched. `data` may be null only when `size` is 0.
 bool writeFileAtomic(const std::string& path, const void* data, size_t size, std::string* error = nullptr);
 
 // For tests: while a hook is set, writeFileAtomic fails for every path it returns true for, as on
-// a full disk (the temporary file is written, then the write reports failure and removes it).
+// a full disk (the temporary file is written, then the write fails with ENOSPC and removes it).
 // An empty function removes the hook.
 void setWriteFaultForTesting(std::function<bool(const std::string& path)> hook);
 
 // Writes all `size` bytes to the descriptor, retrying writes cut short by signals or partial
 // transfers; false on any real failure. Safe in a forked child (it only calls write).
 bool writeAll(int fd, const void* data, size_t size);
+
+// The one wording of a failed file operation, so that every message reads alike:
+// fileError("save", "x.orva", "Permission denied") is `Could not save "x.orva": Permission denied`,
+// and with `tail` " to the trash", `Could not move "x.orva" to the trash: ...`. The reason is the
+// operating system's (strerror, std::error_code::message), or a sentence of ours where it has none.
+std::string fileError(std::string_view verb, const std::string& path, const std::string& reason,
+                      std::string_view tail = {});
+std::string fileError(std::string_view verb, const std::string& path, int errnoValue);
+std::string fileError(std::string_view verb, const std::string& path, const std::error_code& ec);
 
 // Stores `message` in `error` when the caller asked for one; the io functions report this way.
 inline void setError(std::string* error, std::string message) {

@@ -7,7 +7,10 @@
 #include "io/model_reader.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <new>
+#include <unistd.h>
 
 namespace orva::io {
 
@@ -170,6 +173,14 @@ bool importModel(Scene& scene, const std::string& path, ImportResult* result, st
         return false;
     }
     const std::string name = fileName(path);
+    // A file that cannot be opened at all gets the system's reason ("Permission denied"), which
+    // the model reader's own message would not give.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        setError(error, fileError("read", path, errno));
+        return false;
+    }
+    ::close(fd);
 
     std::string bytes, failure;
     if (!runInChildProcess([&] { return readInChild(path); }, bytes, &failure)) {

@@ -261,7 +261,7 @@ bool Project::renameScene(const std::string& scenePath, const std::string& newNa
     }
     fs::rename(current, target, ec);
     if (ec) {
-        setError(error, "Could not rename scene: " + ec.message());
+        setError(error, fileError("rename", pathToUtf8(current), ec));
         return false;
     }
 

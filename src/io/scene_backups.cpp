@@ -32,17 +32,13 @@ bool saveKeepingBackups(const std::string& scenePath, int count, const std::func
 
     // The old bytes go aside under a name of their own before anything is replaced, so a failed
     // save (read-only folder, full disk) leaves the scene file and the backups untouched.
+    // The read and write errors name the file and the system's reason.
     std::string old;
-    std::string reason;
-    if (!readFile(scenePath, old, &reason)) {
-        setError(error, "Could not keep a backup of " + fileName(scenePath) + ": " + reason);
+    if (!readFile(scenePath, old, error))
         return false;
-    }
     const std::string pending = backupPath(scenePath, 1) + ".new";
-    if (!writeFileAtomic(pending, old.data(), old.size(), &reason)) {
-        setError(error, "Could not save " + fileName(scenePath) + ": " + reason);
+    if (!writeFileAtomic(pending, old.data(), old.size(), error))
         return false;
-    }
     if (!write(error)) {
         fs::remove(pathFromUtf8(pending), ec);
         return false;

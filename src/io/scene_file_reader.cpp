@@ -331,15 +331,17 @@ void checkFormat(const json& root, std::vector<std::string>& warnings) {
 
 // The encoded image bytes of one texture: from the project's texture folder when "path" names a
 // file inside it, else from the embedded Base64 data. False when the Base64 data is damaged.
+// `fileError` gets why the project's file could not be read (empty when there was none to read).
 bool readTextureBytes(const json& e, const std::string& path, const std::string& baseFolder,
-                      std::vector<uint8_t>& bytes) {
+                      std::vector<uint8_t>& bytes, std::string& fileError) {
     std::string fileText;
     std::string resolved;
-    const bool fromFile = !path.empty() && !baseFolder.empty() && resolveTexturePath(baseFolder, path, resolved) &&
-                          readFile(resolved, fileText);
-    if (fromFile) {
-        bytes.assign(fileText.begin(), fileText.end());
-        return true;
+    fileError.clear();
+    if (!path.empty() && !baseFolder.empty() && resolveTexturePath(baseFolder, path, resolved)) {
+        if (readFile(resolved, fileText, &fileError)) {
+            bytes.assign(fileText.begin(), fileText.end());
+            return true;
+        }
     }
     return base64Decode(getString(e, "data", ""), bytes);
 }
@@ -354,9 +356,15 @@ std::vector<int32_t> readTextures(const json& root, const std::string& baseFolde
     for (const json* e : textures) {
         const std::string path = getString(*e, "path", "");
         std::vector<uint8_t> bytes;
-        const bool decoded = readTextureBytes(*e, path, baseFolder, bytes);
+        std::string fileError;
+        const bool decoded = readTextureBytes(*e, path, baseFolder, bytes, fileError);
         std::string reason;
-        std::shared_ptr<const TextureData> data = decoded ? textureFromEncoded(std::move(bytes), &reason) : nullptr;
+        // A project texture file that cannot be read and nothing embedded: the file's reason.
+        const bool nothing = decoded && bytes.empty() && !fileError.empty();
+        std::shared_ptr<const TextureData> data =
+            decoded && !nothing ? textureFromEncoded(std::move(bytes), &reason) : nullptr;
+        if (nothing)
+            reason = fileError;
         if (data) {
             textureMap.push_back(int32_t(scene.textures.size()));
             scene.textures.push_back(Texture{getString(*e, "name", "Texture"), std::move(data), path});

@@ -441,7 +441,7 @@ bool saveOrvaProject(const std::string& path, const Scene& scene, const ProjectV
             if (!t.data)
                 continue;
             externalPaths[i] = "../Assets/Textures/" + projectTextureFileName(t.name, *t.data);
-            const std::string target = pathToUtf8(file.parent_path() / pathFromUtf8(externalPaths[i]));
+            const std::string target = pathToUtf8((file.parent_path() / pathFromUtf8(externalPaths[i])).lexically_normal());
             if (!writeFileAtomic(target, t.data->bytes.data(), t.data->bytes.size(), error))
                 return false;
         }

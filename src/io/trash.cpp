@@ -53,7 +53,7 @@ bool moveToTrash(const std::string& path, std::string* error) {
     fs::create_directories(trash / "files", ec);
     fs::create_directories(trash / "info", ec);
     if (ec) {
-        setError(error, "Cannot use the trash folder " + pathToUtf8(trash) + ": " + ec.message());
+        setError(error, fileError("use the trash folder", pathToUtf8(trash), ec));
         return false;
     }
     // A free name in the trash: "name", "name.2", "name.3", ...
@@ -77,7 +77,7 @@ bool moveToTrash(const std::string& path, std::string* error) {
     if (ec) {
         std::error_code ignored;
         fs::remove(pathFromUtf8(infoPath), ignored);
-        setError(error, "Cannot move " + path + " to the trash: " + ec.message());
+        setError(error, fileError("move", path, ec.message(), " to the trash"));
         return false;
     }
     return true;

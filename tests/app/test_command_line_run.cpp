@@ -196,11 +196,11 @@ TEST_F(CommandLineRun, BadInputIsOneMessageAndStatusOne) {
         int exitCode = 1;
     };
     const Case cases[] = {
-        {"--build-web '" + path("w1") + "' '" + missing + "'", "ORVA 3D Studio: Cannot open file"},
+        {"--build-web '" + path("w1") + "' '" + missing + "'", "ORVA 3D Studio: Could not read \"" + missing + "\": No such file or directory"},
         {"--build-web '" + path("w2") + "' '" + path("broken.orva") + "'", "ORVA 3D Studio: "},
         {"--build-web '" + path("w3") + "' '" + path("model.fbx") + "'",
          "ORVA 3D Studio: Cannot import " + path("model.fbx") + ": "},
-        {"--export '" + path("w4.glb") + "' '" + missing + "'", "ORVA 3D Studio: Cannot open file"},
+        {"--export '" + path("w4.glb") + "' '" + missing + "'", "ORVA 3D Studio: Could not read \"" + missing + "\": No such file or directory"},
         {"--export '" + path("w5.stl") + "' '" + scene + "'",
          "ORVA 3D Studio: Cannot export to " + path("w5.stl") + ": the file name must end in .glb or .obj."},
         {"--export '" + path("no-folder/w6.glb") + "'", "ORVA 3D Studio: Export failed: "},
@@ -216,8 +216,8 @@ TEST_F(CommandLineRun, BadInputIsOneMessageAndStatusOne) {
          "ORVA 3D Studio: Use only one of --build-web, --package-web, --export and --serve.\nUsage: orva", 2},
         {"--package-web '" + path("w9.rar") + "'",
          "ORVA 3D Studio: Cannot package to " + path("w9.rar") + ": the file name must end in .zip or .html."},
-        {"--package-web '" + path("no-folder/w13.zip") + "'", "ORVA 3D Studio: Web package failed: Cannot save "},
-        {"--package-web '" + path("w14.zip") + "' '" + missing + "'", "ORVA 3D Studio: Cannot open file"},
+        {"--package-web '" + path("no-folder/w13.zip") + "'", "ORVA 3D Studio: Web package failed: Could not save "},
+        {"--package-web '" + path("w14.zip") + "' '" + missing + "'", "ORVA 3D Studio: Could not read \"" + missing + "\": No such file or directory"},
     };
     for (const Case& c : cases) {
         const RunResult r = run(c.args);

@@ -102,7 +102,8 @@ TEST_F(ProgramRun, UnwritableScreenshotIsReportedButNotFatal) {
     const std::string shot = (dir / "missing-folder" / "shot.bmp").string();
     const RunResult r = run("--screenshot '" + shot + "' --frames 1");
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_NE(r.err.find("Screenshot failed: Cannot open file for writing: " + shot + "\n"), std::string::npos)
+    EXPECT_NE(r.err.find("Screenshot failed: Could not write \"" + shot + "\": No such file or directory\n"),
+              std::string::npos)
         << r.err;
     EXPECT_EQ(r.out.find("Screenshot written"), std::string::npos) << r.out;
 }

@@ -96,6 +96,13 @@ void EditorHarness::setUp(const HarnessOptions& options) {
 
     AppServices services = platformServices(&fileDialogs_);
     services.openUrl = [this](const std::string& url) { return openUrl && openUrl(url); };
+    services.showInFileManager = [this](const std::string& path, std::string* error) {
+        if (showInFileManager)
+            return showInFileManager(path, error);
+        if (error)
+            *error = "Show in File Manager is not available: no file manager in tests.";
+        return false;
+    };
     // Never the user's own preferences: a test gives a file of its own, or runs on the defaults.
     services.preferencesFile = [path = options.preferencesPath] { return path; };
     editor_ = std::make_unique<Editor>(std::move(services));

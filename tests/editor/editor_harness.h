@@ -97,6 +97,8 @@ public:
     // What the editor's "open in the browser" does: no browser ever starts from a test. Unset, the
     // browser cannot be opened; a test sets it to see the addresses and say whether it worked.
     std::function<bool(const std::string& url)> openUrl;
+    // What the editor's "Show in File Manager" does: unset, no file manager is there.
+    std::function<bool(const std::string& path, std::string* error)> showInFileManager;
 
     // [SECTION] Mouse and keyboard
     void moveMouse(ImVec2 pos);

@@ -13,6 +13,7 @@
 #include "io/file_utils.h"
 #include "io/preferences.h"
 #include "io/project.h"
+#include "support/permissions.h"
 #include "support/temp_dir.h"
 
 namespace orva::test {
@@ -133,8 +134,9 @@ TEST_F(OpenFiles, BadTargetsAreOneClearErrorAndChangeNothing) {
     EXPECT_NE(e().statusLine().errorDetail().find("holds no project.json"), std::string::npos);
     EXPECT_EQ(e().project().root, game);
 
-    // A folder that cannot be listed (only meaningful when permissions apply, not as root).
-    if (geteuid() != 0) {
+    // A folder that cannot be listed (where permissions apply: as root, once it gives up the
+    // capabilities that override them).
+    if (PermissionsApply permissions; permissions.active()) {
         fs::create_directories(dir / "Locked");
         fs::permissions(dir / "Locked", fs::perms::none);
         e().openAnyPath(path("Locked"));

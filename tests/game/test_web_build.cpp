@@ -310,13 +310,12 @@ TEST_F(WebBuild, FolderThatCannotBeCreated) {
     const std::string folder = path("taken");
     std::string error;
     EXPECT_FALSE(buildWebGame(scene, folder, {}, nullptr, &error));
-    EXPECT_EQ(error.rfind("Cannot create the build folder " + folder + ": ", 0), 0u) << error;
-    EXPECT_GT(error.size(), ("Cannot create the build folder " + folder + ": ").size());
+    EXPECT_EQ(error, "Could not create the build folder \"" + folder + "\": Not a directory");
     EXPECT_EQ(readText(folder), "x");
 
     const std::string below = path("taken/sub");
     EXPECT_FALSE(buildWebGame(scene, below, {}, nullptr, &error));
-    EXPECT_EQ(error.rfind("Cannot create the build folder " + below + ": ", 0), 0u) << error;
+    EXPECT_EQ(error, "Could not create the build folder \"" + below + "\": Not a directory");
 }
 
 // A runtime sub-folder blocked by a file: the write's own message ends the build.

@@ -160,7 +160,8 @@ TEST_F(WebPackage, FailedWritesLeaveNoPartialFile) {
     EXPECT_FALSE(packageWebGame(scene, path("game.tar"), {}, nullptr, &error));
     EXPECT_EQ(error, "Cannot package to " + path("game.tar") + ": the file name must end in .zip or .html.");
     EXPECT_FALSE(packageWebGame(scene, path("missing/game.zip"), {}, nullptr, &error));
-    EXPECT_EQ(error, "Cannot save " + path("missing/game.zip") + ": the folder " + path("missing") + " does not exist.");
+    EXPECT_EQ(error, "Could not save \"" + path("missing/game.zip") + "\": the folder " + path("missing") +
+                         " does not exist");
     EXPECT_FALSE(fs::exists(path("missing")));
 
     // A disk that fills up mid-write: the temporary file is /dev/full, where every write fails.
@@ -169,8 +170,8 @@ TEST_F(WebPackage, FailedWritesLeaveNoPartialFile) {
             ASSERT_TRUE(orva::io::writeFileAtomic(path(name), "old", 3));
             fs::create_symlink("/dev/full", path(name) + ".tmp");
             EXPECT_FALSE(packageWebGame(scene, path(name), {}, nullptr, &error)) << name;
-            EXPECT_EQ(error, "Could not save the web package (Failed to write file: " + path(name) +
-                                 "). The disk may be full or the folder read-only; no partial file was left.");
+            EXPECT_EQ(error, "Could not write \"" + path(name) +
+                                 "\": No space left on device (no partial package was left).");
             EXPECT_EQ(readText(path(name)), "old") << "the earlier file stays as it was";
             EXPECT_FALSE(fs::exists(fs::symlink_status(path(name) + ".tmp")));
         }
@@ -190,7 +191,8 @@ TEST_F(WebPackage, FailedWritesLeaveNoPartialFile) {
     }
     const std::string target = (readOnly / "game.zip").string();
     EXPECT_FALSE(packageWebGame(scene, target, {}, nullptr, &error));
-    EXPECT_EQ(error, "Cannot save " + target + ": the folder " + readOnly.string() + " is read-only.");
+    EXPECT_EQ(error, "Could not save \"" + target + "\": " +
+                         (mounted ? "Read-only file system" : "Permission denied"));
     EXPECT_TRUE(fs::is_empty(readOnly));
     if (mounted)
         ::umount(readOnly.c_str());

@@ -1,20 +1,24 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "io/file_utils.h"
+#include "support/permissions.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 using orva::io::ensureExtension;
+using orva::io::fileError;
 using orva::io::fileName;
 using orva::io::fileStem;
 using orva::io::lowerExtension;
 using orva::io::readFile;
 using orva::io::replaceExtension;
+using orva::io::setWriteFaultForTesting;
 using orva::io::writeFileAtomic;
 
 namespace {
@@ -53,7 +57,7 @@ TEST_F(FileUtils, WriteIntoAMissingFolderFailsWithTheDestinationInTheMessage) {
     const std::string p = path("no/such/folder/out.bmp");
     std::string error;
     EXPECT_FALSE(writeFileAtomic(p, "x", 1, &error));
-    EXPECT_EQ(error, "Cannot open file for writing: " + p);
+    EXPECT_EQ(error, "Could not write \"" + p + "\": No such file or directory");
     EXPECT_FALSE(writeFileAtomic(p, "x", 1)); // no error string: still just false
 }
 
@@ -65,7 +69,7 @@ TEST_F(FileUtils, FailedReplaceKeepsTheOldTargetAndRemovesTheTemporary) {
     ASSERT_TRUE(writeFileAtomic(keep.string(), "old", 3));
     std::string error;
     EXPECT_FALSE(writeFileAtomic(p, "new", 3, &error));
-    EXPECT_EQ(error.rfind("Failed to replace " + p + ": ", 0), 0u) << error;
+    EXPECT_EQ(error, "Could not replace \"" + p + "\": Is a directory");
     EXPECT_EQ(contents(keep.string()), "old");
     EXPECT_FALSE(fs::exists(p + ".tmp"));
 }
@@ -78,19 +82,48 @@ TEST_F(FileUtils, WriteFailureReportsAndLeavesNoTemporary) {
     fs::create_symlink("/dev/full", p + ".tmp");
     std::string error;
     EXPECT_FALSE(writeFileAtomic(p, "data", 4, &error));
-    EXPECT_EQ(error, "Failed to write file: " + p);
+    EXPECT_EQ(error, "Could not write \"" + p + "\": No space left on device");
     EXPECT_FALSE(fs::exists(fs::symlink_status(p + ".tmp")));
     EXPECT_FALSE(fs::exists(p));
 }
 
-TEST_F(FileUtils, ReadErrors) {
-    std::string out = "unchanged?", error;
-    const std::string missing = path("missing.orva");
-    EXPECT_FALSE(readFile(missing, out, &error));
-    EXPECT_EQ(error, "Cannot open file for reading: " + missing);
-    // A folder opens on Linux but is not a file.
-    EXPECT_FALSE(readFile(dir.string(), out, &error));
-    EXPECT_EQ(error, "Cannot open file for reading: " + dir.string());
+// Each failure names the file and the system's reason.
+TEST_F(FileUtils, ReadErrorsNameTheSystemsReason) {
+    ASSERT_TRUE(writeFileAtomic(path("plain"), "x", 1));
+    const struct {
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {path("missing.orva"), "No such file or directory"},
+        {dir.string(), "Is a directory"}, // a folder opens on Linux but is not a file
+        {path("plain/project.json"), "Not a directory"},
+    };
+    for (const auto& c : cases) {
+        std::string out = "unchanged?", error;
+        EXPECT_FALSE(readFile(c.path, out, &error));
+        EXPECT_EQ(error, "Could not read \"" + c.path + "\": " + c.reason);
+    }
+}
+
+TEST(FileErrorWording, ReadsTheSameForEveryOperation) {
+    EXPECT_EQ(fileError("save", "x.orva", EACCES), "Could not save \"x.orva\": Permission denied");
+    EXPECT_EQ(fileError("write", "x.glb", std::make_error_code(std::errc::no_space_on_device)),
+              "Could not write \"x.glb\": No space left on device");
+    EXPECT_EQ(fileError("move", "a.orva", "Read-only file system", " to the trash"),
+              "Could not move \"a.orva\" to the trash: Read-only file system");
+}
+
+// The fault hook stands for a full disk: the message says so and the old file stays.
+TEST_F(FileUtils, InjectedWriteFaultReadsAsAFullDisk) {
+    const std::string p = path("scene.orva");
+    ASSERT_TRUE(writeFileAtomic(p, "old", 3));
+    setWriteFaultForTesting([&](const std::string& target) { return target == p; });
+    std::string error;
+    const bool written = writeFileAtomic(p, "new", 3, &error);
+    setWriteFaultForTesting({});
+    EXPECT_FALSE(written);
+    EXPECT_EQ(error, "Could not write \"" + p + "\": No space left on device");
+    EXPECT_EQ(contents(p), "old");
 }
 
 TEST_F(FileUtils, ReadsFilesWhoseSizeIsNotKnownUpFront) {
@@ -102,8 +135,9 @@ TEST_F(FileUtils, ReadsFilesWhoseSizeIsNotKnownUpFront) {
 
 // Read-only folders: the temporary file cannot be made, the old file stays as it was.
 TEST_F(FileUtils, WriteIntoAReadOnlyFolderKeepsTheOldFile) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permission checks do not apply to root";
+    orva::test::PermissionsApply permissions;
+    if (!permissions.active())
+        GTEST_SKIP() << "permission checks do not apply to this process";
     const std::string p = path("scene.orva");
     ASSERT_TRUE(writeFileAtomic(p, "old", 3));
     ::chmod(dir.c_str(), 0555);
@@ -111,7 +145,7 @@ TEST_F(FileUtils, WriteIntoAReadOnlyFolderKeepsTheOldFile) {
     const bool written = writeFileAtomic(p, "new", 3, &error);
     ::chmod(dir.c_str(), 0755);
     EXPECT_FALSE(written);
-    EXPECT_EQ(error, "Cannot open file for writing: " + p);
+    EXPECT_EQ(error, "Could not write \"" + p + "\": Permission denied");
     EXPECT_EQ(contents(p), "old");
     EXPECT_FALSE(fs::exists(p + ".tmp"));
 }

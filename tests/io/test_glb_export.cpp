@@ -620,7 +620,7 @@ TEST_F(GlbExport, NothingChosenFailsAndWritesNothing) {
     std::string error;
     const std::string target = path("no-such-folder/out.glb");
     EXPECT_FALSE(exportGlb(withCube, target, {}, &error));
-    EXPECT_EQ(error, "Cannot open file for writing: " + target);
+    EXPECT_EQ(error, "Could not write \"" + target + "\": No such file or directory");
 }
 
 // Views of odd lengths: each view still starts on a multiple of 4, the JSON pads with spaces and

@@ -272,7 +272,7 @@ TEST_F(LoadTextureFile, ReadsAFileAndPrefixesConversionErrorsWithItsName) {
 
     const std::string missing = path("missing.png");
     EXPECT_EQ(orva::io::loadTextureFile(missing, &error), nullptr);
-    EXPECT_EQ(error, "Cannot open file for reading: " + missing);
+    EXPECT_EQ(error, "Could not read \"" + missing + "\": No such file or directory");
 }
 
 TEST(CheckerTexture, PixelsAndOrientationMarker) {

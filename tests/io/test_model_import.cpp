@@ -476,7 +476,6 @@ TEST_F(ModelImport, BrokenFilesFailWithOneClearMessage) {
         path("zero.fbx"),
         path("garbage.fbx"),
         path("faces.obj"),
-        path("missing.obj"),
     };
     for (const std::string& file : cases) {
         Scene scene = sceneWithContent();
@@ -487,6 +486,12 @@ TEST_F(ModelImport, BrokenFilesFailWithOneClearMessage) {
         EXPECT_EQ(error.back(), '.') << error;
         expectUnchanged(scene);
     }
+    // A file that cannot be opened names the system's reason.
+    Scene scene = sceneWithContent();
+    std::string error;
+    EXPECT_FALSE(importModel(scene, path("missing.obj"), nullptr, &error));
+    EXPECT_EQ(error, "Could not read \"" + path("missing.obj") + "\": No such file or directory");
+    expectUnchanged(scene);
 }
 
 // This build of the library aborts the process when one of its internal checks fails; such a file

@@ -536,6 +536,6 @@ TEST_F(ObjExport, WriteFailureReportsTheFileWritersMessage) {
     std::string error;
     int32_t count = -1;
     EXPECT_FALSE(exportObj(scene, target, {}, &error, &count));
-    EXPECT_EQ(error, "Cannot open file for writing: " + target);
+    EXPECT_EQ(error, "Could not write \"" + target + "\": No such file or directory");
     EXPECT_EQ(count, -1);
 }

@@ -134,7 +134,9 @@ TEST_F(ProjectTest, CreateWhoseManifestCannotBeWrittenKeepsTheOpenProject) {
     Project project = first;
     std::string error;
     EXPECT_FALSE(project.create(folder.string(), &error));
-    EXPECT_EQ(error, "Cannot open file for writing: " + (fs::weakly_canonical(folder) / "project.json").string());
+    EXPECT_EQ(error.rfind("Could not write \"" + (fs::weakly_canonical(folder) / "project.json").string() + "\": ", 0),
+              0u)
+        << error;
     expectSame(project, first);
     EXPECT_FALSE(fs::exists(folder / "project.json"));
 }
@@ -186,7 +188,7 @@ TEST_F(ProjectTest, AddSceneFailuresLeaveTheProjectAsItWas) {
     const std::string manifest = contents(fs::path(project.root) / "project.json");
     blockManifestWrites(project.root);
     EXPECT_FALSE(project.addScene("Level", newPath, &error));
-    EXPECT_EQ(error, "Cannot open file for writing: " + project.root + "/project.json");
+    EXPECT_EQ(error.rfind("Could not write \"" + project.root + "/project.json\": ", 0), 0u) << error;
     EXPECT_EQ(newPath, "untouched");
     expectSame(project, before);
     EXPECT_EQ(contents(fs::path(project.root) / "project.json"), manifest);
@@ -292,8 +294,8 @@ TEST_F(ProjectTest, MalformedManifestsGiveOneClearMessageAndChangeNothing) {
          invalid + "type_error", true},
         {"{\"format\": \"ORVA\", \"scenes\": [\"Scenes/Main.orva\"]}", notProject, false},
         {"{\"scenes\": [\"Scenes/Main.orva\"]}", notProject, false},
-        {nullptr, "Cannot open file for reading: ", false},
-        {"<dir>", "Cannot open file for reading: ", false},
+        {nullptr, "Could not read ", false},
+        {"<dir>", "Could not read ", false},
     };
     const Project first = makeProject();
     for (const Case& c : cases) {
@@ -302,7 +304,8 @@ TEST_F(ProjectTest, MalformedManifestsGiveOneClearMessageAndChangeNothing) {
         fs::create_directories(folder);
         std::string expected = c.expected;
         if (!c.text || std::string(c.text) == "<dir>") {
-            expected += (folder / "project.json").string();
+            expected += "\"" + (folder / "project.json").string() + "\": " +
+                        (c.text ? "Is a directory" : "No such file or directory");
             if (c.text)
                 fs::create_directories(folder / "project.json");
         } else {
@@ -341,7 +344,7 @@ TEST_F(ProjectTest, SetActiveSceneSwitchesOnlyToListedScenes) {
 
     blockManifestWrites(project.root);
     EXPECT_FALSE(project.setActiveScene(newPath, &error));
-    EXPECT_EQ(error, "Cannot open file for writing: " + project.root + "/project.json");
+    EXPECT_EQ(error.rfind("Could not write \"" + project.root + "/project.json\": ", 0), 0u) << error;
     EXPECT_EQ(project.activeScene, "Scenes/Main.orva");
 
     Project closed;
@@ -427,7 +430,7 @@ TEST_F(ProjectTest, RenameSceneRefusalsLeaveDiskAndProjectAlone) {
         {"Scenes/Loose.orva", "Intro", "Scene is not part of this project."},
         {"Main.orva", "Intro", "Scene is not part of this project."},
         {"../elsewhere.orva", "Intro", "Scene is not part of this project."},
-        {"Scenes/Level.orva", "Intro", "Could not rename scene: No such file or directory"},
+        {"Scenes/Level.orva", "Intro", "Could not rename \"{scene}\": No such file or directory"},
         {"Scenes/" + std::string(300, 'x') + "/Main.orva", "Intro", "Could not resolve scene path: File name too long"},
     };
     Project project = makeProject();
@@ -443,7 +446,10 @@ TEST_F(ProjectTest, RenameSceneRefusalsLeaveDiskAndProjectAlone) {
         SCOPED_TRACE(c.scene + " -> " + c.newName);
         std::string out = "untouched", error;
         EXPECT_FALSE(project.renameScene(scenePath(project, c.scene).string(), c.newName, out, &error));
-        EXPECT_EQ(error, c.expected);
+        std::string expected = c.expected;
+        if (const size_t at = expected.find("{scene}"); at != std::string::npos)
+            expected.replace(at, 7, scenePath(project, c.scene).string());
+        EXPECT_EQ(error, expected);
         EXPECT_EQ(out, "untouched");
         expectSame(project, before);
     }
@@ -468,7 +474,7 @@ TEST_F(ProjectTest, RenameSceneRollsBackWhenTheManifestCannotBeWritten) {
 
     std::string newPath = "untouched", error;
     EXPECT_FALSE(project.renameScene(scenePath(project, "Scenes/Main.orva").string(), "Intro", newPath, &error));
-    EXPECT_EQ(error, "Cannot open file for writing: " + manifestPath.string());
+    EXPECT_EQ(error.rfind("Could not write \"" + manifestPath.string() + "\": ", 0), 0u) << error;
     EXPECT_EQ(newPath, "untouched");
     expectSame(project, before);
     EXPECT_EQ(contents(scenePath(project, "Scenes/Main.orva")), "{}");

@@ -2,9 +2,12 @@
 
 #include "document/document.h"
 #include "io/file_utils.h"
+#include "support/permissions.h"
 #include "support/temp_dir.h"
 
+#include <cstring>
 #include <filesystem>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -77,18 +80,22 @@ TEST_F(SceneBackupFiles, AFailedSaveLeavesSceneAndBackupAlone) {
     struct Case {
         const char* what;
         std::function<void()> arrange, restore;
+        const char* reason; // the system's words the message ends with
     };
     const Case cases[] = {
         {"full disk on the scene file",
          [&] { io::setWriteFaultForTesting([&](const std::string& p) { return p == scene; }); },
-         [] { io::setWriteFaultForTesting({}); }},
+         [] { io::setWriteFaultForTesting({}); }, "No space left on device"},
         {"full disk on every file", [] { io::setWriteFaultForTesting([](const std::string&) { return true; }); },
-         [] { io::setWriteFaultForTesting({}); }},
-        {"read-only folder", [&] { ::chmod(dir.c_str(), 0555); }, [&] { ::chmod(dir.c_str(), 0755); }},
+         [] { io::setWriteFaultForTesting({}); }, "No space left on device"},
+        {"read-only folder", [&] { ::chmod(dir.c_str(), 0555); }, [&] { ::chmod(dir.c_str(), 0755); },
+         "Permission denied"},
     };
     for (const Case& c : cases) {
-        if (std::string(c.what) == "read-only folder" && ::geteuid() == 0)
-            continue; // root writes anywhere: only the injected faults apply
+        // Root writes anywhere unless it gives up the capabilities that let it.
+        std::optional<test::PermissionsApply> permissions;
+        if (std::string(c.what) == "read-only folder" && !permissions.emplace().active())
+            continue;
         SCOPED_TRACE(c.what);
         c.arrange();
         std::string error;
@@ -97,6 +104,8 @@ TEST_F(SceneBackupFiles, AFailedSaveLeavesSceneAndBackupAlone) {
         EXPECT_FALSE(saved);
         EXPECT_FALSE(error.empty());
         EXPECT_EQ(error.find('\n'), std::string::npos) << "one sentence: " << error;
+        EXPECT_EQ(error.rfind("Could not write \"", 0), 0u) << error;
+        EXPECT_EQ(error.substr(error.size() - std::strlen(c.reason)), c.reason) << error;
         EXPECT_TRUE(doc.dirty);
         EXPECT_EQ(contentOf(scene), sceneBytes);
         EXPECT_EQ(contentOf(scene + ".bak"), backupBytes);

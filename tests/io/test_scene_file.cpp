@@ -240,8 +240,25 @@ TEST_F(SceneFileDisk, ProjectSaveStopsWhenATextureCannotBeWritten) {
     const std::string file = (project / "Scenes" / "level.orva").string();
     std::string error;
     EXPECT_FALSE(saveOrvaProject(file, goldenScene(), goldenView(), &error));
-    EXPECT_EQ(error.rfind("Cannot open file for writing: ", 0), 0u) << error;
+    EXPECT_EQ(error.rfind("Could not write \"" + (project / "Assets" / "Textures").string(), 0), 0u) << error;
+    EXPECT_NE(error.find("\": No such file or directory"), std::string::npos) << error;
     EXPECT_FALSE(fs::exists(file)) << "the scene file is not written";
+}
+
+// A project texture whose file is gone (or cannot be read): the warning gives the system's reason,
+// not a complaint about the image.
+TEST_F(SceneFileDisk, AMissingProjectTextureFileSaysWhy) {
+    const fs::path project = makeProject("Game");
+    const std::string text = R"({"format": "ORVA", "formatVersion": {"major": 1, "minor": 3},
+        "textures": [{"name": "gone", "path": "../Assets/Textures/gone.png"}]})";
+    ProjectData data;
+    std::string error;
+    std::vector<std::string> warnings;
+    ASSERT_TRUE(deserializeOrvaProject(text, data, &error, &warnings, (project / "Scenes").string())) << error;
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].rfind("Texture \"gone\" could not be read: Could not read \"", 0), 0u) << warnings[0];
+    EXPECT_NE(warnings[0].find("gone.png\": No such file or directory"), std::string::npos) << warnings[0];
+    EXPECT_TRUE(data.scene.textures.empty());
 }
 
 // Paths that leave the project folder are never read, even when the file exists, also through a
@@ -553,7 +570,7 @@ TEST_F(SceneFileDisk, LoadPassesTheFileErrorThrough) {
     ProjectData data;
     std::string error;
     EXPECT_FALSE(loadOrvaProject(path("missing.orva"), data, &error));
-    EXPECT_EQ(error, "Cannot open file for reading: " + path("missing.orva"));
+    EXPECT_EQ(error, "Could not read \"" + path("missing.orva") + "\": No such file or directory");
 }
 
 } // namespace
