@@ -14,8 +14,9 @@
 // memory, so a page reloaded a hundred times costs one compression.
 namespace orva::game {
 
-// The gzip stream (RFC 1952) of `bytes` at zlib's default level. Empty only when zlib fails.
-std::string gzipCompress(std::string_view bytes);
+// The gzip stream (RFC 1952) of `bytes` at zlib `level` (1 fastest .. 9 smallest; -1 zlib's
+// default, 6). Empty only when zlib fails.
+std::string gzipCompress(std::string_view bytes, int level = -1);
 
 // The compressed copies of served files, keyed by path and told apart by version (size and
 // modification time), so a rebuilt file is compressed again on its next request. Safe to use

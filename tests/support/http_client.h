@@ -69,4 +69,7 @@ bool waitFor(Condition done, double seconds) {
 }
 
 
+// The bytes a gzip stream holds; a text in parentheses naming the fault when it is no whole stream.
+std::string gunzip(const std::string& bytes);
+
 } // namespace orva::test
