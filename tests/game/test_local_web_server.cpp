@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "game/gzip_cache.h"
 #include "game/http.h"
 #include "game/local_web_server.h"
 #include "io/file_utils.h"
@@ -652,7 +653,9 @@ TEST_F(LocalWebServerTest, AnswersRangeRequestsWithThePartAskedFor) {
 }
 
 // The server answers a page request at once while many connections sit idle mid-request and
-// large files trickle out to slow clients: nothing holds up anybody else.
+// large files trickle out to slow clients, some of them gzip-compressed: nothing holds up anybody
+// else, and a large text's first gzip answer comes from the build's copy, so no server thread is
+// busy compressing it meanwhile.
 TEST_F(LocalWebServerTest, AnswersAtOnceWhileIdleAndSlowClientsAreConnected) {
     // 50 MB, written as a sparse file so the test does not write that much to disk.
     {
@@ -660,6 +663,14 @@ TEST_F(LocalWebServerTest, AnswersAtOnceWhileIdleAndSlowClientsAreConnected) {
         put(large, "");
         fs::resize_file(large, 50u * 1000 * 1000);
     }
+    // 12 MB of text (small enough for the server to compress itself if it had to) and its copy.
+    std::string level;
+    for (int i = 0; level.size() < 12u * 1000 * 1000; ++i)
+        level += "{\"object\":" + std::to_string(i) + ",\"position\":[" + std::to_string(i % 977) + ",0,1]},\n";
+    put(site + "/level.json", level);
+    const std::string levelGzip = orva::game::gzipCompress(level);
+    ASSERT_GT(levelGzip.size(), 1000u * 1000) << "more than the readers can take in the test's time";
+    put(site + "/level.json.gz", levelGzip);
     LocalWebServer server;
     const int port = startServer(server, site);
     ASSERT_GT(port, 0);
@@ -672,8 +683,10 @@ TEST_F(LocalWebServerTest, AnswersAtOnceWhileIdleAndSlowClientsAreConnected) {
         idle.push_back(fd);
     }
     std::vector<std::unique_ptr<SlowReader>> readers;
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
         readers.push_back(std::make_unique<SlowReader>(port, "/large.glb", 100 * 1000));
+        readers.push_back(std::make_unique<SlowReader>(port, "/level.json", 100 * 1000, "Accept-Encoding: gzip\r\n"));
+    }
     ASSERT_TRUE(waitFor([&] {
         return std::all_of(readers.begin(), readers.end(), [](const auto& r) { return r->received() > 0; });
     }, 5.0)) << "the slow downloads did not start";
@@ -684,9 +697,10 @@ TEST_F(LocalWebServerTest, AnswersAtOnceWhileIdleAndSlowClientsAreConnected) {
     EXPECT_EQ(page.status, 200);
     EXPECT_EQ(page.body, "<html>home</html>");
     EXPECT_LT(seconds, 0.5) << "index.html took " << seconds << " s";
-    // The downloads go on meanwhile (less than 10 s worth of data, so none is finished).
+    // The downloads go on meanwhile (less than 10 s worth of data, 1 MB, so none is finished).
     for (const auto& reader : readers)
-        EXPECT_LT(reader->received(), 50u * 1000 * 1000);
+        EXPECT_LT(reader->received(), 1000u * 1000);
+    EXPECT_EQ(server.gzipCompressions(), 0u);
 
     for (int fd : idle)
         close(fd);

@@ -121,14 +121,14 @@ std::string getRequest(const std::string& target, const std::string& headers) {
 }
 
 
-SlowReader::SlowReader(int port, const std::string& target, size_t bytesPerSecond) {
+SlowReader::SlowReader(int port, const std::string& target, size_t bytesPerSecond, const std::string& headers) {
     fd_ = connectTo(port);
     if (fd_ < 0)
         return;
     // A small receive buffer, so the server, not the kernel, holds the rest of the file.
     int buffer = 32768;
     setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer);
-    sendText(fd_, getRequest(target));
+    sendText(fd_, getRequest(target, headers));
     thread_ = std::thread([this, bytesPerSecond] {
         const size_t piece = bytesPerSecond / 10;
         std::vector<char> chunk(piece);

@@ -43,7 +43,8 @@ std::string getRequest(const std::string& target, const std::string& headers = "
 // A client that downloads `target` at `bytesPerSecond` on a thread of its own, until destroyed.
 class SlowReader {
 public:
-    SlowReader(int port, const std::string& target, size_t bytesPerSecond);
+    // `headers`: extra request header lines, each ending in CR LF.
+    SlowReader(int port, const std::string& target, size_t bytesPerSecond, const std::string& headers = "");
     ~SlowReader();
     SlowReader(const SlowReader&) = delete;
     SlowReader& operator=(const SlowReader&) = delete;
