@@ -468,6 +468,53 @@ TEST_F(LocalWebServerTest, SendsGzipOnlyToBrowsersThatTakeIt) {
     EXPECT_EQ(head.body, "");
 }
 
+// A large text without a gzip copy (served from a folder that is no web build) is compressed on a
+// thread of the cache's own: until it is ready, browsers get the file as it is, at once, and the
+// server's threads stay free for everybody else.
+TEST_F(LocalWebServerTest, CompressesLargeFilesAwayFromTheRequests) {
+    std::vector<std::string> texts;
+    for (int f = 0; f < 4; ++f) {
+        std::string text;
+        for (int i = 0; text.size() < 3u * 1000 * 1000; ++i)
+            text += "const v" + std::to_string(f) + "_" + std::to_string(i) + " = [" + std::to_string(i % 613) + "];\n";
+        put(site + "/big" + std::to_string(f) + ".js", text);
+        texts.push_back(std::move(text));
+    }
+    LocalWebServer server;
+    const int port = startServer(server, site);
+    ASSERT_GT(port, 0);
+
+    // Four first requests at once: as many as the server has threads.
+    std::vector<int> asking;
+    for (int f = 0; f < 4; ++f) {
+        const int fd = connectTo(port);
+        ASSERT_GE(fd, 0);
+        ASSERT_TRUE(sendText(fd, getRequest("/big" + std::to_string(f) + ".js", "Accept-Encoding: gzip\r\n")));
+        asking.push_back(fd);
+    }
+    const auto before = std::chrono::steady_clock::now();
+    Response page = roundTrip(port, getRequest("/index.html"));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
+    EXPECT_EQ(page.status, 200);
+    EXPECT_LT(seconds, 0.5) << "index.html took " << seconds << " s";
+    for (int f = 0; f < 4; ++f) {
+        Response first = readResponse(asking[size_t(f)], false);
+        close(asking[size_t(f)]);
+        EXPECT_EQ(first.status, 200);
+        EXPECT_EQ(first.headers.count("Content-Encoding"), 0u) << "big" << f << ".js was compressed on the request";
+        EXPECT_TRUE(first.body == texts[size_t(f)]) << "received " << first.body.size() << " bytes";
+    }
+
+    ASSERT_TRUE(waitFor([&] { return server.gzipCompressions() == 4; }, 30.0))
+        << server.gzipCompressions() << " of 4 compressed";
+    for (int f = 0; f < 4; ++f) {
+        Response later = roundTrip(port, getRequest("/big" + std::to_string(f) + ".js", "Accept-Encoding: gzip\r\n"));
+        EXPECT_EQ(later.headers["Content-Encoding"], "gzip");
+        EXPECT_TRUE(gunzip(later.body) == texts[size_t(f)]) << "big" << f << ".js";
+    }
+    EXPECT_EQ(server.gzipCompressions(), 4u) << "each compressed once";
+}
+
 TEST_F(LocalWebServerTest, AnswersNotModifiedWhileTheFileIsUnchanged) {
     // Long enough to get smaller in gzip, so that both representations exist.
     put(site + "/game.json", "{\"title\":\"" + std::string(500, 'G') + "\"}");
