@@ -35,7 +35,8 @@ namespace {
 
 constexpr int kPortCount = 20;
 // Event-driven threads: each serves many connections, so a handful covers a room full of phones.
-// More than one, so that compressing a file on its first request holds up only some of them.
+// More than one, so that compressing a small file on its first request (large ones are compressed
+// on a thread of the gzip cache's own) holds up only some of them.
 constexpr unsigned kServerThreads = 4;
 
 // [SECTION] Sockets
