@@ -71,9 +71,14 @@ export async function comparePublishedLoad(browser, root, median) {
     const lines = [`published level, 2 M triangles and one texture, from navigation to the play call, ${rounds} interleaved rounds:`];
     variants.forEach((variant, i) => {
         const sorted = [...times[i]].sort((a, b) => a - b);
+        // The load of the machine changes from round to round more than between the variants of
+        // one round, so each round's difference to the plain build is the steadier comparison.
+        const paired = i === 0 ? '' : `, minus the plain build in the same round: median ${median(
+            times[i].map((t, round) => t - times[0][round])
+        ).toFixed(0)} ms`;
         lines.push(
             `  ${variant.name} (${variant.size}): median ${median(sorted).toFixed(0)} ms, ` +
-                `min ${sorted[0].toFixed(0)}, max ${sorted.at(-1).toFixed(0)} ` +
+                `min ${sorted[0].toFixed(0)}, max ${sorted.at(-1).toFixed(0)}${paired} ` +
                 `(runs: ${times[i].map((t) => t.toFixed(0)).join(', ')})`
         );
     });
