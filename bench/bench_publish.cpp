@@ -2,7 +2,7 @@
 // packaged as a zip, against today's plain GLB export of the same scene; and the default scene's
 // zip. Targets: the package's scene data at least 4 x smaller than the plain scene.glb, packaging
 // at most 2 x the plain export's time (both measured side by side in one benchmark), the default
-// zip at most 300 KB.
+// zip at most 300 KB. And the gzip copies a build writes beside its files, at each zlib level.
 #include <benchmark/benchmark.h>
 
 #include <ctime>
@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include "document/document.h"
+#include "game/gzip_cache.h"
+#include "game/http.h"
 #include "game/web_package.h"
 #include "grid_mesh.h"
 #include "io/glb_export.h"
@@ -92,3 +94,49 @@ void BM_PublishDefaultSceneZip(benchmark::State& state) {
 BENCHMARK(BM_PublishDefaultSceneZip)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// The gzip copies of the grid level's build (every file a server sends compressed, scene.glb above
+// all) at zlib level state.range(0), for the compressed build (state.range(1) = 1) or the plain
+// one: what each level costs a build and saves a download. CPU time is the measure on a shared
+// machine.
+void BM_PublishGzipCopies(benchmark::State& state) {
+    static const std::vector<orva::game::WebBuildFile> builds[2] = {
+        [] {
+            std::vector<orva::game::WebBuildFile> out;
+            orva::game::WebBuildOptions plain;
+            plain.compress = false;
+            orva::game::makeWebBuildFiles(texturedGrid(), plain, out);
+            return out;
+        }(),
+        [] {
+            std::vector<orva::game::WebBuildFile> out;
+            orva::game::makeWebBuildFiles(texturedGrid(), {}, out);
+            return out;
+        }(),
+    };
+    const std::vector<orva::game::WebBuildFile>& files = builds[state.range(1) ? 1 : 0];
+    const int level = int(state.range(0));
+    size_t raw = 0, compressed = 0, glbCompressed = 0;
+    for (auto _ : state) {
+        raw = compressed = 0;
+        for (const orva::game::WebBuildFile& file : files) {
+            if (!orva::game::isCompressibleType(orva::game::contentTypeForPath(file.path)))
+                continue;
+            const std::string gzip = orva::game::gzipCompress(
+                std::string_view(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size()), level);
+            raw += file.bytes.size();
+            compressed += gzip.size();
+            if (file.path == "scene.glb")
+                glbCompressed = gzip.size();
+        }
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(raw));
+    state.counters["raw_MB"] = double(raw) / 1e6;
+    state.counters["gzip_MB"] = double(compressed) / 1e6;
+    state.counters["glb_gzip_MB"] = double(glbCompressed) / 1e6;
+}
+BENCHMARK(BM_PublishGzipCopies)
+    ->ArgsProduct({{1, 6, 9}, {1, 0}})
+    ->ArgNames({"level", "compressed"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);

@@ -1,11 +1,13 @@
-// Writes the two builds of the publishing benchmark (bench/web/player_bench.mjs) into FOLDER:
+// Writes the levels of the publishing benchmark (bench/web/player_bench.mjs) into FOLDER:
 // FOLDER/plain, the web build as it was before compression (plain scene.glb, textures as they are),
-// and FOLDER/package, the content of the zip that --package-web writes. Both hold the 1001 x 1001
-// vertex grid (2 M triangles) with one texture, the scene of bench_publish.cpp.
+// FOLDER/package, the build folder with compression, and the two packages that --package-web
+// writes, FOLDER/level.zip and FOLDER/level.html. All hold the 1001 x 1001 vertex grid
+// (2 M triangles) with one texture, the scene of bench_publish.cpp.
 #include <cstdio>
 #include <string>
 
 #include "game/web_build.h"
+#include "game/web_package.h"
 #include "grid_mesh.h"
 #include "io/image.h"
 
@@ -27,6 +29,15 @@ int main(int argc, char** argv) {
         options.compress = compress;
         std::string error;
         if (!orva::game::buildWebGame(scene, folder + (compress ? "/package" : "/plain"), options, nullptr, &error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 1;
+        }
+    }
+    for (const char* name : {"/level.zip", "/level.html"}) {
+        orva::game::WebBuildOptions options;
+        options.title = "Grid";
+        std::string error;
+        if (!orva::game::packageWebGame(scene, folder + name, options, nullptr, &error)) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return 1;
         }

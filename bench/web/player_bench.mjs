@@ -8,8 +8,10 @@
 //     and 20 message volumes;
 //   - page load to the play call, and the collision structure's build, with one 1 M-triangle mesh;
 //   - with ORVA_EXE set (the orva program) and bench/publish_levels built (build/bench): page load
-//     to the play call of a 2 M-triangle textured level, packaged (compressed) against the plain
-//     build of before, both served by orva's local server in the same run.
+//     to the play call of a 2 M-triangle textured level, its plain build served by orva's local
+//     server against the compressed build folder (orva's server), the zip unpacked on a plain
+//     static server and the single page from file://, interleaved in the same run
+//     (publish_load.mjs; ORVA_PUBLISH_ROUNDS rounds, 7 by default).
 // Chromium's clock is coarse (0.1 ms), so update times are measured over batches of 50 frames.
 import fs from 'node:fs';
 import os from 'node:os';

@@ -1,16 +1,25 @@
 // Page load of a published level against the plain build of the same scene (player_bench.mjs
-// runs it). bench/publish_levels writes both builds of the 1001 x 1001 vertex grid with one
-// texture; orva --serve (the local server, ORVA_EXE) serves them, and each is loaded in turn,
-// seven times, from navigation to the play call.
+// runs it). bench/publish_levels writes the 1001 x 1001 vertex grid with one texture as the plain
+// build of before, the compressed build folder, the zip and the single page. Each is loaded in
+// turn, from navigation to the play call, the way a player gets it:
+//   - plain build and compressed build folder, served by orva --serve (the local server, ORVA_EXE);
+//   - the zip, unpacked and served by a plain static server that is not ours (no gzip);
+//   - the single page, opened from disk as a file:// URL.
+// The machine is shared with other work, so the variants are interleaved (each round starts with
+// the next one) and every round sees the same load; medians and the spread are reported.
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
+import { pathToFileURL } from 'node:url';
 
 import { waitForReady } from '../../tests/web/support/browser.mjs';
 import { repoRoot } from '../../tests/web/support/build-folder.mjs';
 import { orvaExe, serveWithOrva } from '../../tests/web/support/orva-program.mjs';
+import { serveFolder } from '../../tests/web/support/server.mjs';
+import { readZip, unpackZip } from '../../tests/web/support/zip.mjs';
 
 const levelsTool = process.env.ORVA_PUBLISH_LEVELS || path.join(repoRoot, 'build', 'bench', 'bench', 'orva_publish_levels');
+const rounds = Number(process.env.ORVA_PUBLISH_ROUNDS || 7);
 
 async function loadTime(browser, url) {
     const page = await browser.newPage({ viewport: { width: 640, height: 360 } });
@@ -36,20 +45,57 @@ export async function comparePublishedLoad(browser, root, median) {
     const folder = path.join(root, 'published');
     const made = spawnSync(levelsTool, [folder], { encoding: 'utf8', timeout: 600000 });
     if (made.status !== 0) throw new Error(`orva_publish_levels failed: ${made.stderr}`);
-    const size = (name) => fs.statSync(path.join(folder, name, 'scene.glb')).size / 1e6;
-    const server = await serveWithOrva(folder);
-    const times = { plain: [], package: [] };
+    unpackZip(readZip(fs.readFileSync(path.join(folder, 'level.zip'))), path.join(folder, 'zip'));
+    const megabytes = (file) => (fs.statSync(path.join(folder, file)).size / 1e6).toFixed(1);
+
+    const orva = await serveWithOrva(folder);
+    const plainServer = await serveFolder(folder);
+    const variants = [
+        { name: 'plain build, orva server', url: orva.url + 'plain/', size: `scene.glb ${megabytes('plain/scene.glb')} MB` },
+        { name: 'build folder, orva server', url: orva.url + 'package/', size: `scene.glb ${megabytes('package/scene.glb')} MB` },
+        { name: 'zip unpacked, static server', url: plainServer.url + 'zip/', size: `zip ${megabytes('level.zip')} MB` },
+        { name: 'single page, file://', url: pathToFileURL(path.join(folder, 'level.html')).href, size: `${megabytes('level.html')} MB` },
+    ];
+    const times = variants.map(() => []);
     try {
-        for (let run = 0; run < 7; run++) {
-            for (const name of ['plain', 'package']) times[name].push(await loadTime(browser, server.url + name + '/'));
+        for (let round = 0; round < rounds; round++) {
+            for (let k = 0; k < variants.length; k++) {
+                const i = (round + k) % variants.length;
+                times[i].push(await loadTime(browser, variants[i].url));
+            }
         }
     } finally {
-        await server.close();
+        await orva.close();
+        await plainServer.close();
     }
-    return [
-        `published level, 2 M triangles and one texture, served by orva: plain build (scene.glb ${size('plain').toFixed(1)} MB) ` +
-            `median ${median(times.plain).toFixed(0)} ms, package (scene.glb ${size('package').toFixed(1)} MB) ` +
-            `median ${median(times.package).toFixed(0)} ms from navigation to the play call ` +
-            `(runs: ${times.plain.map((t) => t.toFixed(0)).join(', ')} / ${times.package.map((t) => t.toFixed(0)).join(', ')})`,
-    ];
+    const lines = [`published level, 2 M triangles and one texture, from navigation to the play call, ${rounds} interleaved rounds:`];
+    variants.forEach((variant, i) => {
+        const sorted = [...times[i]].sort((a, b) => a - b);
+        // The load of the machine changes from round to round more than between the variants of
+        // one round, so each round's difference to the plain build is the steadier comparison.
+        const paired = i === 0 ? '' : `, minus the plain build in the same round: median ${median(
+            times[i].map((t, round) => t - times[0][round])
+        ).toFixed(0)} ms`;
+        lines.push(
+            `  ${variant.name} (${variant.size}): median ${median(sorted).toFixed(0)} ms, ` +
+                `min ${sorted[0].toFixed(0)}, max ${sorted.at(-1).toFixed(0)}${paired} ` +
+                `(runs: ${times[i].map((t) => t.toFixed(0)).join(', ')})`
+        );
+    });
+    return lines;
+}
+
+// Run alone: `ORVA_EXE=build/debug/src/orva node bench/web/publish_load.mjs`.
+if (process.argv[1] && import.meta.url === pathToFileURL(path.resolve(process.argv[1])).href) {
+    const { launchBrowser } = await import('../../tests/web/support/browser.mjs');
+    const os = await import('node:os');
+    const root = fs.mkdtempSync(path.join(os.tmpdir(), 'orva-publish-bench-'));
+    const browser = await launchBrowser();
+    const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+    try {
+        console.log((await comparePublishedLoad(browser, root, median)).join('\n'));
+    } finally {
+        await browser.close();
+        fs.rmSync(root, { recursive: true, force: true });
+    }
 }

@@ -1,16 +1,19 @@
 #include "game/gzip_cache.h"
 
 #include <cerrno>
+#include <system_error>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
 namespace orva::game {
 
-std::string gzipCompress(std::string_view bytes) {
+std::string gzipCompress(std::string_view bytes, int level) {
     z_stream stream{};
     // 15 window bits plus 16: a gzip header and trailer instead of zlib's.
-    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    if (deflateInit2(&stream, level, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         return {};
     std::string out(deflateBound(&stream, uLong(bytes.size())), '\0');
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
@@ -48,6 +51,32 @@ bool sameVersion(const FileVersion& a, const FileVersion& b) {
 
 } // namespace
 
+namespace {
+
+// The gzip bytes of `size` bytes read from `fd`; null when they cannot be read or do not get smaller.
+std::shared_ptr<const std::string> compressFile(int fd, uint64_t size) {
+    std::string bytes;
+    if (!readWhole(fd, size, bytes))
+        return nullptr;
+    std::string compressed = gzipCompress(bytes);
+    if (compressed.empty() || compressed.size() >= bytes.size())
+        return nullptr;
+    return std::make_shared<const std::string>(std::move(compressed));
+}
+
+} // namespace
+
+GzipCache::~GzipCache() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+        queue_.clear();
+    }
+    wake_.notify_all();
+    if (worker_.joinable())
+        worker_.join();
+}
+
 std::shared_ptr<const std::string> GzipCache::get(const std::string& path, const FileVersion& version, int fd) {
     if (version.size > kMaxFileBytes)
         return nullptr;
@@ -56,18 +85,62 @@ std::shared_ptr<const std::string> GzipCache::get(const std::string& path, const
         const auto found = entries_.find(path);
         if (found != entries_.end() && sameVersion(found->second.version, version))
             return found->second.gzip;
+        if (version.size > kInlineBytes) {
+            if (queued_.insert(path).second) {
+                queue_.push_back(Job{path, version});
+                if (!worker_.joinable()) {
+                    try {
+                        worker_ = std::thread(&GzipCache::compressQueued, this);
+                    } catch (const std::system_error&) {
+                        // No thread to be had: the file is simply sent as it is.
+                        queue_.clear();
+                        queued_.clear();
+                    }
+                }
+                wake_.notify_one();
+            }
+            return nullptr;
+        }
     }
 
     // Compressed outside the lock: other threads keep serving meanwhile. Two requests for the same
     // new file may both compress it; the second copy simply replaces the first.
-    std::string bytes;
-    if (!readWhole(fd, version.size, bytes))
-        return nullptr;
-    std::string compressed = gzipCompress(bytes);
-    std::shared_ptr<const std::string> gzip;
-    if (!compressed.empty() && compressed.size() < bytes.size())
-        gzip = std::make_shared<const std::string>(std::move(compressed));
+    std::shared_ptr<const std::string> gzip = compressFile(fd, version.size);
+    store(path, version, gzip);
+    return gzip;
+}
 
+void GzipCache::compressQueued() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (true) {
+        wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+        if (stopping_)
+            return;
+        const Job job = std::move(queue_.front());
+        queue_.pop_front();
+        lock.unlock();
+        // The file as it is now; a rebuild since the request makes it another version, compressed
+        // when that one is asked for.
+        std::shared_ptr<const std::string> gzip;
+        bool current = false;
+        const int fd = ::open(job.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        struct stat info {};
+        if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+            sameVersion(job.version, FileVersion{uint64_t(info.st_size),
+                                                 int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec})) {
+            current = true;
+            gzip = compressFile(fd, job.version.size);
+        }
+        if (fd >= 0)
+            ::close(fd);
+        if (current)
+            store(job.path, job.version, gzip);
+        lock.lock();
+        queued_.erase(job.path);
+    }
+}
+
+void GzipCache::store(const std::string& path, const FileVersion& version, std::shared_ptr<const std::string> gzip) {
     std::lock_guard<std::mutex> lock(mutex_);
     ++compressions_;
     auto& entry = entries_[path];
@@ -81,10 +154,9 @@ std::shared_ptr<const std::string> GzipCache::get(const std::string& path, const
         cachedBytes_ = 0;
     }
     if (added <= kMaxCachedBytes) {
-        entries_[path] = Entry{version, gzip};
+        entries_[path] = Entry{version, std::move(gzip)};
         cachedBytes_ += added;
     }
-    return gzip;
 }
 
 size_t GzipCache::compressions() const {

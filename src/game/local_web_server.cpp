@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "game/http.h"
+#include "game/precompressed.h"
 #include "io/file_utils.h"
 
 // [SECTION] Sockets
@@ -34,7 +35,8 @@ namespace {
 
 constexpr int kPortCount = 20;
 // Event-driven threads: each serves many connections, so a handful covers a room full of phones.
-// More than one, so that compressing a file on its first request holds up only some of them.
+// More than one, so that compressing a small file on its first request (large ones are compressed
+// on a thread of the gzip cache's own) holds up only some of them.
 constexpr unsigned kServerThreads = 4;
 
 // [SECTION] Sockets
@@ -218,6 +220,34 @@ MHD_Result queueError(MHD_Connection* connection, unsigned status, const char* r
 
 void releaseSharedBytes(void* holder) { delete static_cast<std::shared_ptr<const std::string>*>(holder); }
 
+// A regular file opened for reading, with its version; -1 when there is none. Non-blocking first:
+// a named pipe put where a file was would otherwise block the open.
+int openRegularFile(const std::string& path, FileVersion* version) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat info {};
+    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        return -1;
+    }
+    version->size = uint64_t(info.st_size);
+    version->modifiedNs = int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    return fd;
+}
+
+// The build's gzip copy of the file at `path` whose version is `original`, opened; -1 when there
+// is none, it is empty (no gzip stream) or it is older than the file (the file was changed by hand
+// after the build, and the copy would send what it held before).
+int openPrecompressed(const std::string& path, const FileVersion& original, FileVersion* version) {
+    const int fd = openRegularFile(path + std::string(kPrecompressedSuffix), version);
+    if (fd >= 0 && (version->modifiedNs < original.modifiedNs || version->size == 0)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 } // namespace
 
 MHD_Result LocalWebServer::Serving::accessHandler(void* cls, MHD_Connection* connection, const char* url,
@@ -254,30 +284,40 @@ MHD_Result LocalWebServer::Serving::answer(MHD_Connection* connection, const cha
         return queueError(connection, MHD_HTTP_FORBIDDEN, "Forbidden");
     // Opened once and checked through the descriptor, so the file measured is the file sent even
     // when a rebuild replaces it meanwhile.
-    // Non-blocking first: a named pipe put where a file was would otherwise block the open.
-    const int fd = status == 200 ? ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK) : -1;
-    struct stat info {};
-    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
-        if (fd >= 0)
-            ::close(fd);
-        return queueError(connection, MHD_HTTP_NOT_FOUND, "Not Found");
-    }
     FileVersion version;
-    version.size = uint64_t(info.st_size);
-    version.modifiedNs = int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    int fd = status == 200 ? openRegularFile(path, &version) : -1;
+    if (fd < 0)
+        return queueError(connection, MHD_HTTP_NOT_FOUND, "Not Found");
     const char* contentType = contentTypeForPath(path);
     const bool compressible = isCompressibleType(contentType);
+    const bool takesGzip =
+        compressible && acceptsGzip(headerValue(connection, MHD_HTTP_HEADER_ACCEPT_ENCODING));
 
-    // A Range asks for bytes of the file as it is on disk; If-Range drops it when the file changed.
+    // The representation sent: the build's gzip copy when there is one, and then everything below
+    // (its tag, a Range, the length) is about the copy's bytes.
+    bool precompressed = false;
+    if (takesGzip) {
+        FileVersion copyVersion;
+        const int copy = openPrecompressed(path, version, &copyVersion);
+        if (copy >= 0) {
+            ::close(fd);
+            fd = copy;
+            version = copyVersion;
+            precompressed = true;
+        }
+    }
+
+    // A Range asks for bytes of the representation; If-Range drops it when that changed.
     const std::string range = headerValue(connection, MHD_HTTP_HEADER_RANGE);
     const std::string ifRange = headerValue(connection, MHD_HTTP_HEADER_IF_RANGE);
-    const bool useRange = !range.empty() && (ifRange.empty() || ifRange == entityTag(version, false));
+    const bool useRange = !range.empty() && (ifRange.empty() || ifRange == entityTag(version, precompressed));
 
+    // Without a copy the file is compressed here (once per version), but not for a Range: that
+    // asks for bytes of the file as it is on disk.
     std::shared_ptr<const std::string> gzip;
-    if (compressible && !useRange && acceptsGzip(headerValue(connection, MHD_HTTP_HEADER_ACCEPT_ENCODING)))
+    if (takesGzip && !precompressed && !useRange)
         gzip = owner->gzip_.get(path, version, fd);
-    const std::string etag = entityTag(version, gzip != nullptr);
+    const std::string etag = entityTag(version, precompressed || gzip != nullptr);
 
     auto finish = [&](unsigned code, MHD_Response* response) {
         if (!response)
@@ -287,7 +327,7 @@ MHD_Result LocalWebServer::Serving::answer(MHD_Connection* connection, const cha
         MHD_add_response_header(response, MHD_HTTP_HEADER_ACCEPT_RANGES, "bytes");
         if (compressible)
             MHD_add_response_header(response, MHD_HTTP_HEADER_VARY, "Accept-Encoding");
-        if (gzip)
+        if (gzip || precompressed)
             MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_ENCODING, "gzip");
         return queue(connection, code, response);
     };
@@ -295,6 +335,7 @@ MHD_Result LocalWebServer::Serving::answer(MHD_Connection* connection, const cha
     if (etagListMatches(headerValue(connection, MHD_HTTP_HEADER_IF_NONE_MATCH), etag)) {
         ::close(fd);
         gzip.reset(); // a 304 carries no Content-Encoding
+        precompressed = false;
         return finish(MHD_HTTP_NOT_MODIFIED, MHD_create_response_from_buffer(0, nullptr, MHD_RESPMEM_PERSISTENT));
     }
     if (gzip) {

@@ -10,8 +10,10 @@
 // The built-in static-file server that lets a browser (or a phone on the same network) play a web
 // build: HTTP/1.1 with keep-alive on a few event-driven threads, so that many clients are served at
 // once and a slow one (a phone on Wi-Fi, a connection that trickles its request) holds up nobody.
-// Files are sent gzip-compressed when the browser takes it, partially for Range requests, and with
-// an entity tag, so a reload asks "changed?" and gets 304 when nothing was rebuilt.
+// Files are sent gzip-compressed when the browser takes it (from the gzip copy the web build writes
+// beside a file, "NAME.gz", or else compressed once and kept), partially for Range requests, and
+// with an entity tag per representation, so a reload asks "changed?" and gets 304 when nothing was
+// rebuilt.
 namespace orva::game {
 
 // How long a connection may take, in seconds. Plain values, so tests can shorten them.

@@ -103,16 +103,15 @@ std::string byteSizeText(size_t bytes) {
 }
 
 SizeReport makeSizeReport(const Scene& scene, const std::vector<WebBuildFile>& files, int maxTextureSize,
-                          size_t packageBytes, bool zip, const std::vector<size_t>* deflatedSizes) {
+                          size_t packageBytes, bool zip, const std::vector<size_t>* gzipSizes) {
     SizeReport report;
     report.packageBytes = packageBytes;
     const WebBuildFile* largestFile = nullptr;
     for (size_t i = 0; i < files.size(); ++i) {
         const WebBuildFile& file = files[i];
-        // gzip adds a 10-byte header and an 8-byte trailer to the deflate stream.
-        const size_t known = deflatedSizes && i < deflatedSizes->size() ? (*deflatedSizes)[i] : 0;
+        const size_t known = gzipSizes && i < gzipSizes->size() ? (*gzipSizes)[i] : 0;
         SizeReportFile entry{file.path, file.bytes.size(),
-                             known > 0 ? known + 18 : deflatedSize(file.bytes.data(), file.bytes.size())};
+                             known > 0 ? known : deflatedSize(file.bytes.data(), file.bytes.size())};
         report.totalRaw += entry.raw;
         report.totalCompressed += entry.compressed;
         report.files.push_back(std::move(entry));

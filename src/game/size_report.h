@@ -22,7 +22,8 @@ constexpr size_t kPhoneDrawCalls = 500;
 struct SizeReportFile {
     std::string path;      // relative to the build folder
     size_t raw = 0;        // bytes on disk
-    size_t compressed = 0; // bytes sent by a server with gzip (deflate, level 6; estimated for large files)
+    size_t compressed = 0; // bytes sent by a server with gzip: the build's .gz copy, else deflate at level 6
+                           // (estimated for large files)
 };
 
 struct SizeReport {
@@ -39,11 +40,11 @@ struct SizeReport {
 
 // The report for the files of a build of `scene`; `packageBytes` is the size of the zip or page
 // the files went into, 0 for a build folder. `maxTextureSize` is the build's texture limit (0: none).
-// `zip` applies the portal limits on file count and file size. `deflatedSizes`, when given, holds
-// per file a deflate size already measured (level 6, as makeZip writes it; 0: not measured), which
-// saves deflating it again.
+// `zip` applies the portal limits on file count and file size. `gzipSizes`, when given, holds per
+// file the size of a gzip stream of it already made (the build's .gz copy, or the zip's deflated
+// entry plus gzip's 18 bytes of header and trailer; 0: none), which saves deflating it again.
 SizeReport makeSizeReport(const Scene& scene, const std::vector<WebBuildFile>& files, int maxTextureSize,
-                          size_t packageBytes, bool zip, const std::vector<size_t>* deflatedSizes = nullptr);
+                          size_t packageBytes, bool zip, const std::vector<size_t>* gzipSizes = nullptr);
 
 // The bytes deflate (level 6, as a server's gzip) turns `size` bytes at `data` into. Files over
 // kDeflateSampleAbove are estimated from slices spread over them (within a few percent), so the

@@ -1,5 +1,6 @@
 #include "game/web_build.h"
 
+#include "game/precompressed.h"
 #include "io/export_options.h"
 #include "io/file_utils.h"
 #include "io/glb_compress.h"
@@ -14,6 +15,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <limits>
+#include <optional>
+#include <set>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -176,7 +179,9 @@ std::filesystem::path stagingFolder(const std::filesystem::path& target) {
 }
 
 // Puts the finished build `staged` in the place of `target`. Entries of an earlier target that the
-// build does not write (the user's own files) move into the new folder, so nothing is lost.
+// build does not write (the user's own files) move into the new folder, so nothing is lost; only
+// the gzip copy of a file the build wrote stays behind, as it belongs to the earlier version of
+// that file (this build did not find it worth compressing).
 bool swapIntoPlace(const std::filesystem::path& staged, const std::filesystem::path& target, std::string* error) {
     namespace fs = std::filesystem;
     std::error_code ec;
@@ -213,11 +218,15 @@ bool swapIntoPlace(const std::filesystem::path& staged, const std::filesystem::p
             *error = io::fileError("move the build into", io::pathToUtf8(target), ec);
         return false;
     }
+    std::set<fs::path> built;
+    for (fs::directory_iterator it(target, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+        built.insert(it->path().filename());
     for (fs::directory_iterator it(old, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        const fs::path kept = target / it->path().filename();
+        const fs::path name = it->path().filename();
+        if (built.count(name) || (name.extension() == kPrecompressedSuffix && built.count(name.stem())))
+            continue;
         std::error_code moveEc;
-        if (!fs::exists(kept, moveEc))
-            fs::rename(it->path(), kept, moveEc);
+        fs::rename(it->path(), target / name, moveEc);
     }
     fs::remove_all(old, ec);
     return true;
@@ -326,14 +335,26 @@ bool buildWebGame(const Scene& scene, const std::string& folder, const WebBuildO
         }
     } cleanup{root, staged};
 
+    // Each file, then its gzip copy when it has one: written after the file, the copy is never
+    // older than it, which tells the server the copy is current.
     int written = 0;
-    for (const WebBuildFile& file : files) {
+    std::vector<size_t> gzipSizes(files.size(), 0);
+    for (size_t i = 0; i < files.size(); ++i) {
+        const WebBuildFile& file = files[i];
         const std::filesystem::path path = root / io::pathFromUtf8(file.path);
         std::error_code ignored; // a missing parent shows up as the write's own error
         std::filesystem::create_directories(path.parent_path(), ignored);
         if (!io::writeFileAtomic(io::pathToUtf8(path), file.bytes.data(), file.bytes.size(), error))
             return false;
         ++written;
+        const std::optional<std::string> gzip = precompressedCopy(
+            file.path, std::string_view(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size()));
+        if (gzip) {
+            if (!io::writeFileAtomic(io::pathToUtf8(path) + std::string(kPrecompressedSuffix), gzip->data(),
+                                     gzip->size(), error))
+                return false;
+            gzipSizes[i] = gzip->size();
+        }
     }
     if (!swapIntoPlace(root, target, error))
         return false;
@@ -344,7 +365,8 @@ bool buildWebGame(const Scene& scene, const std::string& folder, const WebBuildO
         result->indexPath = io::pathToUtf8(target / "index.html");
         result->spawn = spawn;
         result->filesWritten = written;
-        result->report = makeSizeReport(scene, files, options.compress ? options.maxTextureSize : 0, 0, false);
+        result->report =
+            makeSizeReport(scene, files, options.compress ? options.maxTextureSize : 0, 0, false, &gzipSizes);
     }
     return true;
 }

@@ -53,7 +53,8 @@ std::string gameTitle(const Scene& scene, const WebBuildOptions& options);
 // Writes the web game for `scene` into `folder` (UTF-8; created with its parents): the runtime
 // files, scene.glb with every visible object (any type; game roles in the nodes' extras, invisible
 // ones included, for the player hides those) and game.json with the title, the spawn, the player's
-// movement from the scene's game rules and the rest of the rules under "rules". Files already there are
+// movement from the scene's game rules and the rest of the rules under "rules"; beside each file a
+// server sends compressed, its gzip copy (precompressed.h) when it saves enough. Files already there are
 // replaced atomically one by one. Returns false with one sentence in `error` when the scene has
 // no visible object or cannot be exported (nothing is written then), or when the folder cannot be
 // created or a file cannot be written (files written before the failure stay). `result` is

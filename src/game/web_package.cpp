@@ -217,6 +217,9 @@ bool packageWebGame(const Scene& scene, const std::string& path, const WebBuildO
         result->path = path;
         result->kind = kind;
         result->spawn = spawn;
+        // gzip adds a 10-byte header and an 8-byte trailer to the deflate stream.
+        for (size_t& size : deflated)
+            size = size > 0 ? size + 18 : 0;
         result->report = makeSizeReport(scene, files, options.compress ? options.maxTextureSize : 0, bytes.size(),
                                         kind == PackageKind::Zip, deflated.empty() ? nullptr : &deflated);
     }

@@ -94,7 +94,7 @@ TEST_F(CommandLineRun, BuildWebOfTheDefaultSceneAndOfAFile) {
     EXPECT_EQ(r.err, "");
     size_t files = 0;
     for (const auto& entry : fs::recursive_directory_iterator(out))
-        files += entry.is_regular_file();
+        files += entry.is_regular_file() && entry.path().extension() != ".gz"; // gzip copies aside
     size_t runtimeFiles = 0;
     orva::game::webRuntimeFiles(&runtimeFiles);
     EXPECT_EQ(files, runtimeFiles + 2) << "the runtime, game.json and scene.glb";

@@ -70,7 +70,7 @@ TEST_F(EditorTools, BuildOnlyWritesTheGameBesideTheScene) {
     ASSERT_TRUE(h.clickMenu({"Game", "Build Only (Web)"}));
     int files = 0;
     for (const auto& entry : fs::recursive_directory_iterator(dir / "Level One_web"))
-        files += entry.is_regular_file() ? 1 : 0;
+        files += entry.is_regular_file() && entry.path().extension() != ".gz" ? 1 : 0; // gzip copies aside
     size_t runtimeFiles = 0;
     orva::game::webRuntimeFiles(&runtimeFiles);
     EXPECT_EQ(files, static_cast<int>(runtimeFiles) + 2) << "the runtime, game.json and scene.glb";

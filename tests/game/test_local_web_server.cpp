@@ -15,8 +15,8 @@
 #include <unistd.h>
 #include <thread>
 #include <vector>
-#include <zlib.h>
 
+#include "game/gzip_cache.h"
 #include "game/http.h"
 #include "game/local_web_server.h"
 #include "io/file_utils.h"
@@ -27,6 +27,7 @@ namespace fs = std::filesystem;
 using orva::game::LocalWebServer;
 using orva::test::connectTo;
 using orva::test::getRequest;
+using orva::test::gunzip;
 using orva::test::loopback;
 using orva::test::readResponse;
 using orva::test::readToEnd;
@@ -54,25 +55,6 @@ Response roundTrip(int port, const std::string& request) {
     Response response = readResponse(fd, request.rfind("HEAD", 0) == 0);
     close(fd);
     return response;
-}
-
-std::string gunzip(const std::string& bytes) {
-    z_stream stream{};
-    if (inflateInit2(&stream, 15 + 16) != Z_OK)
-        return "(inflateInit2 failed)";
-    std::string out;
-    char chunk[65536];
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-    stream.avail_in = uInt(bytes.size());
-    int result = Z_OK;
-    while (result == Z_OK) {
-        stream.next_out = reinterpret_cast<Bytef*>(chunk);
-        stream.avail_out = sizeof chunk;
-        result = inflate(&stream, Z_NO_FLUSH);
-        out.append(chunk, sizeof chunk - stream.avail_out);
-    }
-    inflateEnd(&stream);
-    return result == Z_STREAM_END ? out : "(not a whole gzip stream)";
 }
 
 int portOf(const std::string& url) {
@@ -486,6 +468,53 @@ TEST_F(LocalWebServerTest, SendsGzipOnlyToBrowsersThatTakeIt) {
     EXPECT_EQ(head.body, "");
 }
 
+// A large text without a gzip copy (served from a folder that is no web build) is compressed on a
+// thread of the cache's own: until it is ready, browsers get the file as it is, at once, and the
+// server's threads stay free for everybody else.
+TEST_F(LocalWebServerTest, CompressesLargeFilesAwayFromTheRequests) {
+    std::vector<std::string> texts;
+    for (int f = 0; f < 4; ++f) {
+        std::string text;
+        for (int i = 0; text.size() < 3u * 1000 * 1000; ++i)
+            text += "const v" + std::to_string(f) + "_" + std::to_string(i) + " = [" + std::to_string(i % 613) + "];\n";
+        put(site + "/big" + std::to_string(f) + ".js", text);
+        texts.push_back(std::move(text));
+    }
+    LocalWebServer server;
+    const int port = startServer(server, site);
+    ASSERT_GT(port, 0);
+
+    // Four first requests at once: as many as the server has threads.
+    std::vector<int> asking;
+    for (int f = 0; f < 4; ++f) {
+        const int fd = connectTo(port);
+        ASSERT_GE(fd, 0);
+        ASSERT_TRUE(sendText(fd, getRequest("/big" + std::to_string(f) + ".js", "Accept-Encoding: gzip\r\n")));
+        asking.push_back(fd);
+    }
+    const auto before = std::chrono::steady_clock::now();
+    Response page = roundTrip(port, getRequest("/index.html"));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
+    EXPECT_EQ(page.status, 200);
+    EXPECT_LT(seconds, 0.5) << "index.html took " << seconds << " s";
+    for (int f = 0; f < 4; ++f) {
+        Response first = readResponse(asking[size_t(f)], false);
+        close(asking[size_t(f)]);
+        EXPECT_EQ(first.status, 200);
+        EXPECT_EQ(first.headers.count("Content-Encoding"), 0u) << "big" << f << ".js was compressed on the request";
+        EXPECT_TRUE(first.body == texts[size_t(f)]) << "received " << first.body.size() << " bytes";
+    }
+
+    ASSERT_TRUE(waitFor([&] { return server.gzipCompressions() == 4; }, 30.0))
+        << server.gzipCompressions() << " of 4 compressed";
+    for (int f = 0; f < 4; ++f) {
+        Response later = roundTrip(port, getRequest("/big" + std::to_string(f) + ".js", "Accept-Encoding: gzip\r\n"));
+        EXPECT_EQ(later.headers["Content-Encoding"], "gzip");
+        EXPECT_TRUE(gunzip(later.body) == texts[size_t(f)]) << "big" << f << ".js";
+    }
+    EXPECT_EQ(server.gzipCompressions(), 4u) << "each compressed once";
+}
+
 TEST_F(LocalWebServerTest, AnswersNotModifiedWhileTheFileIsUnchanged) {
     // Long enough to get smaller in gzip, so that both representations exist.
     put(site + "/game.json", "{\"title\":\"" + std::string(500, 'G') + "\"}");
@@ -536,6 +565,87 @@ TEST_F(LocalWebServerTest, AnswersNotModifiedWhileTheFileIsUnchanged) {
     EXPECT_EQ(changed.status, 200);
     EXPECT_EQ(changed.body, "{\"title\":\"Rebuilt\"}");
     EXPECT_NE(changed.headers["ETag"], etag);
+}
+
+// The build's gzip copy beside a file is what a browser that takes gzip gets, untouched: here the
+// copy holds a marker instead of a real gzip stream, so an answer compressed by the server itself
+// would show. Tags, 304 and Range all follow the representation sent.
+TEST_F(LocalWebServerTest, SendsTheBuildsGzipCopyAsItIs) {
+    std::string script;
+    for (int i = 0; i < 500; ++i)
+        script += "export const value" + std::to_string(i) + " = " + std::to_string(i) + ";\n";
+    const std::string marker = "precompressed copy of game.js";
+    put(site + "/game.js", script);
+    put(site + "/game.js.gz", marker);
+    put(site + "/logo.png", std::string(5000, 'p'));
+    put(site + "/logo.png.gz", marker); // images are never sent compressed
+    // The copy is never older than its file; equal times, as a fast build writes them, count too.
+    const auto built = fs::last_write_time(site + "/game.js");
+    fs::last_write_time(site + "/game.js.gz", built);
+
+    LocalWebServer server;
+    const int port = startServer(server, site);
+    ASSERT_GT(port, 0);
+    const std::string gzipTag = roundTrip(port, getRequest("/game.js", "Accept-Encoding: gzip\r\n")).headers["ETag"];
+    const std::string plainTag = roundTrip(port, getRequest("/game.js")).headers["ETag"];
+    ASSERT_NE(gzipTag, plainTag);
+
+    const std::string gz = "Accept-Encoding: gzip\r\n";
+    const struct {
+        const char* why;
+        std::string target, headers;
+        int status;
+        std::string body, contentRange;
+        bool gzip;
+    } cases[] = {
+        {"browser takes gzip", "/game.js", gz, 200, marker, "", true},
+        {"browser does not", "/game.js", "", 200, script, "", false},
+        {"gzip refused with q=0", "/game.js", "Accept-Encoding: gzip;q=0\r\n", 200, script, "", false},
+        {"a Range of the copy", "/game.js", gz + "Range: bytes=0-12\r\n", 206, marker.substr(0, 13),
+         "bytes 0-12/" + std::to_string(marker.size()), true},
+        {"a Range of the file", "/game.js", "Range: bytes=0-12\r\n", 206, script.substr(0, 13),
+         "bytes 0-12/" + std::to_string(script.size()), false},
+        {"If-Range with the copy's tag", "/game.js", gz + "Range: bytes=-4\r\nIf-Range: " + gzipTag + "\r\n", 206,
+         marker.substr(marker.size() - 4), "bytes " + std::to_string(marker.size() - 4) + "-" +
+         std::to_string(marker.size() - 1) + "/" + std::to_string(marker.size()), true},
+        {"If-Range with the file's tag: the whole copy", "/game.js",
+         gz + "Range: bytes=-4\r\nIf-Range: " + plainTag + "\r\n", 200, marker, "", true},
+        {"the copy's tag, gzip taken", "/game.js", gz + "If-None-Match: " + gzipTag + "\r\n", 304, "", "", false},
+        {"the copy's tag, gzip not taken", "/game.js", "If-None-Match: " + gzipTag + "\r\n", 200, script, "", false},
+        {"the file's tag, gzip taken", "/game.js", gz + "If-None-Match: " + plainTag + "\r\n", 200, marker, "", true},
+        {"the file's tag, gzip not taken", "/game.js", "If-None-Match: " + plainTag + "\r\n", 304, "", "", false},
+        {"an image beside a copy", "/logo.png", gz, 200, std::string(5000, 'p'), "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        Response r = roundTrip(port, getRequest(c.target, c.headers));
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_TRUE(r.body == c.body) << "received " << r.body.size() << " bytes: " << r.body.substr(0, 40);
+        EXPECT_EQ(r.headers["Content-Range"], c.contentRange);
+        EXPECT_EQ(r.headers.count("Content-Encoding"), c.gzip ? 1u : 0u);
+        if (c.target == "/game.js") {
+            EXPECT_EQ(r.headers["Vary"], "Accept-Encoding");
+        }
+        if (c.status == 304) {
+            EXPECT_EQ(r.headers["ETag"], c.headers.find(gzipTag) != std::string::npos ? gzipTag : plainTag);
+        }
+    }
+    Response head = roundTrip(port, "HEAD /game.js HTTP/1.1\r\nAccept-Encoding: gzip\r\n\r\n");
+    EXPECT_EQ(head.headers["Content-Length"], std::to_string(marker.size()));
+    EXPECT_EQ(server.gzipCompressions(), 0u) << "the server compressed nothing itself";
+
+    // game.js edited after the build: its copy is stale, and the server compresses the new text.
+    fs::last_write_time(site + "/game.js", built + std::chrono::seconds(2));
+    Response edited = roundTrip(port, getRequest("/game.js", gz));
+    EXPECT_EQ(edited.headers["Content-Encoding"], "gzip");
+    EXPECT_EQ(gunzip(edited.body), script);
+    EXPECT_EQ(server.gzipCompressions(), 1u);
+    // An empty copy is no gzip stream either.
+    put(site + "/game.json.gz", "");
+    fs::last_write_time(site + "/game.json.gz", fs::last_write_time(site + "/game.json") + std::chrono::seconds(2));
+    Response json = roundTrip(port, getRequest("/game.json", gz));
+    EXPECT_EQ(json.status, 200);
+    EXPECT_EQ(json.body, "{\"title\":\"Game\"}");
 }
 
 TEST_F(LocalWebServerTest, AnswersRangeRequestsWithThePartAskedFor) {
@@ -590,7 +700,9 @@ TEST_F(LocalWebServerTest, AnswersRangeRequestsWithThePartAskedFor) {
 }
 
 // The server answers a page request at once while many connections sit idle mid-request and
-// large files trickle out to slow clients: nothing holds up anybody else.
+// large files trickle out to slow clients, some of them gzip-compressed: nothing holds up anybody
+// else, and a large text's first gzip answer comes from the build's copy, so no server thread is
+// busy compressing it meanwhile.
 TEST_F(LocalWebServerTest, AnswersAtOnceWhileIdleAndSlowClientsAreConnected) {
     // 50 MB, written as a sparse file so the test does not write that much to disk.
     {
@@ -598,6 +710,14 @@ TEST_F(LocalWebServerTest, AnswersAtOnceWhileIdleAndSlowClientsAreConnected) {
         put(large, "");
         fs::resize_file(large, 50u * 1000 * 1000);
     }
+    // 12 MB of text (small enough for the server to compress itself if it had to) and its copy.
+    std::string level;
+    for (int i = 0; level.size() < 12u * 1000 * 1000; ++i)
+        level += "{\"object\":" + std::to_string(i) + ",\"position\":[" + std::to_string(i % 977) + ",0,1]},\n";
+    put(site + "/level.json", level);
+    const std::string levelGzip = orva::game::gzipCompress(level);
+    ASSERT_GT(levelGzip.size(), 1000u * 1000) << "more than the readers can take in the test's time";
+    put(site + "/level.json.gz", levelGzip);
     LocalWebServer server;
     const int port = startServer(server, site);
     ASSERT_GT(port, 0);
@@ -610,8 +730,10 @@ TEST_F(LocalWebServerTest, AnswersAtOnceWhileIdleAndSlowClientsAreConnected) {
         idle.push_back(fd);
     }
     std::vector<std::unique_ptr<SlowReader>> readers;
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
         readers.push_back(std::make_unique<SlowReader>(port, "/large.glb", 100 * 1000));
+        readers.push_back(std::make_unique<SlowReader>(port, "/level.json", 100 * 1000, "Accept-Encoding: gzip\r\n"));
+    }
     ASSERT_TRUE(waitFor([&] {
         return std::all_of(readers.begin(), readers.end(), [](const auto& r) { return r->received() > 0; });
     }, 5.0)) << "the slow downloads did not start";
@@ -622,9 +744,10 @@ TEST_F(LocalWebServerTest, AnswersAtOnceWhileIdleAndSlowClientsAreConnected) {
     EXPECT_EQ(page.status, 200);
     EXPECT_EQ(page.body, "<html>home</html>");
     EXPECT_LT(seconds, 0.5) << "index.html took " << seconds << " s";
-    // The downloads go on meanwhile (less than 10 s worth of data, so none is finished).
+    // The downloads go on meanwhile (less than 10 s worth of data, 1 MB, so none is finished).
     for (const auto& reader : readers)
-        EXPECT_LT(reader->received(), 50u * 1000 * 1000);
+        EXPECT_LT(reader->received(), 1000u * 1000);
+    EXPECT_EQ(server.gzipCompressions(), 0u);
 
     for (int fd : idle)
         close(fd);

@@ -10,7 +10,9 @@
 #include "document/document.h"
 #include "game/web_build.h"
 #include "io/file_utils.h"
+#include "io/image.h"
 #include "scene/primitives.h"
+#include "support/http_client.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -81,10 +83,11 @@ SceneObject* addSpawn(Scene& scene, const char* name, glm::vec3 position, glm::v
     return spawn;
 }
 
+// The game's files; the gzip copies beside them are checked apart.
 size_t countFiles(const fs::path& folder) {
     size_t n = 0;
     for (const auto& entry : fs::recursive_directory_iterator(folder))
-        n += entry.is_regular_file();
+        n += entry.is_regular_file() && entry.path().extension() != ".gz";
     return n;
 }
 
@@ -154,6 +157,59 @@ TEST_F(WebBuild, DefaultSceneBuildsTheRuntimeManifestAndScene) {
     ASSERT_TRUE(buildWebGame(document.state.scene, out.string(), WebBuildOptions{"Second"}, &result, &error)) << error;
     EXPECT_EQ(countFiles(out), expectedFiles);
     EXPECT_EQ(json::parse(readText(out / "game.json"))["title"], "Second");
+}
+
+// Beside each file a server sends compressed lies its gzip copy, so the server compresses nothing
+// while a player waits; images get none. The size report lists the game's files only, with their
+// copies' sizes as the compressed column.
+TEST_F(WebBuild, WritesAGzipCopyBesideEachTextFileAndTheScene) {
+    orva::Document document;
+    const fs::path out = dir / "Game_web";
+    WebBuildResult result;
+    std::string error;
+    ASSERT_TRUE(buildWebGame(document.state.scene, out.string(), WebBuildOptions{"Zipped"}, &result, &error)) << error;
+
+    for (const orva::game::SizeReportFile& file : result.report.files) {
+        SCOPED_TRACE(file.path);
+        EXPECT_NE(fs::path(file.path).extension(), ".gz") << "a copy is no game file";
+        const fs::path copy = out / (file.path + ".gz");
+        const std::string ext = fs::path(file.path).extension().string();
+        if (ext == ".png") {
+            EXPECT_FALSE(fs::exists(copy));
+            continue;
+        }
+        ASSERT_TRUE(fs::exists(copy)) << "every text file, and this scene, gets smaller in gzip";
+        const std::string zipped = readText(copy);
+        EXPECT_TRUE(orva::test::gunzip(zipped) == readText(out / file.path)) << "the copy holds other bytes";
+        EXPECT_EQ(file.compressed, zipped.size());
+        EXPECT_LE(fs::last_write_time(out / file.path), fs::last_write_time(copy)) << "the server takes an older copy for stale";
+    }
+
+    // The next build's scene is a noise image that gzip cannot shrink: the earlier scene.glb.gz must
+    // not stay beside the new scene.glb, while a file of the user's and its own copy do.
+    for (const char* name : {"notes.txt", "notes.txt.gz"})
+        ASSERT_TRUE(orva::io::writeFileAtomic((out / name).string(), name, std::strlen(name)));
+    Scene noisy;
+    SceneObject* plane = noisy.createObject(ObjectType::Mesh, "Plane");
+    *plane->mutableMesh() = orva::primitives::makeCube(1.0f);
+    orva::io::RgbaImage image{256, 256, std::vector<uint8_t>(256 * 256 * 4)};
+    uint32_t state = 7;
+    for (uint8_t& byte : image.pixels)
+        byte = uint8_t((state = state * 1664525u + 1013904223u) >> 24);
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(orva::io::encodePng(image, png));
+    noisy.textures.push_back(orva::Texture{"Noise", orva::io::textureFromEncoded(png), ""});
+    noisy.materials.push_back(orva::Material{});
+    noisy.materials.back().baseColorTexture = 0;
+    plane->material = int32_t(noisy.materials.size() - 1);
+    WebBuildOptions plain{"Noise"};
+    plain.compress = false; // the PNG goes in as it is
+    ASSERT_TRUE(buildWebGame(noisy, out.string(), plain, &result, &error)) << error;
+    EXPECT_GT(fs::file_size(out / "scene.glb"), 256u * 256 * 4);
+    EXPECT_FALSE(fs::exists(out / "scene.glb.gz"));
+    EXPECT_TRUE(fs::exists(out / "index.html.gz"));
+    EXPECT_TRUE(fs::exists(out / "notes.txt"));
+    EXPECT_TRUE(fs::exists(out / "notes.txt.gz"));
 }
 
 // The page shows the title in its title element and in the overlay heading, each special

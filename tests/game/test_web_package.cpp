@@ -81,12 +81,20 @@ TEST_F(WebPackage, ZipHoldsTheBuildFolderWithIndexAtItsRoot) {
     EXPECT_FALSE(fs::exists(path("game.zip.tmp")));
 
     std::set<std::string> inFolder;
-    for (const auto& entry : fs::recursive_directory_iterator(dir / "folder"))
-        if (entry.is_regular_file())
+    size_t gzipCopies = 0; // the build folder's gzip copies are for its server, not for the zip
+    for (const auto& entry : fs::recursive_directory_iterator(dir / "folder")) {
+        if (!entry.is_regular_file())
+            continue;
+        if (entry.path().extension() == ".gz")
+            ++gzipCopies;
+        else
             inFolder.insert(fs::relative(entry.path(), dir / "folder").generic_string());
+    }
+    EXPECT_GT(gzipCopies, 0u);
     std::set<std::string> inZip;
     for (const auto& [name, data] : unzip(path("game.zip"))) {
         EXPECT_TRUE(name.find("..") == std::string::npos && name[0] != '/') << name;
+        EXPECT_NE(fs::path(name).extension(), ".gz") << name;
         inZip.insert(name);
         EXPECT_TRUE(data == readText((dir / "folder" / name).string())) << name << " differs from the build folder";
     }

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
+#include <zlib.h>
 
 namespace orva::test {
 
@@ -120,14 +121,14 @@ std::string getRequest(const std::string& target, const std::string& headers) {
 }
 
 
-SlowReader::SlowReader(int port, const std::string& target, size_t bytesPerSecond) {
+SlowReader::SlowReader(int port, const std::string& target, size_t bytesPerSecond, const std::string& headers) {
     fd_ = connectTo(port);
     if (fd_ < 0)
         return;
     // A small receive buffer, so the server, not the kernel, holds the rest of the file.
     int buffer = 32768;
     setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer);
-    sendText(fd_, getRequest(target));
+    sendText(fd_, getRequest(target, headers));
     thread_ = std::thread([this, bytesPerSecond] {
         const size_t piece = bytesPerSecond / 10;
         std::vector<char> chunk(piece);
@@ -151,6 +152,25 @@ SlowReader::~SlowReader() {
         thread_.join();
     if (fd_ >= 0)
         close(fd_);
+}
+
+std::string gunzip(const std::string& bytes) {
+    z_stream stream{};
+    if (inflateInit2(&stream, 15 + 16) != Z_OK)
+        return "(inflateInit2 failed)";
+    std::string out;
+    char chunk[65536];
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    stream.avail_in = uInt(bytes.size());
+    int result = Z_OK;
+    while (result == Z_OK) {
+        stream.next_out = reinterpret_cast<Bytef*>(chunk);
+        stream.avail_out = sizeof chunk;
+        result = inflate(&stream, Z_NO_FLUSH);
+        out.append(chunk, sizeof chunk - stream.avail_out);
+    }
+    inflateEnd(&stream);
+    return result == Z_STREAM_END ? out : "(not a whole gzip stream)";
 }
 
 } // namespace orva::test

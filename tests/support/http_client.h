@@ -43,7 +43,8 @@ std::string getRequest(const std::string& target, const std::string& headers = "
 // A client that downloads `target` at `bytesPerSecond` on a thread of its own, until destroyed.
 class SlowReader {
 public:
-    SlowReader(int port, const std::string& target, size_t bytesPerSecond);
+    // `headers`: extra request header lines, each ending in CR LF.
+    SlowReader(int port, const std::string& target, size_t bytesPerSecond, const std::string& headers = "");
     ~SlowReader();
     SlowReader(const SlowReader&) = delete;
     SlowReader& operator=(const SlowReader&) = delete;
@@ -68,5 +69,8 @@ bool waitFor(Condition done, double seconds) {
     return true;
 }
 
+
+// The bytes a gzip stream holds; a text in parentheses naming the fault when it is no whole stream.
+std::string gunzip(const std::string& bytes);
 
 } // namespace orva::test

@@ -583,8 +583,9 @@ describe('empty scene without player settings', () => {
 describe('built and served by orva', { skip: orvaExe ? false : 'ORVA_EXE is not set (ctest sets it)' }, () => {
     let orvaServer;
     let page;
+    let folder;
     before(async () => {
-        const folder = path.join(root, 'orva-built');
+        folder = path.join(root, 'orva-built');
         const fixture = path.join(repoRoot, 'tests', 'web', 'fixtures', 'Arena Level.orva');
         assert.equal(buildWithOrva(folder, fixture), `Built web game in ${folder}\n`);
         orvaServer = await serveWithOrva(folder);
@@ -627,6 +628,22 @@ describe('built and served by orva', { skip: orvaExe ? false : 'ORVA_EXE is not 
             images: [true, true],
         });
         assert.deepEqual(page.problems, []);
+    });
+
+    test('the page, the scripts and the scene arrive as the gzip copies the build wrote', async () => {
+        const received = await page.evaluate(() =>
+            [...performance.getEntriesByType('navigation'), ...performance.getEntriesByType('resource')].map((e) => ({
+                name: new URL(e.name).pathname.slice(1) || 'index.html',
+                encoded: e.encodedBodySize,
+                decoded: e.decodedBodySize,
+            }))
+        );
+        for (const name of ['index.html', 'orva-player.js', 'lib/three.module.min.js', 'scene.glb']) {
+            const entry = received.find((e) => e.name === name);
+            assert.ok(entry, `${name} among ${received.map((e) => e.name).join(', ')}`);
+            assert.equal(entry.encoded, fs.statSync(path.join(folder, name + '.gz')).size, `${name}: the copy's bytes`);
+            assert.equal(entry.decoded, fs.statSync(path.join(folder, name)).size, `${name}: the file's bytes`);
+        }
     });
 
     test('walking forward from the spawn point heads along -X and climbs the step', async () => {

@@ -9,13 +9,13 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
-import zlib from 'node:zlib';
 import { after, before, describe, test } from 'node:test';
 
 import { launchBrowser, openPage, waitForReady } from './support/browser.mjs';
 import { repoRoot } from './support/build-folder.mjs';
 import { orvaExe } from './support/orva-program.mjs';
 import { serveFolder } from './support/server.mjs';
+import { readZip, unpackZip } from './support/zip.mjs';
 
 const fixture = path.join(repoRoot, 'tests', 'web', 'fixtures', 'Arena Level.orva');
 
@@ -23,33 +23,6 @@ function packageWithOrva(out) {
     const run = spawnSync(orvaExe, ['--package-web', out, fixture], { encoding: 'utf8', timeout: 120000 });
     if (run.status !== 0) throw new Error(`orva --package-web failed (${run.status ?? run.signal}): ${run.stderr}`);
     return run.stdout;
-}
-
-// A zip reader of our own, only for the test: the central directory, then each entry stored or
-// deflated. Returns [{ name, data }] in directory order.
-function readZip(bytes) {
-    const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
-    let end = bytes.length - 22;
-    while (end >= 0 && view.getUint32(end, true) !== 0x06054b50) end--;
-    assert.ok(end >= 0, 'end of central directory found');
-    const count = view.getUint16(end + 10, true);
-    let at = view.getUint32(end + 16, true);
-    const entries = [];
-    for (let i = 0; i < count; i++) {
-        assert.equal(view.getUint32(at, true), 0x02014b50, 'central directory entry');
-        const method = view.getUint16(at + 10, true);
-        const compressed = view.getUint32(at + 20, true);
-        const nameLength = view.getUint16(at + 28, true);
-        const extraLength = view.getUint16(at + 30, true);
-        const commentLength = view.getUint16(at + 32, true);
-        const local = view.getUint32(at + 42, true);
-        const name = bytes.subarray(at + 46, at + 46 + nameLength).toString('utf8');
-        const dataAt = local + 30 + view.getUint16(local + 26, true) + view.getUint16(local + 28, true);
-        const raw = bytes.subarray(dataAt, dataAt + compressed);
-        entries.push({ name, data: method === 0 ? Buffer.from(raw) : zlib.inflateRawSync(raw) });
-        at += 46 + nameLength + extraLength + commentLength;
-    }
-    return entries;
 }
 
 // What a player sees once the level is ready: the title, the colliders, the start point, the
@@ -113,10 +86,7 @@ describe('published games', { skip: orvaExe ? false : 'ORVA_EXE is not set (ctes
         }
 
         const folder = path.join(root, 'unpacked');
-        for (const { name, data } of entries) {
-            fs.mkdirSync(path.dirname(path.join(folder, name)), { recursive: true });
-            fs.writeFileSync(path.join(folder, name), data);
-        }
+        unpackZip(entries, folder);
         const server = await serveFolder(folder);
         const context = await browser.newContext({ viewport: { width: 960, height: 540 } });
         try {
