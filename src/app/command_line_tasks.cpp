@@ -33,7 +33,8 @@ void fail(std::FILE* err, const std::string& message) { std::fprintf(err, "%s: %
 
 // The scene a task works on: the scene file `path`, or the default scene when `path` is empty.
 // `title` receives the file's stem, or "ORVA Game" for the default scene.
-bool loadInputScene(const std::string& path, Scene& scene, std::string& title, std::FILE* err, std::string* error) {
+bool loadInputScene(const std::string& path, Scene& scene, std::string& title, std::FILE* err, std::string* error,
+                    const io::ImportOptions& importOptions = {}) {
     if (path.empty()) {
         Document document;
         scene = document.state.scene;
@@ -69,7 +70,7 @@ bool loadInputScene(const std::string& path, Scene& scene, std::string& title, s
         io::ImportResult result;
         std::string reason;
         Scene imported;
-        if (!io::importModel(imported, path, &result, &reason)) {
+        if (!io::importModel(imported, path, &result, &reason, importOptions)) {
             *error = "Cannot import " + path + ": " + reason;
             return false;
         }
@@ -95,7 +96,7 @@ bool loadInputScene(const std::string& path, Scene& scene, std::string& title, s
 int buildWeb(const LaunchOptions& options, std::FILE* out, std::FILE* err) {
     Scene scene;
     std::string title, error;
-    if (!loadInputScene(options.path, scene, title, err, &error)) {
+    if (!loadInputScene(options.path, scene, title, err, &error, options.import)) {
         fail(err, error);
         return 1;
     }
@@ -121,7 +122,7 @@ int packageWeb(const LaunchOptions& options, std::FILE* out, std::FILE* err) {
     }
     Scene scene;
     std::string title;
-    if (!loadInputScene(options.path, scene, title, err, &error)) {
+    if (!loadInputScene(options.path, scene, title, err, &error, options.import)) {
         fail(err, error);
         return 1;
     }
@@ -145,7 +146,7 @@ int exportScene(const LaunchOptions& options, std::FILE* out, std::FILE* err) {
     }
     Scene scene;
     std::string title, error;
-    if (!loadInputScene(options.path, scene, title, err, &error)) {
+    if (!loadInputScene(options.path, scene, title, err, &error, options.import)) {
         fail(err, error);
         return 1;
     }
@@ -218,6 +219,9 @@ const char* commandLineUsage() {
            "                           INPUT is a .orva scene, a project (its folder or project.json) for its\n"
            "                           active scene, or a model (.fbx .obj .gltf .glb .dae .ply .stl .3ds)\n"
            "                           imported into an empty scene\n"
+           "  --import-scale F         with a model as INPUT: scale it by F after its own unit conversion\n"
+           "                           (0.01 turns centimetres into metres; default 1)\n"
+           "  --import-up y|z          with a model as INPUT: the model's up axis (default y)\n"
            "  --serve FOLDER           serve FOLDER over HTTP (from port 8080) until interrupted\n"
            "  --lan                    with --serve: also serve to other devices on the local network\n"
            "                           (on a terminal the address is also shown as a QR code)\n"

@@ -4,6 +4,7 @@
 #include "io/file_utils.h"
 #include "io/game_json.h"
 #include "io/model_data.h"
+#include "io/model_options.h"
 #include "io/model_reader.h"
 
 #include <algorithm>
@@ -29,7 +30,7 @@ void applyGameExtras(SceneObject& object, const std::string& extras, std::vector
 constexpr char kReadOk = 1;
 constexpr char kReadFailed = 0;
 
-std::string readInChild(const std::string& path) {
+std::string readInChild(const std::string& path, const ImportOptions& options) {
     ModelData model;
     std::string error;
     std::string bytes;
@@ -38,6 +39,7 @@ std::string readInChild(const std::string& path) {
         bytes += error;
         return bytes;
     }
+    applyImportOptions(model, options, fileStem(path));
     encodeModelData(model, bytes);
     bytes.insert(bytes.begin(), kReadOk);
     return bytes;
@@ -164,7 +166,8 @@ bool isImportableModel(const std::string& path) {
     return false;
 }
 
-bool importModel(Scene& scene, const std::string& path, ImportResult* result, std::string* error) {
+bool importModel(Scene& scene, const std::string& path, ImportResult* result, std::string* error,
+                 const ImportOptions& options) {
     if (!isImportableModel(path)) {
         setError(error, "Unsupported file type (expected .fbx, .obj, .gltf, .glb, .dae, .ply, .stl or .3ds): " + path);
         return false;
@@ -172,7 +175,7 @@ bool importModel(Scene& scene, const std::string& path, ImportResult* result, st
     const std::string name = fileName(path);
 
     std::string bytes, failure;
-    if (!runInChildProcess([&] { return readInChild(path); }, bytes, &failure)) {
+    if (!runInChildProcess([&] { return readInChild(path, options); }, bytes, &failure)) {
         setError(error, "Could not read " + name + ": the model reader " + failure + "; the file may be damaged.");
         return false;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "io/import_options.h"
 #include "scene/scene.h"
 
 #include <cstdint>
@@ -50,6 +51,8 @@ bool isImportableModel(const std::string& path);
 //
 // The file is parsed in a child process: a file that crashes the third-party reader, or keeps it
 // busy for more than ten minutes, fails with a message instead of taking the program down.
-bool importModel(Scene& scene, const std::string& path, ImportResult* result = nullptr, std::string* error = nullptr);
+// `options` (scale, up axis, merging, applied transforms) are applied there too.
+bool importModel(Scene& scene, const std::string& path, ImportResult* result = nullptr, std::string* error = nullptr,
+                 const ImportOptions& options = {});
 
 } // namespace orva::io

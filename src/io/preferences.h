@@ -1,5 +1,8 @@
 #pragma once
 
+#include "io/import_options.h"
+
+#include <map>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,12 @@ struct Preferences {
     std::vector<std::string> recentFiles; // projects and scenes, newest first, at most kMaxRecentFiles
 
     static constexpr size_t kMaxRecentFiles = 10;
+
+    // [SECTION] Import
+    // The last options used for each model format, by importOptionsKey ("fbx", "obj", ...); a
+    // format missing here uses the defaults.
+    std::map<std::string, ImportOptions> importOptions;
+    bool askImportOptions = true; // show the import options before each import from the editor
 };
 
 // "$XDG_CONFIG_HOME/orva/preferences.json", or "~/.config/orva/preferences.json" when

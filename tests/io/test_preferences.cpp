@@ -40,6 +40,9 @@ TEST_F(PreferencesFile, SavedValuesComeBackIntoAFolderMadeForThem) {
     prefs.undoMemoryLimitMiB = 64;
     prefs.useBuiltInFileBrowser = true;
     prefs.recentFiles = {"/a/b.orva", "/c/project.json"};
+    prefs.importOptions["fbx"] = {0.01f, 'z', true, false};
+    prefs.importOptions["stl"] = {0.001f, 'z', false, true};
+    prefs.askImportOptions = false;
     std::string error;
     ASSERT_TRUE(savePreferences(path("new/orva/preferences.json"), prefs, &error)) << error;
     std::string warning;
@@ -50,6 +53,8 @@ TEST_F(PreferencesFile, SavedValuesComeBackIntoAFolderMadeForThem) {
     EXPECT_EQ(back.undoMemoryLimitMiB, 64);
     EXPECT_TRUE(back.useBuiltInFileBrowser);
     EXPECT_EQ(back.recentFiles, prefs.recentFiles);
+    EXPECT_TRUE(back.importOptions == prefs.importOptions);
+    EXPECT_FALSE(back.askImportOptions);
 }
 
 // A broken file never stops the program: the defaults stand, with one warning naming the problem.
@@ -67,6 +72,9 @@ TEST_F(PreferencesFile, BrokenFilesKeepTheDefaultsWithOneWarning) {
         {R"({"backupCount": 2.5, "autosaveSeconds": -1})", "\"autosaveSeconds\" must be", 1},
         {R"({"backupCount": 3, "useBuiltInFileBrowser": "yes"})", "\"useBuiltInFileBrowser\" must be true or false", 3},
         {R"({"backupCount": 3, "recentFiles": "x"})", "\"recentFiles\" must be a list", 3},
+        {R"({"backupCount": 3, "importOptions": {"exe": {}}})", "has no format \"exe\"", 3},
+        {R"({"backupCount": 3, "importOptions": {"obj": {"scale": 0}}})", "scale of \"obj\" must be", 3},
+        {R"({"backupCount": 3, "importOptions": {"obj": {"upAxis": "x"}}})", "up axis of \"obj\"", 3},
     };
     for (const Case& c : cases) {
         write(c.text);
