@@ -273,10 +273,10 @@ SceneObject* Document::addSpawnPoint() {
 }
 
 bool Document::importModel(const std::string& filePath, io::ImportResult* result, std::string* error,
-                           const io::ImportOptions& options) {
+                           const io::ImportOptions& options, const io::ImportProgress& progress) {
     DocumentState before = state;
     io::ImportResult imported;
-    if (!io::importModel(state.scene, filePath, &imported, error, options))
+    if (!io::importModel(state.scene, filePath, &imported, error, options, progress))
         return false; // the importer left the scene as it was
     leaveEditMode(state);
     leaveEditMode(before);

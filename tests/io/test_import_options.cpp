@@ -8,6 +8,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "document/document.h"
 #include "io/file_utils.h"
 #include "io/import_options.h"
 #include "io/model_import.h"
@@ -162,4 +163,51 @@ TEST_F(ImportOptionsFile, OptionsTravelToTheReader) {
     ASSERT_NE(o, nullptr);
     expectNear(o->mesh->vertices[2].position, glm::vec3(0, 2, 0), "top of the tower");
     expectNear(o->mesh->vertices[1].position, glm::vec3(1, 0, 0), "its foot");
+}
+
+// A large model: the reader reports its phases, and a cancel in the middle leaves the document as
+// it was: no objects, materials or undo step, not even marked as changed.
+TEST_F(ImportOptionsFile, ProgressIsReportedAndCancelLeavesTheDocumentAsItWas) {
+    {
+        std::ofstream obj(dir / "grid.obj");
+        obj << "mtllib none.mtl\nusemtl Grid\n";
+        const int n = 200;
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x)
+                obj << "v " << x << " 0 " << y << "\n";
+        for (int y = 0; y + 1 < n; ++y)
+            for (int x = 0; x + 1 < n; ++x) {
+                const int a = y * n + x + 1;
+                obj << "f " << a << " " << a + 1 << " " << a + n + 1 << " " << a + n << "\n";
+            }
+    }
+    const std::string file = orva::io::pathToUtf8(dir / "grid.obj");
+    std::vector<orva::io::ImportPhase> phases;
+    const auto record = [&](orva::io::ImportPhase phase, float) {
+        if (phases.empty() || phases.back() != phase)
+            phases.push_back(phase);
+        return true;
+    };
+    orva::Document document;
+    std::string error;
+    ASSERT_TRUE(document.importModel(file, nullptr, &error, {}, record)) << error;
+    ASSERT_GE(phases.size(), 2u);
+    EXPECT_EQ(phases.front(), orva::io::ImportPhase::Reading);
+    EXPECT_EQ(phases.back(), orva::io::ImportPhase::Converting);
+
+    document.undo();
+    document.dirty = false;
+    const size_t objects = document.state.scene.objects.size(), materials = document.state.scene.materials.size();
+    const uint32_t nextId = document.state.scene.nextId;
+    const std::string undoLabel = document.undoStack.undoLabel();
+    for (orva::io::ImportPhase stopAt : {orva::io::ImportPhase::Reading, orva::io::ImportPhase::Converting}) {
+        const auto cancel = [&](orva::io::ImportPhase phase, float) { return phase != stopAt; };
+        EXPECT_FALSE(document.importModel(file, nullptr, &error, {}, cancel));
+        EXPECT_EQ(error, "Import cancelled.");
+        EXPECT_EQ(document.state.scene.objects.size(), objects);
+        EXPECT_EQ(document.state.scene.materials.size(), materials);
+        EXPECT_EQ(document.state.scene.nextId, nextId);
+        EXPECT_EQ(document.undoStack.undoLabel(), undoLabel);
+        EXPECT_FALSE(document.dirty);
+    }
 }
