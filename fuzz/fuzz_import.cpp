@@ -4,6 +4,7 @@
 // the sanitizer sees the conversion. A file either fails with a message or becomes a model whose
 // every mesh is valid and whose hand-over to the editor's process decodes to the same model.
 // (The editor itself reads models in a child process, which also survives crashes of the library.)
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "io/import_options.h"
 #include "io/model_data.h"
 #include "io/model_reader.h"
 
@@ -79,6 +81,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
     }
+    // The unit shown in the import dialog is read in the editor's own process, from the same bytes.
+    double metres = 0.0;
+    if (orva::io::probeFileUnit(file.string(), metres))
+        check(std::isfinite(metres) && metres > 0.0);
     orva::io::ModelData model;
     std::string error;
     if (!orva::io::readModel(file.string(), model, &error)) {

@@ -31,9 +31,50 @@ namespace {
 
 void fail(std::FILE* err, const std::string& message) { std::fprintf(err, "%s: %s\n", kAppName, message.c_str()); }
 
+// A model import's progress on a terminal: one line rewritten in place ("Importing tree.fbx:
+// reading 40%"), wiped when the import ends. Nothing when standard error is not a terminal, so
+// scripts keep their one line per failure.
+class TerminalImportProgress {
+public:
+    TerminalImportProgress(std::FILE* err, const std::string& name) : err_(err), name_(name) {
+        active_ = isatty(fileno(err)) == 1;
+    }
+    ~TerminalImportProgress() {
+        if (active_ && shown_) {
+            std::fputs("\r\033[K", err_);
+            std::fflush(err_);
+        }
+    }
+    io::ImportProgress callback() {
+        if (!active_)
+            return {};
+        return [this](io::ImportPhase phase, float fraction) {
+            const int percent = fraction >= 0.0f ? int(fraction * 100.0f + 0.5f) : -1;
+            if (shown_ && phase == phase_ && percent == percent_)
+                return true;
+            phase_ = phase;
+            percent_ = percent;
+            shown_ = true;
+            std::fprintf(err_, "\r\033[KImporting %s: %s", name_.c_str(), io::importPhaseName(phase));
+            if (percent >= 0)
+                std::fprintf(err_, " %d%%", percent);
+            std::fflush(err_);
+            return true;
+        };
+    }
+
+private:
+    std::FILE* err_;
+    std::string name_;
+    bool active_ = false, shown_ = false;
+    io::ImportPhase phase_ = io::ImportPhase::Reading;
+    int percent_ = -2;
+};
+
 // The scene a task works on: the scene file `path`, or the default scene when `path` is empty.
 // `title` receives the file's stem, or "ORVA Game" for the default scene.
-bool loadInputScene(const std::string& path, Scene& scene, std::string& title, std::FILE* err, std::string* error) {
+bool loadInputScene(const std::string& path, Scene& scene, std::string& title, std::FILE* err, std::string* error,
+                    const io::ImportOptions& importOptions = {}) {
     if (path.empty()) {
         Document document;
         scene = document.state.scene;
@@ -69,7 +110,12 @@ bool loadInputScene(const std::string& path, Scene& scene, std::string& title, s
         io::ImportResult result;
         std::string reason;
         Scene imported;
-        if (!io::importModel(imported, path, &result, &reason)) {
+        bool ok;
+        {
+            TerminalImportProgress progress(err, io::fileName(path));
+            ok = io::importModel(imported, path, &result, &reason, importOptions, progress.callback());
+        }
+        if (!ok) {
             *error = "Cannot import " + path + ": " + reason;
             return false;
         }
@@ -95,7 +141,7 @@ bool loadInputScene(const std::string& path, Scene& scene, std::string& title, s
 int buildWeb(const LaunchOptions& options, std::FILE* out, std::FILE* err) {
     Scene scene;
     std::string title, error;
-    if (!loadInputScene(options.path, scene, title, err, &error)) {
+    if (!loadInputScene(options.path, scene, title, err, &error, options.import)) {
         fail(err, error);
         return 1;
     }
@@ -121,7 +167,7 @@ int packageWeb(const LaunchOptions& options, std::FILE* out, std::FILE* err) {
     }
     Scene scene;
     std::string title;
-    if (!loadInputScene(options.path, scene, title, err, &error)) {
+    if (!loadInputScene(options.path, scene, title, err, &error, options.import)) {
         fail(err, error);
         return 1;
     }
@@ -145,7 +191,7 @@ int exportScene(const LaunchOptions& options, std::FILE* out, std::FILE* err) {
     }
     Scene scene;
     std::string title, error;
-    if (!loadInputScene(options.path, scene, title, err, &error)) {
+    if (!loadInputScene(options.path, scene, title, err, &error, options.import)) {
         fail(err, error);
         return 1;
     }
@@ -218,6 +264,10 @@ const char* commandLineUsage() {
            "                           INPUT is a .orva scene, a project (its folder or project.json) for its\n"
            "                           active scene, or a model (.fbx .obj .gltf .glb .dae .ply .stl .3ds)\n"
            "                           imported into an empty scene\n"
+           "  --import-scale F         with a model as INPUT: scale it by F after its own unit conversion\n"
+           "                           (0.01 turns centimetres into metres; default 1)\n"
+           "  --import-up y|z          with a model as INPUT: the model's up axis (default y)\n"
+           "                           (on a terminal, a model's import shows its progress on standard error)\n"
            "  --serve FOLDER           serve FOLDER over HTTP (from port 8080) until interrupted\n"
            "  --lan                    with --serve: also serve to other devices on the local network\n"
            "                           (on a terminal the address is also shown as a QR code)\n"

@@ -44,6 +44,20 @@ LaunchOptions parseLaunchOptions(int argc, const char* const* argv) {
             help = true;
         } else if (std::strcmp(arg, "--lan") == 0) {
             options.allowLan = true;
+        } else if (std::strcmp(arg, "--import-scale") == 0) {
+            const char* value = hasValue ? argv[++i] : "";
+            char* end = nullptr;
+            const double scale = std::strtod(value, &end);
+            if (end != value && *end == '\0' && scale >= io::kMinImportScale && scale <= io::kMaxImportScale)
+                options.import.scale = float(scale);
+            else if (options.error.empty())
+                options.error = "--import-scale needs a number from 0.000001 to 1000000 (0.01 turns centimetres into metres).";
+        } else if (std::strcmp(arg, "--import-up") == 0) {
+            const char* value = hasValue ? argv[++i] : "";
+            if ((value[0] == 'y' || value[0] == 'z' || value[0] == 'Y' || value[0] == 'Z') && value[1] == '\0')
+                options.import.upAxis = char(value[0] | 0x20);
+            else if (options.error.empty())
+                options.error = "--import-up needs y or z (the model's up axis).";
         } else if (taskOption) {
             if (!hasValue || argv[i + 1][0] == '\0') {
                 if (options.error.empty())

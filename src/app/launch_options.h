@@ -1,5 +1,7 @@
 #pragma once
 
+#include "io/import_options.h"
+
 #include <string>
 
 namespace orva {
@@ -26,6 +28,7 @@ struct LaunchOptions {
     std::string taskTarget; // the folder or file named right after the task's option
     bool allowLan = false;  // --lan: serve to every IPv4 interface, not only this machine
     std::string error;      // non-empty: the task options make no sense (one sentence)
+    io::ImportOptions import; // --import-scale, --import-up: for a model that a task reads
 };
 
 // Reads the arguments after the program name left to right, each compared as a whole:
@@ -35,6 +38,8 @@ struct LaunchOptions {
 // The window-less tasks: "--help" (wins over everything else), "--build-web FOLDER",
 // "--package-web FILE", "--export FILE", "--serve FOLDER" and the flag "--lan". A task option missing its value, or two
 // different task options, fill `error` instead, so that a script never gets the editor by mistake.
+// "--import-scale F" (a number from 0.000001 to 1000000) and "--import-up y|z" set `import`; a
+// missing or bad value fills `error` too.
 LaunchOptions parseLaunchOptions(int argc, const char* const* argv);
 
 } // namespace orva

@@ -272,10 +272,11 @@ SceneObject* Document::addSpawnPoint() {
     return object;
 }
 
-bool Document::importModel(const std::string& filePath, io::ImportResult* result, std::string* error) {
+bool Document::importModel(const std::string& filePath, io::ImportResult* result, std::string* error,
+                           const io::ImportOptions& options, const io::ImportProgress& progress) {
     DocumentState before = state;
     io::ImportResult imported;
-    if (!io::importModel(state.scene, filePath, &imported, error))
+    if (!io::importModel(state.scene, filePath, &imported, error, options, progress))
         return false; // the importer left the scene as it was
     leaveEditMode(state);
     leaveEditMode(before);

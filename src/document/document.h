@@ -88,7 +88,8 @@ public:
     // "Import <file name>", leaves Edit Mode and selects the new objects (the last one active);
     // `result` receives the counts and warnings. On failure returns false with the importer's
     // message and changes nothing.
-    bool importModel(const std::string& filePath, io::ImportResult* result = nullptr, std::string* error = nullptr);
+    bool importModel(const std::string& filePath, io::ImportResult* result = nullptr, std::string* error = nullptr,
+                     const io::ImportOptions& options = {}, const io::ImportProgress& progress = {});
 
     // Both refuse (0) in Edit Mode or with nothing selected. Deleting re-parents children to the
     // deleted object's parent; duplicating copies each selected object (not its children) and

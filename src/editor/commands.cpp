@@ -277,9 +277,37 @@ void Editor::commandExport(DialogTag tag) {
 }
 
 void Editor::commandImport(const std::string& path) {
+    const std::string format = io::importOptionsKey(path);
+    const auto remembered = preferences_.importOptions.find(format);
+    const io::ImportOptions options =
+        remembered != preferences_.importOptions.end() ? remembered->second : io::ImportOptions();
+    if (!preferences_.askImportOptions) {
+        importWithOptions(path, options);
+        return;
+    }
+    importDialog_.path = path;
+    importDialog_.options = options;
+    importDialog_.unitKnown = io::probeFileUnit(path, importDialog_.unitMetres);
+    importDialog_.dontAsk = false;
+    importDialog_.requestOpen = true;
+}
+
+void Editor::drawImportOptionsDialog() {
+    const ImportDialogAnswer answer = drawImportDialog(importDialog_);
+    if (answer != ImportDialogAnswer::Import)
+        return;
+    // The choice is remembered for the format even when the import then fails.
+    preferences_.importOptions[io::importOptionsKey(importDialog_.path)] = importDialog_.options;
+    if (importDialog_.dontAsk)
+        preferences_.askImportOptions = false;
+    savePreferences();
+    importWithOptions(importDialog_.path, importDialog_.options);
+}
+
+void Editor::importWithOptions(const std::string& path, const io::ImportOptions& options) {
     io::ImportResult result;
     std::string message;
-    if (!document_.importModel(path, &result, &message)) {
+    if (!document_.importModel(path, &result, &message, options)) {
         error("Import failed", message);
         for (const std::string& warning : result.warnings)
             statusLine_.log(MessageKind::Warning, io::fileName(path) + ": " + warning);

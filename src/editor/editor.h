@@ -6,6 +6,7 @@
 #include "document/document.h"
 #include "editor/app_services.h"
 #include "editor/array_dialog.h"
+#include "editor/import_dialog.h"
 #include "editor/brand_images.h"
 #include "editor/dock_layout.h"
 #include "editor/document_commands.h"
@@ -175,7 +176,11 @@ public:
     bool commandSave();
     void commandSaveAs(PendingAction then);
     void commandExport(DialogTag tag);
+    // Asks for the import options first ("Import Options"), unless the preferences say not to;
+    // then imports with the options remembered for the file's format.
     void commandImport(const std::string& path);
+    // Imports `path` with `options` now (one undo step), reporting on the status line.
+    void importWithOptions(const std::string& path, const io::ImportOptions& options);
     // Edit Mode: deletes the selected components; Object Mode: the selected objects.
     void commandDelete() { commands_.deleteSelection(); }
     void commandToggleEditMode() { commands_.toggleEditMode(); }
@@ -230,6 +235,7 @@ public:
     void savePreferences();
     GameSettingsState& gameSettings() { return gameSettings_; }
     ArrayDialogState& arrayDialog() { return arrayDialog_; }
+    ImportDialogState& importDialog() { return importDialog_; }
     PanelVisibility& panels() { return panels_; }
     LayoutState& layout() { return layout_; }
     const BrandImages& branding() const { return branding_; }
@@ -271,6 +277,7 @@ private:
 
     // [SECTION] Modals (modals.cpp)
     void drawModals();
+    void drawImportOptionsDialog();
     void drawUnsavedChangesModal();
     void drawProjectFolderModal();
     // `templateIndex` < 0: the first scene is the default scene, or with `keepScene` the open
@@ -308,6 +315,7 @@ private:
     PreferencesWindowState preferencesWindow_;
     GameSettingsState gameSettings_;
     ArrayDialogState arrayDialog_;
+    ImportDialogState importDialog_;
     MessagesWindowState messagesWindow_;
     SceneDialogState sceneDialog_;
     FileBrowser fileBrowser_;

@@ -65,6 +65,7 @@ void Editor::drawModals() {
     web_.drawLargePageModal([this] { showFileDialog(true, DialogTag::ExportSingleHtml); },
                             [this] { showFileDialog(true, DialogTag::ExportWebPackage); });
     drawSceneDialogs();
+    drawImportOptionsDialog();
     statusLine_.drawErrorModal();
 }
 

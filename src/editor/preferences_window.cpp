@@ -66,6 +66,8 @@ bool drawPreferencesWindow(PreferencesWindowState& state, io::Preferences& prefs
         ImGui::SetItemTooltip("Even where the desktop offers its own file dialog.");
 
         changed |= drawInterfaceSection(prefs);
+        changed |= ImGui::Checkbox("Ask for import options", &prefs.askImportOptions);
+        ImGui::SetItemTooltip("Scale, up axis and merging before each model import; otherwise the last values used for the format.");
     }
     ImGui::End();
     return changed;

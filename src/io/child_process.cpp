@@ -25,8 +25,14 @@ namespace {
 constexpr int kChildThrew = 70;
 constexpr int kChildWriteFailed = 71;
 
-// The child: run the work and send an 8-byte length followed by the bytes. Never returns.
-[[noreturn]] void childMain(int writeFd, pid_t parent, const std::function<std::string()>& work) {
+// The child's records on the pipe: 'P', the phase byte and a float fraction; then once, 'R', an
+// 8-byte length and the result's bytes.
+constexpr char kProgressTag = 'P';
+constexpr char kResultTag = 'R';
+constexpr size_t kProgressRecord = 1 + 1 + sizeof(float);
+
+// The child: run the work and send its result. Never returns.
+[[noreturn]] void childMain(int writeFd, pid_t parent, const std::function<std::string(const ChildReport&)>& work) {
 #ifdef __linux__
     // Do not outlive an editor that is killed while we read.
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -35,15 +41,21 @@ constexpr int kChildWriteFailed = 71;
 #else
     (void)parent;
 #endif
+    const ChildReport report = [writeFd](uint8_t phase, float fraction) {
+        char record[kProgressRecord] = {kProgressTag, char(phase)};
+        std::memcpy(record + 2, &fraction, sizeof(float));
+        if (!writeAll(writeFd, record, sizeof(record)))
+            ::_exit(kChildWriteFailed);
+    };
     std::string bytes;
     try {
-        bytes = work();
+        bytes = work(report);
     } catch (...) {
         ::_exit(kChildThrew);
     }
     const uint64_t size = bytes.size();
-    char header[8];
-    std::memcpy(header, &size, sizeof(header));
+    char header[9] = {kResultTag};
+    std::memcpy(header + 1, &size, sizeof(size));
     if (!writeAll(writeFd, header, sizeof(header)) || !writeAll(writeFd, bytes.data(), bytes.size()))
         ::_exit(kChildWriteFailed);
     // The parent sees the end of the bytes now, not only after the kernel has torn down this
@@ -105,6 +117,11 @@ pid_t waitForChild(pid_t pid, int& status) {
 
 bool runInChildProcess(const std::function<std::string()>& work, std::string& output, std::string* error,
                        const ChildProcessLimits& limits) {
+    return runInChildProcess([&](const ChildReport&) { return work(); }, output, error, limits);
+}
+
+bool runInChildProcess(const std::function<std::string(const ChildReport&)>& work, std::string& output,
+                       std::string* error, const ChildProcessLimits& limits) {
     output.clear();
     reapFinishedChildren();
     int fds[2];
@@ -133,11 +150,14 @@ bool runInChildProcess(const std::function<std::string()>& work, std::string& ou
     // Read until the child closes its end (it exits right after writing), or time runs out.
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = Clock::now() + std::chrono::seconds(limits.timeoutSeconds);
-    // The length comes first; the bytes after it are read straight into `output`.
-    char header[8];
-    size_t headerFill = 0, filled = 0;
+    // Small records go through `record`; the result's bytes are read straight into `output`.
+    char record[9];
+    size_t recordFill = 0, filled = 0;
+    bool inResult = false; // the result's header is complete: bytes now belong to `output`
     uint64_t expected = 0;
-    bool timedOut = false, readFailed = false, overflow = false;
+    uint8_t phase = 0;
+    float fraction = -1.0f;
+    bool timedOut = false, readFailed = false, overflow = false, cancelled = false, badRecord = false;
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0) {
@@ -145,21 +165,29 @@ bool runInChildProcess(const std::function<std::string()>& work, std::string& ou
             break;
         }
         pollfd p{fds[0], POLLIN, 0};
-        const int ready = ::poll(&p, 1, int(std::min<long long>(left, 60'000)));
+        const int wait = limits.progress ? 50 : 60'000;
+        const int ready = ::poll(&p, 1, int(std::min<long long>(left, wait)));
         if (ready < 0) {
             if (errno == EINTR)
                 continue;
             readFailed = true;
             break;
         }
-        if (ready == 0)
+        if (ready == 0) {
+            if (limits.progress && !limits.progress(phase, fraction)) {
+                cancelled = true;
+                break;
+            }
             continue;
+        }
         char* target;
         size_t room;
         char spare[4096];
-        if (headerFill < sizeof(header)) {
-            target = header + headerFill;
-            room = sizeof(header) - headerFill;
+        if (!inResult) {
+            // The tag first, then the rest of its record.
+            const size_t need = recordFill == 0 ? 1 : (record[0] == kProgressTag ? kProgressRecord : sizeof(record));
+            target = record + recordFill;
+            room = need - recordFill;
         } else {
             // Room for the announced size at once (up to 256 MiB; beyond that it grows as bytes come).
             if (filled == output.size() && filled < expected)
@@ -176,44 +204,60 @@ bool runInChildProcess(const std::function<std::string()>& work, std::string& ou
         }
         if (n == 0)
             break;
-        if (headerFill < sizeof(header)) {
-            headerFill += size_t(n);
-            if (headerFill == sizeof(header))
-                std::memcpy(&expected, header, sizeof(expected));
-        } else if (target == spare) {
-            overflow = true; // more than announced
-        } else {
-            filled += size_t(n);
+        if (inResult) {
+            if (target == spare)
+                overflow = true; // more than announced
+            else
+                filled += size_t(n);
+            continue;
+        }
+        recordFill += size_t(n);
+        if (record[0] != kProgressTag && record[0] != kResultTag) {
+            badRecord = true;
+            break;
+        }
+        if (record[0] == kProgressTag && recordFill == kProgressRecord) {
+            phase = uint8_t(record[1]);
+            std::memcpy(&fraction, record + 2, sizeof(float));
+            recordFill = 0;
+            if (limits.progress && !limits.progress(phase, fraction)) {
+                cancelled = true;
+                break;
+            }
+        } else if (record[0] == kResultTag && recordFill == sizeof(record)) {
+            std::memcpy(&expected, record + 1, sizeof(expected));
+            inResult = true;
         }
     }
     output.resize(filled);
     ::close(fds[0]);
-    if (timedOut || readFailed)
+    if (timedOut || readFailed || cancelled || badRecord)
         ::kill(pid, SIGKILL);
 
-    const bool complete = headerFill == sizeof(header) && expected == filled && !overflow;
-    if (complete && !timedOut && !readFailed) {
+    const bool complete = inResult && expected == filled && !overflow;
+    if (complete && !timedOut && !readFailed && !cancelled) {
         reapLater(pid);
         reapFinishedChildren();
         return true;
     }
+    output.clear();
     int status = 0;
     if (waitForChild(pid, status) < 0) {
-        output.clear();
         setError(error, std::string("could not be waited for: ") + std::strerror(errno));
         return false;
     }
+    if (cancelled) {
+        setError(error, "was cancelled");
+        return false;
+    }
     if (timedOut) {
-        output.clear();
         setError(error, "was stopped after running for " + std::to_string(limits.timeoutSeconds) + " seconds");
         return false;
     }
-    if (readFailed) {
-        output.clear();
+    if (readFailed || badRecord) {
         setError(error, "could not hand over its result");
         return false;
     }
-    output.clear();
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         setError(error, describeStatus(status));
     else

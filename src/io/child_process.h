@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -7,9 +8,18 @@
 // cannot reach the editor: in a forked copy of this process that hands back one block of bytes.
 namespace orva::io {
 
+// How the work in the child says how far it got: a phase number of the caller's choosing and the
+// fraction of it done (0..1, or negative when unknown). Each call is one small write to the parent.
+using ChildReport = std::function<void(uint8_t phase, float fraction)>;
+
 struct ChildProcessLimits {
     // Work still running after this long is killed and counts as a failure.
     int timeoutSeconds = 600;
+    // Called in the parent with each report of the child, and about every 50 ms in between with
+    // the last one (phase 0, fraction -1 before the first), so a caller can draw progress and
+    // offer Cancel. Returning false stops the child: it is killed and reaped before the call
+    // returns, with the error "was cancelled".
+    std::function<bool(uint8_t phase, float fraction)> progress;
 };
 
 // Runs `work` in a child process and moves the bytes it returned into `output`.
@@ -25,5 +35,8 @@ struct ChildProcessLimits {
 // by this or a later call.
 bool runInChildProcess(const std::function<std::string()>& work, std::string& output, std::string* error = nullptr,
                        const ChildProcessLimits& limits = {});
+// The same for work that reports its progress.
+bool runInChildProcess(const std::function<std::string(const ChildReport&)>& work, std::string& output,
+                       std::string* error = nullptr, const ChildProcessLimits& limits = {});
 
 } // namespace orva::io

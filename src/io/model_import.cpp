@@ -4,6 +4,7 @@
 #include "io/file_utils.h"
 #include "io/game_json.h"
 #include "io/model_data.h"
+#include "io/model_options.h"
 #include "io/model_reader.h"
 
 #include <algorithm>
@@ -32,15 +33,18 @@ void applyGameExtras(SceneObject& object, const std::string& extras, std::vector
 constexpr char kReadOk = 1;
 constexpr char kReadFailed = 0;
 
-std::string readInChild(const std::string& path) {
+std::string readInChild(const std::string& path, const ImportOptions& options, const ChildReport& report) {
     ModelData model;
     std::string error;
     std::string bytes;
-    if (!readModel(path, model, &error)) {
+    const ModelReadProgress progress = [&](ImportPhase phase, float fraction) { report(uint8_t(phase), fraction); };
+    if (!readModel(path, model, &error, progress)) {
         bytes.push_back(kReadFailed);
         bytes += error;
         return bytes;
     }
+    report(uint8_t(ImportPhase::Converting), -1.0f);
+    applyImportOptions(model, options, fileStem(path));
     encodeModelData(model, bytes);
     bytes.insert(bytes.begin(), kReadOk);
     return bytes;
@@ -145,6 +149,18 @@ bool addToScene(Scene& scene, ModelData& model, ImportResult& result) {
 
 } // namespace
 
+const char* importPhaseName(ImportPhase phase) {
+    switch (phase) {
+    case ImportPhase::Reading:
+        return "reading";
+    case ImportPhase::Converting:
+        return "converting";
+    case ImportPhase::Textures:
+        return "textures";
+    }
+    return "reading";
+}
+
 std::string importSummary(const ImportResult& result) {
     const auto counted = [](size_t n, const char* one, const char* many) {
         return std::to_string(n) + " " + (n == 1 ? one : many);
@@ -167,7 +183,8 @@ bool isImportableModel(const std::string& path) {
     return false;
 }
 
-bool importModel(Scene& scene, const std::string& path, ImportResult* result, std::string* error) {
+bool importModel(Scene& scene, const std::string& path, ImportResult* result, std::string* error,
+                 const ImportOptions& options, const ImportProgress& progress) {
     if (!isImportableModel(path)) {
         setError(error, "Unsupported file type (expected .fbx, .obj, .gltf, .glb, .dae, .ply, .stl or .3ds): " + path);
         return false;
@@ -183,7 +200,22 @@ bool importModel(Scene& scene, const std::string& path, ImportResult* result, st
     ::close(fd);
 
     std::string bytes, failure;
-    if (!runInChildProcess([&] { return readInChild(path); }, bytes, &failure)) {
+    ChildProcessLimits limits;
+    bool cancelled = false;
+    if (progress)
+        limits.progress = [&](uint8_t phase, float fraction) {
+            cancelled = !progress(phase <= uint8_t(ImportPhase::Textures) ? ImportPhase(phase) : ImportPhase::Reading,
+                                  fraction);
+            return !cancelled;
+        };
+    const std::function<std::string(const ChildReport&)> work = [&](const ChildReport& report) {
+        return readInChild(path, options, report);
+    };
+    if (!runInChildProcess(work, bytes, &failure, limits)) {
+        if (cancelled) {
+            setError(error, "Import cancelled.");
+            return false;
+        }
         setError(error, "Could not read " + name + ": the model reader " + failure + "; the file may be damaged.");
         return false;
     }
@@ -197,6 +229,10 @@ bool importModel(Scene& scene, const std::string& path, ImportResult* result, st
         return false;
     }
     bytes = std::string(); // the model now holds everything; free the copy before building
+    if (progress && !progress(ImportPhase::Converting, -1.0f)) {
+        setError(error, "Import cancelled.");
+        return false;
+    }
 
     const SceneMark mark(scene);
     ImportResult added;

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "io/import_options.h"
 #include "scene/scene.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,14 @@ namespace orva::io {
 inline constexpr const char* kModelExtensions[] = {".fbx", ".obj", ".gltf", ".glb", ".dae", ".ply", ".stl", ".3ds"};
 // The same list as a file dialog pattern ("fbx;obj;...").
 inline constexpr const char* kModelDialogPattern = "fbx;obj;gltf;glb;dae;ply;stl;3ds";
+
+// What an import is busy with, in order; textures are read while converting.
+enum class ImportPhase : uint8_t { Reading, Converting, Textures };
+// "reading", "converting", "textures".
+const char* importPhaseName(ImportPhase phase);
+// Called during an import with the phase and the fraction of it done (0..1; negative when
+// unknown), at least every 50 ms; returning false cancels the import.
+using ImportProgress = std::function<bool(ImportPhase phase, float fraction)>;
 
 struct ImportResult {
     std::vector<uint32_t> objectIds; // the objects created (meshes, and glTF cameras and lights), in order
@@ -50,6 +60,10 @@ bool isImportableModel(const std::string& path);
 //
 // The file is parsed in a child process: a file that crashes the third-party reader, or keeps it
 // busy for more than ten minutes, fails with a message instead of taking the program down.
-bool importModel(Scene& scene, const std::string& path, ImportResult* result = nullptr, std::string* error = nullptr);
+// `options` (scale, up axis, merging, applied transforms) are applied there too. `progress`, when
+// given, hears how far the import got; when it returns false the child is stopped and the import
+// fails with "Import cancelled.", the scene untouched.
+bool importModel(Scene& scene, const std::string& path, ImportResult* result = nullptr, std::string* error = nullptr,
+                 const ImportOptions& options = {}, const ImportProgress& progress = {});
 
 } // namespace orva::io

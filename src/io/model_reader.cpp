@@ -11,6 +11,7 @@
 #include <assimp/DefaultLogger.hpp>
 #include <assimp/Importer.hpp>
 #include <assimp/Logger.hpp>
+#include <assimp/ProgressHandler.hpp>
 #include <assimp/material.h>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
@@ -95,6 +96,24 @@ public:
     LoggerScope& operator=(const LoggerScope&) = delete;
 };
 
+// The library's reading progress, passed on when it moved by a percent or more. The library also
+// reports its post-processing as the second half of the range.
+class ReadingProgress : public Assimp::ProgressHandler {
+public:
+    explicit ReadingProgress(const ModelReadProgress& progress) : progress_(progress) {}
+    bool Update(float percentage) override {
+        if (percentage >= 0.0f && std::abs(percentage - last_) >= 0.01f) {
+            last_ = percentage;
+            progress_(ImportPhase::Reading, std::min(percentage * 2.0f, 1.0f));
+        }
+        return true;
+    }
+
+private:
+    const ModelReadProgress& progress_;
+    float last_ = -1.0f;
+};
+
 // Drops exact repeats and keeps the first kMaxReaderMessages, then one line for the rest.
 void appendReaderMessages(const std::vector<std::string>& messages, std::vector<std::string>& warnings) {
     std::vector<std::string> kept;
@@ -174,8 +193,8 @@ public:
     // `gltf` is null for files other than glTF: then cameras and lights are left out and a found
     // texture replaces the base colour (glTF multiplies them instead).
     Converter(const aiScene& scene, std::string modelFolder, SpaceConversion space, const GltfDetails* gltf,
-              ModelData& out)
-        : scene_(scene), folder_(std::move(modelFolder)), space_(space), gltf_(gltf), out_(out) {
+              ModelData& out, const ModelReadProgress& progress)
+        : scene_(scene), folder_(std::move(modelFolder)), space_(space), gltf_(gltf), progress_(progress), out_(out) {
         spaceMatrix_ = glm::dmat4(space_.matrix);
         spaceInverse_ = glm::inverse(spaceMatrix_);
     }
@@ -506,6 +525,8 @@ private:
         std::replace(slashes.begin(), slashes.end(), '\\', '/');
         std::string name = fileName(slashes);
         std::shared_ptr<const TextureData> data;
+        if (progress_)
+            progress_(ImportPhase::Textures, -1.0f);
         const aiTexture* embedded = scene_.GetEmbeddedTexture(path.c_str());
         if (embedded) {
             data = textureFromEmbedded(*embedded);
@@ -526,6 +547,8 @@ private:
             missingTextures_.push_back(name);
         }
         textures_[path] = result;
+        if (progress_)
+            progress_(ImportPhase::Converting, -1.0f);
         return result;
     }
 
@@ -533,6 +556,7 @@ private:
     std::string folder_;
     SpaceConversion space_;
     const GltfDetails* gltf_;
+    const ModelReadProgress& progress_;
     unsigned camerasMade_ = 0;
     unsigned lightsMade_ = 0;
     glm::dmat4 spaceMatrix_{1.0};
@@ -566,7 +590,7 @@ bool hasPolygons(const aiScene& scene) {
 // [SECTION] readModel
 // -----------------------------------------------------------------------------------------------
 
-bool readModel(const std::string& path, ModelData& out, std::string* error) {
+bool readModel(const std::string& path, ModelData& out, std::string* error, const ModelReadProgress& progress) {
     const std::string name = fileName(path);
     try {
         const std::string ext = lowerExtension(path);
@@ -586,6 +610,10 @@ bool readModel(const std::string& path, ModelData& out, std::string* error) {
         // No post-processing beyond the structure check: triangulation, mesh merging, vertex
         // joining and normal generation would all lose what the file says. The check refuses
         // files without meshes or faces, which deserve their own message, so it runs afterwards.
+        if (progress) {
+            progress(ImportPhase::Reading, 0.0f);
+            importer.SetProgressHandler(new ReadingProgress(progress)); // the importer owns it
+        }
         const aiScene* scene = importer.ReadFile(path, 0);
         if (scene && scene->mRootNode && !hasPolygons(*scene)) {
             setError(error, name + " contains no polygon meshes.");
@@ -609,8 +637,10 @@ bool readModel(const std::string& path, ModelData& out, std::string* error) {
         const bool isGltf = ext == ".gltf" || ext == ".glb";
         if (isGltf)
             readGltfDetails(path, gltf);
+        if (progress)
+            progress(ImportPhase::Converting, -1.0f);
         Converter converter(*scene, pathToUtf8(pathFromUtf8(path).parent_path()), space, isGltf ? &gltf : nullptr,
-                            model);
+                            model, progress);
         converter.convertNode(*scene->mRootNode, -1, glm::dmat4(1.0), glm::dmat4(1.0), false);
         if (model.objects.empty()) {
             setError(error, name + " contains no polygon meshes.");

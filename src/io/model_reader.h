@@ -1,6 +1,9 @@
 #pragma once
 
 #include "io/model_data.h"
+#include "io/model_import.h"
+
+#include <functional>
 
 #include <string>
 
@@ -8,6 +11,9 @@
 // The library can crash on malformed files (this build even aborts on its internal checks), so the
 // editor reaches it only through importModel, which runs it in a child process.
 namespace orva::io {
+
+// The phase and the fraction of it done (see readModel).
+using ModelReadProgress = std::function<void(ImportPhase phase, float fraction)>;
 
 // How many of the library's own messages a model keeps; later ones are summed up in one line.
 inline constexpr size_t kMaxReaderMessages = 20;
@@ -26,6 +32,9 @@ inline constexpr size_t kMaxReaderMessages = 20;
 // ones not found are reported as warnings.
 //
 // Uses the library's process-wide logger while it runs: one call at a time per process.
-bool readModel(const std::string& path, ModelData& out, std::string* error = nullptr);
+// `progress`, when given, hears the phase (the library's reading, then converting, with textures
+// while they are read) and the fraction of it done (negative when unknown).
+bool readModel(const std::string& path, ModelData& out, std::string* error = nullptr,
+               const ModelReadProgress& progress = {});
 
 } // namespace orva::io

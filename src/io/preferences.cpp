@@ -54,6 +54,43 @@ void readPaths(const json& object, const char* key, std::vector<std::string>& va
     }
 }
 
+// "importOptions": {"fbx": {"applyTransforms": false, "mergeMeshes": false, "scale": 0.01, "upAxis": "z"}}.
+// Formats that are not importable and values that make no sense are dropped with a sentence.
+void readImportOptions(const json& object, std::map<std::string, ImportOptions>& value, std::string& problems) {
+    auto it = object.find("importOptions");
+    if (it == object.end())
+        return;
+    if (!it->is_object()) {
+        problems += " \"importOptions\" must be an object of formats.";
+        return;
+    }
+    for (const auto& [format, entry] : it->items()) {
+        if (importOptionsKey("model." + format) != format || !entry.is_object()) {
+            problems += " \"importOptions\" has no format \"" + format + "\".";
+            continue;
+        }
+        ImportOptions o;
+        const auto scale = entry.find("scale");
+        if (scale != entry.end()) {
+            const double v = scale->is_number() ? scale->get<double>() : 0.0;
+            if (v >= kMinImportScale && v <= kMaxImportScale)
+                o.scale = float(v);
+            else
+                problems += " The import scale of \"" + format + "\" must be a number from 0.000001 to 1000000.";
+        }
+        const auto up = entry.find("upAxis");
+        if (up != entry.end()) {
+            if (up->is_string() && (*up == "y" || *up == "z"))
+                o.upAxis = up->get<std::string>()[0];
+            else
+                problems += " The up axis of \"" + format + "\" must be \"y\" or \"z\".";
+        }
+        readBool(entry, "mergeMeshes", o.mergeMeshes, problems);
+        readBool(entry, "applyTransforms", o.applyTransforms, problems);
+        value[format] = o;
+    }
+}
+
 } // namespace
 
 std::string preferencesPath() {
@@ -90,6 +127,8 @@ Preferences loadPreferences(const std::string& path, std::string* warning) {
     readPaths(root, "recentFiles", prefs.recentFiles, problems);
     readInt(root, "interfaceScalePercent", Preferences::kMinInterfaceScalePercent,
             Preferences::kMaxInterfaceScalePercent, prefs.interfaceScalePercent, problems);
+    readImportOptions(root, prefs.importOptions, problems);
+    readBool(root, "askImportOptions", prefs.askImportOptions, problems);
     if (!problems.empty())
         setError(warning, "Preferences file " + path + ": default kept where a value was wrong." + problems);
     return prefs;
@@ -100,7 +139,7 @@ bool savePreferences(const std::string& path, const Preferences& prefs, std::str
         setError(error, "No folder for the preferences is known.");
         return false;
     }
-    const json root = {
+    json root = {
         {"autosaveSeconds", prefs.autosaveSeconds},
         {"backupCount", prefs.backupCount},
         {"interfaceScalePercent", prefs.interfaceScalePercent},
@@ -108,6 +147,14 @@ bool savePreferences(const std::string& path, const Preferences& prefs, std::str
         {"undoMemoryLimitMiB", prefs.undoMemoryLimitMiB},
         {"useBuiltInFileBrowser", prefs.useBuiltInFileBrowser},
     };
+    json importOptions = json::object();
+    for (const auto& [format, o] : prefs.importOptions)
+        importOptions[format] = {{"applyTransforms", o.applyTransforms},
+                                 {"mergeMeshes", o.mergeMeshes},
+                                 {"scale", o.scale},
+                                 {"upAxis", std::string(1, o.upAxis == 'z' ? 'z' : 'y')}};
+    root["importOptions"] = std::move(importOptions);
+    root["askImportOptions"] = prefs.askImportOptions;
     std::error_code ec;
     std::filesystem::create_directories(pathFromUtf8(path).parent_path(), ec);
     const std::string text = root.dump(2) + "\n";

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "io/import_options.h"
+
+#include <map>
 #include <string>
 #include <vector>
 
@@ -26,6 +29,11 @@ struct Preferences {
 
     static constexpr int kMinInterfaceScalePercent = 75;
     static constexpr int kMaxInterfaceScalePercent = 250;
+    // [SECTION] Import
+    // The last options used for each model format, by importOptionsKey ("fbx", "obj", ...); a
+    // format missing here uses the defaults.
+    std::map<std::string, ImportOptions> importOptions;
+    bool askImportOptions = true; // show the import options before each import from the editor
 };
 
 // "$XDG_CONFIG_HOME/orva/preferences.json", or "~/.config/orva/preferences.json" when

@@ -384,6 +384,7 @@ void readMaterials(const json& root, const std::vector<int32_t>& textureMap, Sce
         m.baseColor = jsonToVec<4>(section(*e, "baseColor"), m.baseColor);
         m.metallic = getFloat(*e, "metallic", m.metallic);
         m.roughness = getFloat(*e, "roughness", m.roughness);
+        m.missingTexture = getString(*e, "missingTexture", "");
         const int64_t texture = getInt(*e, "baseColorTexture", -1);
         m.baseColorTexture = texture >= 0 && uint64_t(texture) < textureMap.size() ? textureMap[size_t(texture)] : -1;
         const json& uv = sectionOrEmpty(*e, "uvTransform");

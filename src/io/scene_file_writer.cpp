@@ -255,6 +255,9 @@ void writeMaterial(JsonWriter& w, const Material& m, size_t textureCount) {
         w.integer(m.baseColorTexture);
     }
     floatMember(w, "metallic", m.metallic);
+    // The file name of a texture an import could not find, so "Relink..." still offers it later.
+    if (!m.missingTexture.empty())
+        stringMember(w, "missingTexture", m.missingTexture);
     stringMember(w, "name", m.name);
     floatMember(w, "roughness", m.roughness);
     if (textured) {

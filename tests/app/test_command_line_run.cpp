@@ -80,7 +80,8 @@ TEST_F(CommandLineRun, HelpListsEveryOption) {
     const RunResult r = run("--help");
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.err, "");
-    for (const char* option : {"--screenshot", "--frames", "--build-web", "--package-web", "--export", "--serve", "--lan", "--help"})
+    for (const char* option : {"--screenshot", "--frames", "--build-web", "--package-web", "--export", "--serve", "--lan", "--help",
+                               "--import-scale", "--import-up"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option << " missing from\n" << r.out;
 }
 
@@ -159,6 +160,17 @@ TEST_F(CommandLineRun, ExportGlbAndObj) {
     EXPECT_EQ(cube[0]["validation"]["numErrors"], 0) << cube[0]["validation"].dump(1);
 }
 
+// A Z-up centimetre model converted with the import options comes out Y-up in metres.
+TEST_F(CommandLineRun, ExportFromAModelTakesTheImportOptions) {
+    ASSERT_TRUE(orva::io::writeFileAtomic(path("tower.obj"), "v 0 0 0\nv 100 0 0\nv 0 0 200\nf 1 2 3\n", 36));
+    const RunResult r =
+        run("--export '" + path("tower out.obj") + "' --import-scale 0.01 --import-up z '" + path("tower.obj") + "'");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string text = readText(fs::path(path("tower out.obj")));
+    EXPECT_NE(text.find("v 0 2 0\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("v 1 0 0\n"), std::string::npos) << text;
+}
+
 // --package-web: the result line, then the size report with the package's size; zip or page by
 // the file name.
 TEST_F(CommandLineRun, PackageWebWritesOneFileAndReportsItsSize) {
@@ -218,6 +230,8 @@ TEST_F(CommandLineRun, BadInputIsOneMessageAndStatusOne) {
          "ORVA 3D Studio: Cannot package to " + path("w9.rar") + ": the file name must end in .zip or .html."},
         {"--package-web '" + path("no-folder/w13.zip") + "'", "ORVA 3D Studio: Web package failed: Could not save "},
         {"--package-web '" + path("w14.zip") + "' '" + missing + "'", "ORVA 3D Studio: Could not read \"" + missing + "\": No such file or directory"},
+        {"--export '" + path("w15.glb") + "' --import-scale", "ORVA 3D Studio: --import-scale needs a number", 2},
+        {"--export '" + path("w15.glb") + "' --import-up w", "ORVA 3D Studio: --import-up needs y or z", 2},
     };
     for (const Case& c : cases) {
         const RunResult r = run(c.args);
@@ -229,7 +243,7 @@ TEST_F(CommandLineRun, BadInputIsOneMessageAndStatusOne) {
         }
     }
     for (const char* name : {"w1", "w2", "w3", "w4.glb", "w5.stl", "w7", "w7.glb", "w8", "w9.glb", "w9.rar", "w10", "w11",
-                             "w12.glb", "no-folder", "w14.zip"})
+                             "w12.glb", "no-folder", "w14.zip", "w15.glb"})
         EXPECT_FALSE(fs::exists(path(name))) << name;
 }
 

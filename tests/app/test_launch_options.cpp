@@ -101,3 +101,35 @@ TEST(LaunchOptions, WindowLessTasks) {
         EXPECT_EQ(o.error, c.error) << c.what;
     }
 }
+
+// The import options of a task that reads a model; a bad or missing value is a usage error.
+TEST(LaunchOptions, ImportOptions) {
+    struct ImportCase {
+        std::vector<const char*> args;
+        float scale;
+        char up;
+        bool error;
+    } cases[] = {
+        {{"--export", "a.glb", "m.fbx"}, 1.0f, 'y', false},
+        {{"--export", "a.glb", "--import-scale", "0.01", "--import-up", "Z", "m.fbx"}, 0.01f, 'z', false},
+        {{"--import-up", "y"}, 1.0f, 'y', false},
+        {{"--import-scale"}, 1.0f, 'y', true},
+        {{"--import-scale", "0"}, 1.0f, 'y', true},
+        {{"--import-scale", "-2"}, 1.0f, 'y', true},
+        {{"--import-scale", "2x"}, 1.0f, 'y', true},
+        {{"--import-scale", "nan"}, 1.0f, 'y', true},
+        {{"--import-scale", "1e9"}, 1.0f, 'y', true},
+        {{"--import-up", "x"}, 1.0f, 'y', true},
+        {{"--import-up", "yz"}, 1.0f, 'y', true},
+        {{"--import-up"}, 1.0f, 'y', true},
+    };
+    for (const ImportCase& c : cases) {
+        std::vector<const char*> argv{"orva"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        const orva::LaunchOptions o = orva::parseLaunchOptions(int(argv.size()), argv.data());
+        const std::string what = c.args.size() > 1 ? std::string(c.args[0]) + " " + c.args[1] : c.args[0];
+        EXPECT_FLOAT_EQ(o.import.scale, c.scale) << what;
+        EXPECT_EQ(o.import.upAxis, c.up) << what;
+        EXPECT_EQ(!o.error.empty(), c.error) << what << ": " << o.error;
+    }
+}

@@ -151,18 +151,24 @@ TEST_F(EditorCommands, DroppedFilesThatCannotBeOpenedOnlySetTheStatus) {
     EXPECT_EQ(e().statusLine().message(), "Cannot open notes.txt: drop a 3D model (.fbx, .obj, .gltf, .glb, .dae, .ply, .stl, .3ds) or .orva file");
 }
 
-// A dropped model is imported as one undo step and reported with its counts; a damaged one opens
-// the error modal and leaves the scene as it was.
+// A dropped model is imported as one undo step, after the import options, and reported with its
+// counts; a damaged one opens the error modal and leaves the scene as it was.
 TEST_F(EditorCommands, DroppedModelsAreImportedOrRefused) {
+    const auto dropAndImport = [&](const std::string& file) {
+        e().handleDroppedFile(file);
+        h.frame(2);
+        ASSERT_TRUE(h.isPopupOpen("Import Options")) << file;
+        ASSERT_TRUE(h.clickItem("Import")) << file;
+    };
     const size_t before = h.document().state.scene.objects.size();
-    e().handleDroppedFile(std::string(ORVA_TEST_DATA_DIR) + "/import/flat_cube.obj");
+    dropAndImport(std::string(ORVA_TEST_DATA_DIR) + "/import/flat_cube.obj");
     EXPECT_EQ(e().statusLine().message().rfind("Imported flat_cube.obj: 1 object, ", 0), 0u)
         << e().statusLine().message();
     EXPECT_EQ(h.document().state.scene.objects.size(), before + 1);
     EXPECT_EQ(h.document().undoStack.undoLabel(), "Import flat_cube.obj");
 
     // A binary glTF with its image inside, drawn in the next frame with its texture.
-    e().handleDroppedFile(std::string(ORVA_ASSIMP_MODELS) + "/glTF2/BoxTextured-glTF-Binary/BoxTextured.glb");
+    dropAndImport(std::string(ORVA_ASSIMP_MODELS) + "/glTF2/BoxTextured-glTF-Binary/BoxTextured.glb");
     EXPECT_EQ(e().statusLine().message(), "Imported BoxTextured.glb: 1 object, 1 material");
     ASSERT_EQ(h.document().state.scene.objects.size(), before + 2);
     EXPECT_EQ(h.document().undoStack.undoLabel(), "Import BoxTextured.glb");
@@ -175,9 +181,48 @@ TEST_F(EditorCommands, DroppedModelsAreImportedOrRefused) {
     ASSERT_NE(f, nullptr);
     std::fputs("v 1 2\nf 1 2 3 4 5\n", f);
     std::fclose(f);
-    e().handleDroppedFile(path("broken.obj"));
+    dropAndImport(path("broken.obj"));
     EXPECT_EQ(e().statusLine().errorTitle(), "Import failed");
     EXPECT_EQ(h.document().state.scene.objects.size(), before + 2);
+}
+
+// The options chosen are remembered for the file's format; Cancel imports nothing; "Don't ask
+// again" imports later files of any format straight away with their remembered options.
+TEST_F(EditorCommands, ImportOptionsAreRememberedPerFormat) {
+    std::FILE* f = std::fopen(path("tower.obj").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("v 0 0 0\nv 100 0 0\nv 0 0 200\nf 1 2 3\n", f);
+    std::fclose(f);
+    const size_t before = objectCount();
+    e().commandImport(path("tower.obj"));
+    h.frame(2);
+    ASSERT_TRUE(h.isPopupOpen("Import Options"));
+    ASSERT_TRUE(h.clickItem("Cancel"));
+    EXPECT_EQ(objectCount(), before);
+    EXPECT_TRUE(e().preferences().importOptions.empty()) << "nothing remembered on Cancel";
+
+    e().commandImport(path("tower.obj"));
+    h.frame(2);
+    e().importDialog().options.scale = 0.01f; // as typed into the field
+    ASSERT_TRUE(h.clickItem("Z"));
+    ASSERT_TRUE(h.clickItem("Apply transforms"));
+    ASSERT_TRUE(h.clickItem("Don't ask again"));
+    ASSERT_TRUE(h.clickItem("Import"));
+    ASSERT_EQ(objectCount(), before + 1);
+    const orva::Mesh& tower = *h.document().state.scene.objects.back()->mesh;
+    EXPECT_NEAR(tower.vertices[2].position.y, 2.0f, 1e-5f) << "Z up, centimetres to metres";
+    EXPECT_TRUE(e().preferences().importOptions.at("obj") == (orva::io::ImportOptions{0.01f, 'z', false, true}));
+    EXPECT_FALSE(e().preferences().askImportOptions);
+
+    // No dialog now; an OBJ gets the OBJ options, a glTF file its own defaults.
+    e().commandImport(path("tower.obj"));
+    h.frame();
+    EXPECT_FALSE(h.isPopupOpen("Import Options"));
+    ASSERT_EQ(objectCount(), before + 2);
+    EXPECT_NEAR(h.document().state.scene.objects.back()->mesh->vertices[2].position.y, 2.0f, 1e-5f);
+    e().commandImport(std::string(ORVA_ASSIMP_MODELS) + "/glTF2/BoxTextured-glTF-Binary/BoxTextured.glb");
+    ASSERT_EQ(objectCount(), before + 3);
+    EXPECT_EQ(e().preferences().importOptions.count("glb"), 0u);
 }
 
 TEST_F(EditorCommands, NewProjectThroughTheFolderPromptThenScenesAndSaveAs) {

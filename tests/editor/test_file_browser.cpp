@@ -91,6 +91,7 @@ TEST_F(FileBrowserTest, ChoosingAFileByTypedPathDoubleClickAndNewFolder) {
     ASSERT_TRUE(h.ok()) << h.error();
     h.frame(2);
     const size_t before = h.document().state.scene.objects.size();
+    h.editor().preferences().askImportOptions = false; // the chosen file is imported straight away
 
     ASSERT_TRUE(h.clickMenu({"File", "Import", "Wavefront OBJ (.obj)..."}));
     h.frame(2);

@@ -37,6 +37,7 @@ TEST_F(Messages, ImportWarningsAreAllInTheMessagesWindow) {
     write("quad.mtl", "newmtl A\nmap_Kd a.png\nnewmtl B\nmap_Kd b.png\nnewmtl C\nmap_Kd c.png\n");
     write("quad.obj", "mtllib quad.mtl\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 0 0 1\nv 1 0 1\n"
                       "usemtl A\nf 1 2 3\nusemtl B\nf 1 3 4\nusemtl C\nf 1 5 6\n");
+    h.editor().preferences().askImportOptions = false; // straight to the import
     h.editor().handleDroppedFile(path("quad.obj"));
     const StatusLine& status = h.editor().statusLine();
     EXPECT_EQ(status.kind(), MessageKind::Warning) << status.message();

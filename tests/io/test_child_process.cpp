@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 #include <unistd.h>
 
 #include "io/child_process.h"
@@ -81,5 +83,38 @@ TEST(ChildProcess, WorkThatTakesTooLongIsStopped) {
         },
         out, &error, limits));
     EXPECT_EQ(error, "was stopped after running for 1 seconds");
+    EXPECT_TRUE(out.empty());
+}
+
+// Reports arrive in order while the work runs; a caller that says stop gets the child killed and
+// reaped, even one that would never finish by itself.
+TEST(ChildProcess, ProgressIsHeardAndCancelStopsTheChild) {
+    std::vector<std::pair<int, float>> heard;
+    orva::io::ChildProcessLimits limits;
+    limits.progress = [&](uint8_t phase, float fraction) {
+        if (fraction >= 0.0f)
+            heard.emplace_back(phase, fraction);
+        return true;
+    };
+    const std::function<std::string(const orva::io::ChildReport&)> counted = [](const orva::io::ChildReport& report) {
+        report(0, 0.25f);
+        report(1, 0.5f);
+        report(2, 1.0f);
+        return std::string("done");
+    };
+    std::string out, error;
+    ASSERT_TRUE(runInChildProcess(counted, out, &error, limits)) << error;
+    EXPECT_EQ(out, "done");
+    EXPECT_EQ(heard, (std::vector<std::pair<int, float>>{{0, 0.25f}, {1, 0.5f}, {2, 1.0f}}));
+
+    limits.progress = [](uint8_t phase, float) { return phase < 1; };
+    const std::function<std::string(const orva::io::ChildReport&)> endless = [](const orva::io::ChildReport& report) {
+        report(1, 0.0f);
+        for (;;)
+            ::pause();
+        return std::string();
+    };
+    EXPECT_FALSE(runInChildProcess(endless, out, &error, limits));
+    EXPECT_EQ(error, "was cancelled");
     EXPECT_TRUE(out.empty());
 }

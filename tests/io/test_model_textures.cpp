@@ -98,6 +98,12 @@ TEST_F(ModelTextureSearch, ModelMovedWithoutItsTextureIsRelinked) {
     EXPECT_EQ(orva::io::importSummary(result), "3 objects, 3 materials, 1 texture missing: wood.png");
     EXPECT_EQ(document.state.scene.objects.size(), before + 3);
 
+    // The marks outlive a save and a fresh open: the user may relink in a later session.
+    const std::string saved = orva::io::pathToUtf8(dir / "scene.orva");
+    ASSERT_TRUE(document.save(saved, &error)) << error;
+    document.newScene();
+    ASSERT_TRUE(document.open(saved, &error)) << error;
+
     const auto& materials = document.state.scene.materials;
     std::vector<size_t> missing;
     for (size_t i = 0; i < materials.size(); ++i)

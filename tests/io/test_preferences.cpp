@@ -41,6 +41,9 @@ TEST_F(PreferencesFile, SavedValuesComeBackIntoAFolderMadeForThem) {
     prefs.useBuiltInFileBrowser = true;
     prefs.recentFiles = {"/a/b.orva", "/c/project.json"};
     prefs.interfaceScalePercent = 175;
+    prefs.importOptions["fbx"] = {0.01f, 'z', true, false};
+    prefs.importOptions["stl"] = {0.001f, 'z', false, true};
+    prefs.askImportOptions = false;
     std::string error;
     ASSERT_TRUE(savePreferences(path("new/orva/preferences.json"), prefs, &error)) << error;
     std::string warning;
@@ -52,6 +55,8 @@ TEST_F(PreferencesFile, SavedValuesComeBackIntoAFolderMadeForThem) {
     EXPECT_TRUE(back.useBuiltInFileBrowser);
     EXPECT_EQ(back.recentFiles, prefs.recentFiles);
     EXPECT_EQ(back.interfaceScalePercent, 175);
+    EXPECT_TRUE(back.importOptions == prefs.importOptions);
+    EXPECT_FALSE(back.askImportOptions);
 }
 
 // A broken file never stops the program: the defaults stand, with one warning naming the problem.
@@ -73,6 +78,9 @@ TEST_F(PreferencesFile, BrokenFilesKeepTheDefaultsWithOneWarning) {
         {R"({"backupCount": 3, "interfaceScalePercent": 300})", "\"interfaceScalePercent\" must be a whole number from 75 to 250", 3},
         {R"({"backupCount": 3, "interfaceScalePercent": 50})", "\"interfaceScalePercent\" must be", 3},
         {R"({"backupCount": 3, "interfaceScalePercent": "150"})", "\"interfaceScalePercent\" must be", 3},
+        {R"({"backupCount": 3, "importOptions": {"exe": {}}})", "has no format \"exe\"", 3},
+        {R"({"backupCount": 3, "importOptions": {"obj": {"scale": 0}}})", "scale of \"obj\" must be", 3},
+        {R"({"backupCount": 3, "importOptions": {"obj": {"upAxis": "x"}}})", "up axis of \"obj\"", 3},
     };
     for (const Case& c : cases) {
         write(c.text);

@@ -349,7 +349,7 @@ TEST(SceneFileReader, FatalErrorsAndWarnings) {
          "Unsupported ORVA format version 2147483647.0 (this build reads version 1.x).",
          {}},
         {"minimal file", R"({"format": "ORVA", "formatVersion": {"major": 1}})", "", {}},
-        {"newer minor", R"({"format": "ORVA", "formatVersion": {"major": 1, "minor": 5}})", "", {newer}},
+        {"newer minor", R"({"format": "ORVA", "formatVersion": {"major": 1, "minor": 99}})", "", {newer}},
         {"duplicate id 7",
          doc(R"("objects": [{"id": 7, "type": "spawn"}, {"id": 7, "type": "camera"}])"),
          "Invalid or duplicate object id 7.",

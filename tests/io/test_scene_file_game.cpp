@@ -98,7 +98,7 @@ TEST(SceneFileGame, EveryRoleAndRuleRoundTrips) {
 // "game" key for scenery, no top-level "game" section for default rules.
 TEST(SceneFileGame, DefaultsAreLeftOut) {
     const json file = json::parse(serializeOrvaProject(everyRoleScene(), {}));
-    EXPECT_EQ(file.at("formatVersion"), json({{"major", 1}, {"minor", 4}}));
+    EXPECT_EQ(file.at("formatVersion"), json({{"major", kSceneFormatMajor}, {"minor", kSceneFormatMinor}}));
     EXPECT_FALSE(file.contains("game"));
     const json& objects = file.at("objects");
     EXPECT_EQ(objects[2].at("game"), json({{"role", "hazard"}}));
