@@ -5,6 +5,7 @@
 #include "app/branding.h"
 #include "app/qr_code.h"
 #include "io/preferences.h"
+#include "io/recovery_files.h"
 #include "version.h"
 
 namespace orva {
@@ -43,6 +44,7 @@ AppServices platformServices(FileDialogs* dialogs) {
         return folder;
     };
     services.preferencesFile = [] { return io::preferencesPath(); };
+    services.recoveryFolder = [] { return io::recoveryFolder(); };
     return services;
 }
 

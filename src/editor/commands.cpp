@@ -69,6 +69,9 @@ void Editor::continuePendingAction() {
     case PendingAction::SwitchScene:
         openScene(flow_.pendingPath);
         break;
+    case PendingAction::RecoverAutosave:
+        recoverAutosave(flow_.pendingPath);
+        break;
     }
 }
 

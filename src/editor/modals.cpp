@@ -64,6 +64,7 @@ void Editor::drawModals() {
     web_.drawLargePageModal([this] { showFileDialog(true, DialogTag::ExportSingleHtml); },
                             [this] { showFileDialog(true, DialogTag::ExportWebPackage); });
     drawSceneDialogs();
+    drawRecoveryPrompt();
     statusLine_.drawErrorModal();
 }
 

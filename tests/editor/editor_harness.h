@@ -42,6 +42,8 @@ struct HarnessOptions {
     bool skipSplash = true;
     // The preferences file the editor reads and writes; empty: the defaults, nothing written.
     std::string preferencesPath = {};
+    // The recovery folder of auto-save and crash recovery; empty: neither (never the user's own).
+    std::string recoveryFolder = {};
 };
 
 // The file dialogs of a machine without a dialog backend: every dialog fails at once, so the
