@@ -157,7 +157,9 @@ void Editor::drawRecoveryPrompt() {
     ImGui::TextDisabled("%s", info.scenePath.empty() ? "Untitled (never saved)" : info.scenePath.c_str());
     ImGui::Spacing();
     const float width = 160.0f;
-    if (ImGui::Button("Recover", ImVec2(width, 0.0f))) {
+    // Enter takes the first answer, as the button that has the keyboard focus.
+    const bool enter = ImGui::IsKeyPressed(ImGuiKey_Enter, false) || ImGui::IsKeyPressed(ImGuiKey_KeypadEnter, false);
+    if (ImGui::Button("Recover", ImVec2(width, 0.0f)) || enter) {
         ImGui::CloseCurrentPopup();
         recoverAutosave(recovery_.candidate.file);
         finishRecoveryPrompt();
