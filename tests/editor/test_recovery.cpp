@@ -216,6 +216,9 @@ TEST_F(Recovery, AutosaveStatusAndAFailureSaidOnce) {
     folder = path("blocked/recovery");
     HarnessOptions options;
     options.recoveryFolder = folder;
+    // Two intervals of frames: a small window keeps them quick on the software renderer.
+    options.width = 800;
+    options.height = 500;
     h = std::make_unique<EditorHarness>(options);
     ASSERT_TRUE(h->ok()) << h->error();
     h->editor().startSession(1);
