@@ -86,6 +86,9 @@ int Application::run(const LaunchOptions& options) {
         editor->skipSplash();
     if (!options.path.empty())
         editor->handleDroppedFile(options.path);
+    // Auto-save and crash recovery belong to the user's sessions, not to scripted runs.
+    if (options.screenshotPath.empty())
+        editor->startSession(options.autosaveSeconds);
 
     int frame = 0;
     std::string lastTitle;

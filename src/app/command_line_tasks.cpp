@@ -254,6 +254,7 @@ const char* commandLineUsage() {
            "Options:\n"
            "  --screenshot FILE        write the window as a BMP file on the chosen frame, then exit\n"
            "  --frames N               the frame --screenshot captures (default 30)\n"
+           "  --autosave-seconds N     auto-save unsaved work every N seconds this run (0: off)\n"
            "  --build-web FOLDER [INPUT]\n"
            "                           build the web game of INPUT (or of the default scene) into FOLDER\n"
            "  --package-web FILE.zip|FILE.html [INPUT]\n"

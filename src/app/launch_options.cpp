@@ -40,6 +40,9 @@ LaunchOptions parseLaunchOptions(int argc, const char* const* argv) {
         } else if (std::strcmp(arg, "--frames") == 0 && hasValue) {
             const int n = std::atoi(argv[++i]);
             options.frames = n < 2 ? 1 : n;
+        } else if (std::strcmp(arg, "--autosave-seconds") == 0 && hasValue) {
+            const int n = std::atoi(argv[++i]);
+            options.autosaveSeconds = n < 0 ? 0 : (n > 86400 ? 86400 : n);
         } else if (std::strcmp(arg, "--help") == 0) {
             help = true;
         } else if (std::strcmp(arg, "--lan") == 0) {

@@ -27,13 +27,15 @@ struct LaunchOptions {
     CommandLineTask task = CommandLineTask::None;
     std::string taskTarget; // the folder or file named right after the task's option
     bool allowLan = false;  // --lan: serve to every IPv4 interface, not only this machine
+    int autosaveSeconds = -1; // --autosave-seconds N (0 turns auto-save off); negative: the preference
     std::string error;      // non-empty: the task options make no sense (one sentence)
     io::ImportOptions import; // --import-scale, --import-up: for a model that a task reads
 };
 
 // Reads the arguments after the program name left to right, each compared as a whole:
 // "--screenshot PATH", "--frames N" (atoi; anything below 2 gives 1), and any other non-empty
-// argument not starting with '-' as the path to open (the last one wins). Everything else,
+// argument not starting with '-' as the path to open (the last one wins), "--autosave-seconds N"
+// (atoi, held to 0..86400). Everything else,
 // including an option missing its value and "--opt=value" forms, is ignored silently.
 // The window-less tasks: "--help" (wins over everything else), "--build-web FOLDER",
 // "--package-web FILE", "--export FILE", "--serve FOLDER" and the flag "--lan". A task option missing its value, or two

@@ -6,6 +6,7 @@
 #include "app/file_manager.h"
 #include "app/qr_code.h"
 #include "io/preferences.h"
+#include "io/recovery_files.h"
 #include "version.h"
 
 namespace orva {
@@ -47,6 +48,7 @@ AppServices platformServices(FileDialogs* dialogs) {
     services.showInFileManager = [](const std::string& path, std::string* error) {
         return showInFileManager(path, error);
     };
+    services.recoveryFolder = [] { return io::recoveryFolder(); };
     return services;
 }
 

@@ -112,7 +112,19 @@ bool Document::open(const std::string& filePath, std::string* error, std::vector
     io::ProjectData data;
     if (!io::loadOrvaProject(filePath, data, error, warnings))
         return false;
+    openData(std::move(data), filePath);
+    dirty = false;
+    return true;
+}
 
+void Document::openRecovered(io::ProjectData data, const std::string& filePath) {
+    openData(std::move(data), filePath);
+    dirty = true;
+}
+
+io::ProjectViewState Document::viewState() const { return viewStateOf(camera); }
+
+void Document::openData(io::ProjectData&& data, const std::string& filePath) {
     DocumentState fresh;
     fresh.scene = std::move(data.scene);
     state = std::move(fresh);
@@ -129,8 +141,6 @@ bool Document::open(const std::string& filePath, std::string* error, std::vector
     camera.setView(data.view.yawDeg, data.view.pitchDeg);
 
     path = filePath;
-    dirty = false;
-    return true;
 }
 
 bool Document::save(const std::string& filePath, std::string* error) {

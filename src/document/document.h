@@ -4,6 +4,7 @@
 #include "document/selection.h"
 #include "document/undo_stack.h"
 #include "io/model_import.h"
+#include "io/scene_file.h"
 #include "scene/orbit_camera.h"
 #include "scene/primitives.h"
 #include "scene/scene.h"
@@ -57,6 +58,12 @@ public:
     // backupCount); on success `path` = filePath and the document is clean; on failure nothing
     // changes, on disk either. The history is kept.
     bool save(const std::string& filePath, std::string* error = nullptr);
+    // Takes a scene read elsewhere (an auto-saved copy) as open takes a file: Object Mode, nothing
+    // selected, an empty history, the copy's view camera. `filePath` is where saving goes; the
+    // document keeps unsaved changes.
+    void openRecovered(io::ProjectData data, const std::string& filePath);
+    // The view camera as the scene file keeps it.
+    io::ProjectViewState viewState() const;
 
     // [SECTION] Snapshots
 
@@ -238,6 +245,7 @@ public:
     bool applyUv(UvOp op, float value, std::string* error = nullptr);
 
 private:
+    void openData(io::ProjectData&& data, const std::string& filePath);
     SceneObject* addObject(const std::string& label, ObjectType type, const std::string& baseName);
     void selectOnly(uint32_t id);
 };

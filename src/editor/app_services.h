@@ -76,6 +76,9 @@ struct AppServices {
     // The user's preferences file (io/preferences.h). Empty, or a function giving an empty path:
     // the editor runs on the defaults and keeps changes for this run only.
     std::function<std::string()> preferencesFile;
+    // The folder of auto-saved recovery files and session locks (io/recovery_files.h). Empty, or a
+    // function giving an empty path: no auto-save and no crash recovery.
+    std::function<std::string()> recoveryFolder;
 };
 
 } // namespace orva

@@ -70,6 +70,9 @@ void Editor::continuePendingAction() {
     case PendingAction::SwitchScene:
         openScene(flow_.pendingPath);
         break;
+    case PendingAction::RecoverAutosave:
+        recoverAutosave(flow_.pendingPath);
+        break;
     }
 }
 

@@ -103,6 +103,8 @@ void Editor::savePreferences() {
 }
 
 void Editor::shutdown() {
+    // A shutdown is the end of a confirmed quit: the session's copies and its lock go.
+    endSession();
     if (gpuResourcesReleased_)
         return;
     gpuResourcesReleased_ = true;
@@ -193,9 +195,11 @@ void Editor::frame() {
     drawUndoHistoryWindow(undoHistoryWindow_, document_);
     web_.drawPhoneWindow();
     drawMessagesWindow(messagesWindow_, statusLine_, &panels_.messages);
+    drawRecoveryWindow();
     drawModals();
     drawSplash(splash_, branding_.splash);
     trackRecentFiles();
+    tickAutosave();
 }
 
 //-----------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "document/autosave.h"
 #include "document/document.h"
 #include "editor/app_services.h"
 #include "editor/array_dialog.h"
@@ -18,6 +19,7 @@
 #include "editor/help_windows.h"
 #include "editor/messages_window.h"
 #include "editor/preferences_window.h"
+#include "editor/recovery_state.h"
 #include "editor/scene_dialogs.h"
 #include "editor/undo_history_window.h"
 #include "editor/splash.h"
@@ -216,6 +218,21 @@ public:
     // No native dialog is waiting for an answer (menu items that open dialogs need this).
     bool dialogIdle() const;
 
+    // [SECTION] Auto-save and recovery (recovery_commands.cpp)
+
+    // Starts this run's session in the services' recovery folder (nothing without one): the
+    // session lock, auto-save every `autosaveSeconds` (negative: the preference; 0: off) and the
+    // prompt for the work of an editor that ended without quitting. Scripted runs skip it.
+    void startSession(int autosaveSeconds = -1);
+    // File > "Recover Auto-Save...": the list of every recovery file.
+    void commandRecoverAutosave();
+    // Replaces the document by the copy in the recovery file `file` (with its scene's project when
+    // the scene lies in one); the document then has unsaved changes and saves to the scene's path.
+    // A file that does not read is reported and nothing changes; false then.
+    bool recoverAutosave(const std::string& file);
+    Autosave& autosave() { return autosave_; }
+    RecoveryState& recovery() { return recovery_; }
+
     // [SECTION] Parts (for the application and the tests)
 
     Document& document() { return document_; }
@@ -288,6 +305,14 @@ private:
     bool applySceneName();
     void drawSceneDialogs();
 
+    // [SECTION] Auto-save and recovery (recovery_commands.cpp)
+    void tickAutosave();
+    // The clean end of the session: the copies and the lock go.
+    void endSession();
+    void drawRecoveryPrompt();
+    void drawRecoveryWindow();
+    void finishRecoveryPrompt();
+
     // [SECTION] In-app file browser (file_browser_flow.cpp)
     void openFileBrowser(bool save, DialogTag tag, const std::vector<FileDialogs::Filter>& filters,
                          const std::string& location);
@@ -324,6 +349,10 @@ private:
     std::shared_ptr<const TextureData> lastThumbnail_;
     UndoHistoryWindowState undoHistoryWindow_;
     SplashState splash_;
+    Autosave autosave_;
+    RecoveryState recovery_;
+    int autosaveSecondsOverride_ = -1; // from the command line; negative: the preference
+    std::string sessionLock_;          // this run's lock file; empty when there is none
     BrandImages branding_; // icon, wordmark and splash textures; empty when they did not load
     Renderer renderer_;    // the viewport renderer, shared by the panels that draw the scene
     // The panels, made by initialize and destroyed by shutdown; they hold references to

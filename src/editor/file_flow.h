@@ -14,6 +14,7 @@ enum class PendingAction : int {
     SwitchScene = 5,
     Quit = 6,
     NewProjectFromTemplate = 7,
+    RecoverAutosave = 8, // the recovery file `pendingPath` replaces the document
 };
 
 // What a file dialog was opened for.

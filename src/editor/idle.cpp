@@ -7,6 +7,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include <imgui.h>
 #include <imgui_internal.h>
 
@@ -36,6 +38,8 @@ double Editor::secondsUntilNextFrame() const {
     if (ImGui::GetCurrentContext() && ImGui::GetIO().WantTextInput)
         return 0.5; // the caret blinks
     double wait = kNoFrameNeeded;
+    if (ImGui::GetCurrentContext())
+        wait = std::min(wait, autosave_.secondsUntilDue(document_, ImGui::GetTime()));
     if (!statusLine_.message().empty() && ImGui::GetCurrentContext()) {
         // The message leaves the bar after a while; its dimming shows with whatever frame comes
         // first, so it needs no frame of its own.
@@ -47,7 +51,8 @@ double Editor::secondsUntilNextFrame() const {
 }
 
 bool Editor::outsideChanged() {
-    bool changed = false;
+    // A finished auto-save is reported (and the next one scheduled) by a frame.
+    bool changed = autosave_.writing() && autosave_.writeEnded();
     const bool serving = web_.server().running();
     if (serving != idleServing_) {
         idleServing_ = serving;

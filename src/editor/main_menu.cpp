@@ -89,6 +89,8 @@ void Editor::drawFileMenu() {
     if (ImGui::MenuItem("Open...", nullptr, false, idle))
         commandOpen();
     drawOpenRecentMenu();
+    if (ImGui::MenuItem("Recover Auto-Save...", nullptr, false, idle))
+        commandRecoverAutosave();
     ImGui::Separator();
     if (ImGui::MenuItem("Save", shortcut("S").c_str(), false, idle))
         commandSave();

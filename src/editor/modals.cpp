@@ -66,6 +66,7 @@ void Editor::drawModals() {
                             [this] { showFileDialog(true, DialogTag::ExportWebPackage); });
     drawSceneDialogs();
     drawImportOptionsDialog();
+    drawRecoveryPrompt();
     statusLine_.drawErrorModal();
 }
 

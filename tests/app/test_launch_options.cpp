@@ -133,3 +133,29 @@ TEST(LaunchOptions, ImportOptions) {
         EXPECT_EQ(!o.error.empty(), c.error) << what << ": " << o.error;
     }
 }
+
+// --autosave-seconds overrides the preference for this run; 0 turns auto-save off, a negative or
+// non-number value too, and a missing value leaves the preference in force.
+TEST(LaunchOptions, AutosaveSeconds) {
+    const struct {
+        std::vector<const char*> args;
+        int seconds;
+        std::string path;
+    } cases[] = {
+        {{}, -1, ""},
+        {{"--autosave-seconds", "2", "a.orva"}, 2, "a.orva"},
+        {{"--autosave-seconds", "0"}, 0, ""},
+        {{"--autosave-seconds", "-5"}, 0, ""},
+        {{"--autosave-seconds", "soon"}, 0, ""},
+        {{"--autosave-seconds", "999999"}, 86400, ""},
+        {{"a.orva", "--autosave-seconds"}, -1, "a.orva"},
+    };
+    for (const auto& c : cases) {
+        std::vector<const char*> argv{"orva"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        const orva::LaunchOptions o = orva::parseLaunchOptions(int(argv.size()), argv.data());
+        EXPECT_EQ(o.autosaveSeconds, c.seconds) << (c.args.size() > 1 ? c.args[1] : "");
+        EXPECT_EQ(o.path, c.path);
+        EXPECT_TRUE(o.error.empty()) << o.error;
+    }
+}

@@ -118,6 +118,7 @@ TEST_F(ProgramRun, QuitRequestEndsTheInteractiveRunAndKeepsTheLayout) {
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         setenv("XDG_DATA_HOME", data.c_str(), 1);
+        setenv("XDG_STATE_HOME", data.c_str(), 1); // its session lock, never in the user's home
         const int fd = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(fd, 1);
         // --frames without --screenshot is the normal interactive run.

@@ -99,6 +99,7 @@ TEST_F(ProgramWorkflow, AnIdleEditorSleeps) {
     if (pid == 0) {
         setenv("XDG_DATA_HOME", data.c_str(), 1);
         setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+        setenv("XDG_STATE_HOME", data.c_str(), 1); // its session lock, never in the user's home
         const int fd = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(fd, 1);
         execl(ORVA_EXE, ORVA_EXE, static_cast<char*>(nullptr));

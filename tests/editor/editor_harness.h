@@ -46,6 +46,8 @@ struct HarnessOptions {
     // at this times the "Interface scale" preference, as in the program. The window keeps its
     // size in pixels.
     float displayScale = 1.0f;
+    // The recovery folder of auto-save and crash recovery; empty: neither (never the user's own).
+    std::string recoveryFolder = {};
 };
 
 // The file dialogs of a machine without a dialog backend: every dialog fails at once, so the
