@@ -88,10 +88,15 @@ public:
     glm::mat4 gizmoStart{1.0f};
     glm::mat4 gizmoCurrent{1.0f};
     GizmoDragRecord dragRecord; // what the current gizmo drag moves
+    // The point the current move drag is snapped to (world space), drawn as a marker; unset while
+    // the drag aims at nothing.
+    std::optional<glm::vec3> snapPoint;
 
 private:
     void handleGizmo();
     void finishGizmoDrag();
+    bool snapMoveToPoint(glm::mat4* matrix);
+    void drawSnapMarker();
     void drawToolbar();
     bool drawAxisIndicator();
     void handleCameraInput();
@@ -114,6 +119,10 @@ private:
     EditorSettings& settings_;
     PickCache pickCache_;
     bool gizmoHot_ = false; // the gizmo is hovered or in use this frame
+    // Snap targets of the current drag, gathered on its first snapping frame (what the drag does not
+    // move stays where it is until the drag ends).
+    std::vector<glm::vec3> snapPoints_;
+    bool snapPointsReady_ = false;
     // Toolbar layout buffers kept between frames so that an idle frame does not allocate.
     ToolbarLayoutInput toolbarInput_;
     std::vector<glm::vec2> toolbarPositions_;
