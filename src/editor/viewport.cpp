@@ -17,6 +17,7 @@
 // [SECTION] Panel
 // [SECTION] Gizmo
 // [SECTION] Toolbar
+// [SECTION] Adjust Last Operation
 // [SECTION] Axis indicator
 // [SECTION] Camera and selection input
 // [SECTION] Picking
@@ -186,6 +187,8 @@ void Viewport::draw(ImGuiWindowFlags extraFlags) {
     toolbarHovered = false;
     drawToolbar();
     const bool indicatorHovered = drawAxisIndicator();
+    if (!loopCut.active())
+        drawLastOperationPanel();
 
     inputHovered = inputButtonHovered && selectionPossible && !indicatorHovered && !toolbarHovered;
 
@@ -502,6 +505,32 @@ void Viewport::drawToolbar() {
     }
     ImGui::PopStyleColor();
     ImGui::PopStyleVar();
+}
+
+// [SECTION] Adjust Last Operation
+
+// A child window over the image: the mouse over it belongs to its controls, not to the view.
+void Viewport::drawLastOperationPanel() {
+    if (!canAdjustLastOperation || !drawLastOperation || !canAdjustLastOperation())
+        return;
+    const float width = std::min(18.0f * ImGui::GetFontSize(), std::max(panelSize.x - 16.0f, 1.0f));
+    const float top = std::max(panelPos.y + 8.0f, panelPos.y + panelSize.y - 8.0f - lastOperationPanelHeight_);
+    ImGui::SetCursorScreenPos(ImVec2(panelPos.x + 8.0f, top));
+    ImGui::PushStyleColor(ImGuiCol_ChildBg, ImVec4(0.11f, 0.11f, 0.12f, 0.92f));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(8.0f, 6.0f));
+    const ImGuiChildFlags flags =
+        ImGuiChildFlags_Borders | ImGuiChildFlags_AutoResizeY | ImGuiChildFlags_AlwaysUseWindowPadding;
+    if (ImGui::BeginChild("##last_operation", ImVec2(width, 0.0f), flags, ImGuiWindowFlags_NoScrollbar)) {
+        if (ImGui::CollapsingHeader("Adjust Last Operation", ImGuiTreeNodeFlags_DefaultOpen)) {
+            ImGui::PushItemWidth(-7.0f * ImGui::GetFontSize());
+            drawLastOperation();
+            ImGui::PopItemWidth();
+        }
+    }
+    ImGui::EndChild();
+    lastOperationPanelHeight_ = ImGui::GetItemRectSize().y;
+    ImGui::PopStyleVar();
+    ImGui::PopStyleColor();
 }
 
 // [SECTION] Axis indicator

@@ -74,6 +74,11 @@ public:
     // The interactive loop cut (Ctrl+R) and what its final click runs: the edge, cuts and slide.
     LoopCutTool loopCut;
     std::function<void(Edge, int, float)> onLoopCut;
+    // Installed by the editor: whether the last operation can be adjusted now, and its controls drawn
+    // into the current window. While it can, they float in a small panel over the view's lower left,
+    // where the user looks right after running it.
+    std::function<bool()> canAdjustLastOperation;
+    std::function<void()> drawLastOperation;
 
     glm::vec2 panelPos{0.0f}; // screen rectangle of the image, interface points; size at least 1 x 1
     glm::vec2 panelSize{1.0f};
@@ -97,6 +102,7 @@ private:
     void finishGizmoDrag();
     bool snapMoveToPoint(glm::mat4* matrix);
     void drawSnapMarker();
+    void drawLastOperationPanel();
     void drawToolbar();
     bool drawAxisIndicator();
     void handleCameraInput();
@@ -123,6 +129,7 @@ private:
     // move stays where it is until the drag ends).
     std::vector<glm::vec3> snapPoints_;
     bool snapPointsReady_ = false;
+    float lastOperationPanelHeight_ = 0.0f; // of the previous frame, to keep the panel on the bottom edge
     // Toolbar layout buffers kept between frames so that an idle frame does not allocate.
     ToolbarLayoutInput toolbarInput_;
     std::vector<glm::vec2> toolbarPositions_;
