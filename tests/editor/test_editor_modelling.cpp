@@ -177,6 +177,8 @@ TEST_F(ModellingScenario, AdjustPanelInTheViewportAppearsAfterTheInsetAndAdjusts
     ASSERT_TRUE(h.windowRect(ui::kViewportWindow, &view));
     EXPECT_LT(thickness->rect.Min.x - view.Min.x, view.GetWidth() * 0.5f) << "on the left";
     EXPECT_GT(thickness->rect.Min.y - view.Min.y, view.GetHeight() * 0.5f) << "in the lower half";
+    std::string error;
+    EXPECT_TRUE(h.saveScreenshot(ORVA_TEST_ARTIFACT_DIR "/editor_adjust_last_operation.png", &error)) << error;
 
     const float radiusBefore = glm::length(glm::vec2(mesh().vertices[64].position.x, mesh().vertices[64].position.z));
     const ImVec2 from = thickness->rect.GetCenter();

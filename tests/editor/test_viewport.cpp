@@ -518,6 +518,8 @@ TEST_F(ViewportTest, MoveSnapsOntoAnotherObjectsCornerAndCtrlInvertsTheToggle) {
         harness.modifiers(false, c.ctrl, false);
         harness.moveMouse(aim);
         EXPECT_EQ(viewport->snapPoint.has_value(), c.snaps) << "the marker shows while snapped";
+        if (c.snaps && !c.ctrl)
+            EXPECT_TRUE(harness.saveBmp(std::string(ORVA_TEST_ARTIFACT_DIR) + "/viewport_snap_vertex.bmp"));
         harness.mouseButton(ImGuiMouseButton_Left, false);
         harness.modifiers(false, false, false);
         harness.frame();
