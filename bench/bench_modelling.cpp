@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "document/document.h"
 #include "document/mesh_modelling.h"
 #include "grid_mesh.h"
 
@@ -64,6 +65,26 @@ void BM_SelectEdgeLoop(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kLarge);
 }
 BENCHMARK(BM_SelectEdgeLoop)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// What an Alt+click costs in the editor: the document checks the edited mesh and walks the loop,
+// clicking again and again on the same 1000 x 1000 grid as a user picking loops does.
+void BM_SelectEdgeLoopClick(benchmark::State& state) {
+    orva::Document doc;
+    orva::SceneObject* grid = doc.state.scene.createObject(orva::ObjectType::Mesh, "Grid");
+    *grid->mutableMesh() = largeGrid();
+    doc.selectObjects({grid->id}, orva::SelectOp::Replace);
+    if (!doc.enterEditMode()) {
+        state.SkipWithError("no Edit Mode");
+        return;
+    }
+    for (auto _ : state) {
+        if (doc.selectEdgeLoop(middleEdge(kLarge), orva::SelectOp::Replace) != kLarge)
+            state.SkipWithError("the loop should cross the whole grid");
+        benchmark::DoNotOptimize(doc.state.vertexSelection.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kLarge);
+}
+BENCHMARK(BM_SelectEdgeLoopClick)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 template <typename Op>
 void runOnCopies(benchmark::State& state, const Mesh& source, const std::vector<uint8_t>& selection, int64_t items,

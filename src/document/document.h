@@ -23,6 +23,10 @@
 // operations carry a message. Main thread only.
 namespace orva {
 
+namespace meshops {
+struct MeshTopology;
+}
+
 class Document {
 public:
     OrbitCamera camera;  // the view camera; not part of the undo state
@@ -181,6 +185,11 @@ public:
     // The same mesh made the object's own for a change in place (see SceneObject::mutableMesh):
     // call it only when about to change the mesh, and raise its revision after.
     Mesh* mutableEditMesh();
+    // The adjacency of the edited mesh for walks across it (edge loops and rings), built on first
+    // need and kept while the mesh stays the same (uid, revision and counts), so that clicking one
+    // loop after another on a large mesh does not rebuild it. Null when there is no edited mesh or
+    // it fails Mesh::validate (the walks index vertices through the faces).
+    const meshops::MeshTopology* editTopology();
 
     // How picks add to the selection; the vertex selection itself is left as it is. Values outside
     // the enumeration are ignored.
@@ -246,6 +255,10 @@ public:
 
 private:
     void openData(io::ProjectData&& data, const std::string& filePath);
+    struct TopologyCache;
+    // Shared by copies of the document: an entry only answers for the mesh it was built from.
+    std::shared_ptr<TopologyCache> topologyCache_;
+
     SceneObject* addObject(const std::string& label, ObjectType type, const std::string& baseName);
     void selectOnly(uint32_t id);
 };

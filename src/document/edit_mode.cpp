@@ -236,17 +236,46 @@ bool Document::flipNormals(std::string* error) {
 // [SECTION] Modelling
 //-----------------------------------------------------------------------------
 
+struct Document::TopologyCache {
+    uint64_t uid = 0;
+    uint64_t revision = 0;
+    size_t vertexCount = 0;
+    size_t faceCount = 0;
+    bool valid = false;
+    meshops::MeshTopology topology;
+};
+
+const meshops::MeshTopology* Document::editTopology() {
+    const Mesh* mesh = editMesh();
+    if (!mesh)
+        return nullptr;
+    if (!topologyCache_)
+        topologyCache_ = std::make_shared<TopologyCache>();
+    TopologyCache& c = *topologyCache_;
+    if (c.uid != mesh->uid || c.revision != mesh->revision || c.vertexCount != mesh->vertices.size() ||
+        c.faceCount != mesh->faces.size()) {
+        c.uid = mesh->uid;
+        c.revision = mesh->revision;
+        c.vertexCount = mesh->vertices.size();
+        c.faceCount = mesh->faces.size();
+        c.valid = mesh->validate();
+        c.topology = meshops::MeshTopology{};
+        if (c.valid)
+            c.topology.build(*mesh);
+    }
+    return c.valid ? &c.topology : nullptr;
+}
+
 namespace {
 
 // Loop and ring selection share everything but the walk.
 template <typename Select> size_t selectThroughEdge(Document& doc, SelectOp op, Select&& select) {
+    const meshops::MeshTopology* topology = doc.editTopology();
     const Mesh* mesh = doc.editMesh();
-    if (!mesh || !mesh->validate()) // the walks index vertices through the faces
+    if (!topology || !mesh)
         return 0;
-    meshops::MeshTopology topology;
-    topology.build(*mesh);
     std::vector<uint8_t> picked(mesh->vertices.size(), 0);
-    const size_t edges = select(*mesh, topology, picked);
+    const size_t edges = select(*mesh, *topology, picked);
     if (edges == 0)
         return 0;
     std::vector<uint8_t>& flags = doc.state.vertexSelection;

@@ -226,6 +226,8 @@ void Editor::drawViewportPanel() {
         settings_.loopCutCount = cuts;
         commands_.loopCut(edge, cuts, factor);
     };
+    viewport_->canAdjustLastOperation = [this] { return commands_.lastOperation().adjustable(document_); };
+    viewport_->drawLastOperation = [this] { drawLastOperationControls(document_, commands_); };
     viewport_->draw(dockFlags);
 }
 

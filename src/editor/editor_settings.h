@@ -1,5 +1,7 @@
 #pragma once
 
+#include "document/snapping.h"
+
 // Display switches and tool parameters shared by the viewport, the tools panel and the menus.
 // The editor owns one for the life of the process; nothing is saved to disk. Not part of undo.
 namespace orva {
@@ -21,6 +23,9 @@ struct EditorSettings {
     float snapMove = 0.25f;   // metres
     float snapRotate = 15.0f; // degrees
     float snapScale = 0.1f;   // added to or taken from the scale factor 1
+    // What a snapping move aims at: the move step above, or a vertex, edge midpoint or face centre
+    // of a visible mesh under the mouse. Rotation and scale always snap to their steps.
+    SnapTarget snapTarget = SnapTarget::Grid;
 
     float extrudeDistance = 0.5f; // metres
     float mergeDistance = 0.001f; // metres

@@ -135,7 +135,10 @@ void applyGizmoDrag(Document& document, const GizmoDragRecord& record, GizmoOper
             const glm::mat4 parentWorld = state.scene.parentWorldMatrix(id);
             if (!object || !isInvertible(parentWorld))
                 continue;
-            const glm::vec3 target = glm::vec3(startWorld[3]) + offset;
+            // The object the gizmo sits on goes exactly where the gizmo is (a snapped target),
+            // without the rounding of start + offset.
+            const glm::vec3 target =
+                glm::vec3(startWorld[3]) == glm::vec3(start[3]) ? glm::vec3(current[3]) : glm::vec3(startWorld[3]) + offset;
             object->transform.position = glm::vec3(glm::inverse(parentWorld) * glm::vec4(target, 1.0f));
         }
         return;

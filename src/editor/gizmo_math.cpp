@@ -567,4 +567,50 @@ bool updateGizmoDrag(GizmoDrag* drag, const GizmoCamera& camera, const glm::vec2
     return true;
 }
 
+bool snapGizmoMoveTo(GizmoDrag* drag, const glm::vec3& target, glm::mat4* result) {
+    if (!drag || !result || gizmoHandleOperation(drag->handle) != GizmoOperation::Move || drag->handle == GizmoHandle::None)
+        return false;
+    if (!std::isfinite(target.x) || !std::isfinite(target.y) || !std::isfinite(target.z))
+        return false;
+    GizmoDrag& d = *drag;
+    const int axis = gizmoHandleAxis(d.handle);
+    const glm::vec3 r = target - glm::vec3(d.startMatrix[3]);
+    glm::vec3 delta = r;
+    switch (d.handle) {
+    case GizmoHandle::MoveX:
+    case GizmoHandle::MoveY:
+    case GizmoHandle::MoveZ:
+        delta = d.axes[axis] * glm::dot(r, d.axes[axis]);
+        break;
+    case GizmoHandle::MoveYZ:
+    case GizmoHandle::MoveZX:
+    case GizmoHandle::MoveXY: {
+        // The target's coordinates along the plane's two axes, as a plane drag computes them, so the
+        // axes may be oblique (local orientation under a sheared parent).
+        const glm::vec3 u = d.axes[(axis + 1) % 3], v = d.axes[(axis + 2) % 3];
+        const float g = glm::dot(u, v), det = 1.0f - g * g;
+        const float ru = glm::dot(r, u), rv = glm::dot(r, v);
+        float x = ru, y = rv;
+        if (det > 1e-6f) {
+            x = (ru - g * rv) / det;
+            y = (rv - g * ru) / det;
+        }
+        delta = u * x + v * y;
+        break;
+    }
+    default: // the centre disc
+        break;
+    }
+    d.delta = delta;
+    glm::mat4 m = d.startMatrix;
+    if (d.handle == GizmoHandle::MoveScreen)
+        m[3] = glm::vec4(target, m[3].w); // exactly on the target, with no rounding from start + delta
+    else
+        m[3] += glm::vec4(delta, 0.0f);
+    if (!isFinite(m))
+        return false;
+    *result = m;
+    return true;
+}
+
 } // namespace orva

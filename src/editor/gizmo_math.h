@@ -137,4 +137,12 @@ bool updateGizmoDrag(GizmoDrag* drag, const GizmoCamera& camera, const glm::vec2
 // The step of the settings for `handle`'s operation when snapping is on, else 0.
 float gizmoSnapStep(const EditorSettings& settings, GizmoHandle handle);
 
+// The matrix of a move drag whose centre is aimed at `target` (world space): the start matrix with
+// its translation moved as far towards the target as the handle allows. An axis handle moves along
+// its axis to the point of it nearest the target, a plane handle within its plane (the target's
+// offset along the plane's normal is dropped, so an object on the ground stays on it), the centre
+// disc all the way onto the target. Sets `drag->delta`. False, with `result` unchanged, for a drag
+// that is no move or a target that is not finite.
+bool snapGizmoMoveTo(GizmoDrag* drag, const glm::vec3& target, glm::mat4* result);
+
 } // namespace orva

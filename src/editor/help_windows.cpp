@@ -71,6 +71,7 @@ void drawHelpWindows(HelpWindowsState& state, const BrandImages& branding) {
                 {"Left drag on empty space", "Box select (Shift: add, Ctrl: remove)"},
                 {"A / Alt + A", "Select all / deselect all"},
                 {"G / R / S", "Gizmo: move / rotate / scale"},
+                {"Ctrl while dragging the gizmo", "Snap on (or off, when the Snap toggle is on) for the drag"},
                 {"Tab", "Toggle Object / Edit Mode"},
                 {"1 / 2 / 3 (Edit Mode)", "Vertex / edge / face select"},
                 {"E (Edit Mode)", "Extrude"},

@@ -483,6 +483,12 @@ void Editor::drawToolsMenu() {
     if (ImGui::MenuItem("Local Orientation", nullptr, settings_.gizmoOrientation == GizmoOrientation::Local))
         settings_.gizmoOrientation = GizmoOrientation::Local;
     ImGui::MenuItem("Snap", nullptr, &settings_.snap);
+    if (ImGui::BeginMenu("Snap To")) {
+        for (SnapTarget target : {SnapTarget::Grid, SnapTarget::Vertex, SnapTarget::EdgeMidpoint, SnapTarget::FaceCentre})
+            if (ImGui::MenuItem(snapTargetLabel(target), nullptr, settings_.snapTarget == target))
+                settings_.snapTarget = target;
+        ImGui::EndMenu();
+    }
     ImGui::Separator();
     ImGui::MenuItem("Tool Settings Panel", nullptr, &panels_.tools);
     ImGui::EndMenu();

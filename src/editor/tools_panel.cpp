@@ -370,11 +370,16 @@ void drawModellingButtons(EditorSettings& settings, DocumentCommands& commands) 
 // The parameters of the last Extrude, Loop Cut, Inset, Bevel, Subdivide or Merge by Distance; a
 // change re-runs it from the state before it, in place of its undo step.
 void drawLastOperationSection(Document& document, DocumentCommands& commands) {
-    LastOperation& last = commands.lastOperation();
-    if (!last.adjustable(document)) {
+    if (!drawLastOperationControls(document, commands))
         ImGui::TextDisabled("Run Extrude, Loop Cut, Inset, Bevel, Subdivide or Merge by Distance to adjust it here.");
-        return;
-    }
+}
+
+} // namespace
+
+bool drawLastOperationControls(Document& document, DocumentCommands& commands) {
+    LastOperation& last = commands.lastOperation();
+    if (!last.adjustable(document))
+        return false;
     ImGui::TextUnformatted(adjustableLabel(last.op));
     AdjustableParams p = last.params;
     bool changed = false;
@@ -408,9 +413,8 @@ void drawLastOperationSection(Document& document, DocumentCommands& commands) {
     }
     if (changed)
         commands.adjustLastOperation(p);
+    return true;
 }
-
-} // namespace
 
 //-----------------------------------------------------------------------------
 // [SECTION] Panel

@@ -27,4 +27,9 @@ struct ToolsPanelParts {
 // `dockFlags`.
 void drawToolsPanel(bool* open, ImGuiWindowFlags dockFlags, ToolsPanelParts& parts);
 
+// The parameters of the last adjustable operation (Extrude, Loop Cut, Inset, Bevel, Subdivide, Merge
+// by Distance) as controls in the current window, labels ending in "##lastop"; a change re-runs the
+// operation as the same undo step. False, drawing nothing, while no operation can be adjusted.
+bool drawLastOperationControls(Document& document, DocumentCommands& commands);
+
 } // namespace orva

@@ -258,6 +258,12 @@ bool TransformGizmo::isUsing() {
            ImGui::IsMouseDown(ImGuiMouseButton_Left);
 }
 
+GizmoDrag* TransformGizmo::activeDrag() {
+    if (!isUsing())
+        return nullptr;
+    return &gizmoState().drag;
+}
+
 bool TransformGizmo::manipulate(const EditorSettings& settings, const glm::mat4& view, const glm::mat4& projection,
                                 bool orthographic, const glm::vec2& rectPos, const glm::vec2& rectSize,
                                 glm::mat4* matrix) {

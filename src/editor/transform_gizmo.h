@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/editor_settings.h"
+#include "editor/gizmo_math.h"
 #include "scene/math.h"
 
 // The move, rotate and scale gizmo drawn over the 3D view with ImGui's draw list. The state of the drag
@@ -24,6 +25,9 @@ public:
     static bool isOver();
     // A drag is in progress (from the press to the release).
     static bool isUsing();
+    // The drag in progress (its handle, start and last result), null when there is none. The pointer
+    // holds until the next call into TransformGizmo.
+    static GizmoDrag* activeDrag();
     // Draws the gizmo for `matrix` (a world matrix) into the current window's draw list, clipped to the
     // view rectangle (interface points, screen space), and handles the mouse. `view` and `projection`
     // are the camera's; `orthographic` says which kind the projection is. Operation, orientation and

@@ -6,6 +6,8 @@
 
 #include "document/document.h"
 #include "editor/editor_settings.h"
+#include "document/snapping.h"
+#include "editor/gizmo_math.h"
 #include "editor/transform_gizmo.h"
 #include "editor/ui_scale.h"
 #include "render/renderer.h"
@@ -16,6 +18,7 @@
 // [SECTION] Panel
 // [SECTION] Gizmo
 // [SECTION] Toolbar
+// [SECTION] Adjust Last Operation
 // [SECTION] Axis indicator
 // [SECTION] Camera and selection input
 // [SECTION] Picking
@@ -28,6 +31,7 @@ namespace {
 // A press that moves less than this (interface points) before the release is a click, not a box.
 constexpr float kBoxThreshold = 4.0f;
 constexpr float kPickRadius = 12.0f;
+constexpr float kSnapRadius = 16.0f; // how near the mouse a snap target must be on screen
 
 constexpr float kIndicatorRadius = 42.0f;                        // hover disc
 constexpr float kIndicatorAxisLength = kIndicatorRadius * 0.78f; // centre to a dot
@@ -185,6 +189,8 @@ void Viewport::draw(ImGuiWindowFlags extraFlags) {
     toolbarHovered = false;
     drawToolbar();
     const bool indicatorHovered = drawAxisIndicator();
+    if (!loopCut.active())
+        drawLastOperationPanel();
 
     inputHovered = inputButtonHovered && selectionPossible && !indicatorHovered && !toolbarHovered;
 
@@ -217,14 +223,26 @@ void Viewport::handleGizmo() {
     gizmoHot_ = false;
     glm::mat4 fresh(1.0f);
     const bool hasFresh = !gizmoDragging && computeGizmoMatrix(&fresh);
-    if (!gizmoDragging && !hasFresh)
+    if (!gizmoDragging && !hasFresh) {
+        snapPoint.reset();
         return;
+    }
     glm::mat4 matrix = gizmoDragging ? gizmoCurrent : fresh;
 
+    // Ctrl held during a drag turns snapping the other way (on when the toggle is off, off when it
+    // is on) for as long as it is held. A move aiming at mesh points leaves the step out: it follows
+    // the mouse freely until a point comes near.
+    EditorSettings gizmoSettings = settings_;
+    gizmoSettings.snap = settings_.snap != ImGui::GetIO().KeyCtrl;
+    const bool aimAtPoints = gizmoSettings.snap && (settings_.snapTarget == SnapTarget::Vertex ||
+                                                    settings_.snapTarget == SnapTarget::EdgeMidpoint ||
+                                                    settings_.snapTarget == SnapTarget::FaceCentre);
+    if (aimAtPoints)
+        gizmoSettings.snapMove = 0.0f;
+
     const OrbitCamera& camera = document_.camera;
-    const bool changed =
-        TransformGizmo::manipulate(settings_, camera.view(), camera.projection(panelSize.x / panelSize.y),
-                                   camera.orthographic, panelPos, panelSize, &matrix);
+    TransformGizmo::manipulate(gizmoSettings, camera.view(), camera.projection(panelSize.x / panelSize.y),
+                               camera.orthographic, panelPos, panelSize, &matrix);
     const bool inUse = TransformGizmo::isUsing();
     gizmoHot_ = inUse || TransformGizmo::isOver();
 
@@ -235,8 +253,14 @@ void Viewport::handleGizmo() {
         gizmoChanged = false;
         document_.beginInteraction();
         dragRecord = recordGizmoDrag(document_);
+        snapPoints_.clear();
+        snapPointsReady_ = false;
     }
+    snapPoint.reset();
     if (gizmoDragging) {
+        if (inUse && aimAtPoints)
+            snapMoveToPoint(&matrix);
+        const bool changed = matrix != gizmoCurrent;
         gizmoCurrent = matrix;
         if (changed) {
             gizmoChanged = true;
@@ -245,6 +269,45 @@ void Viewport::handleGizmo() {
         if (!inUse)
             finishGizmoDrag();
     }
+    drawSnapMarker();
+}
+
+// Aims the running move drag at the snap target nearest the mouse, if one lies within the radius.
+bool Viewport::snapMoveToPoint(glm::mat4* matrix) {
+    GizmoDrag* drag = TransformGizmo::activeDrag();
+    if (!drag || gizmoHandleOperation(drag->handle) != GizmoOperation::Move || !ImGui::IsMousePosValid())
+        return false;
+    if (!snapPointsReady_) {
+        SnapExclusion exclude;
+        const DocumentState& state = document_.state;
+        if (dragRecord.editMode) {
+            exclude.editObject = state.editObjectId;
+            exclude.movingVertices = &state.vertexSelection;
+        } else {
+            for (const auto& [id, world] : dragRecord.objects)
+                exclude.objects.push_back(id);
+        }
+        gatherSnapPoints(state.scene, settings_.snapTarget, exclude, &snapPoints_);
+        snapPointsReady_ = true;
+    }
+    const glm::vec2 mouse = fromIm(ImGui::GetIO().MousePos) - panelPos;
+    const auto nearest = nearestSnapPoint(snapPoints_, pickView(), mouse, kSnapRadius);
+    if (!nearest || !snapGizmoMoveTo(drag, snapPoints_[*nearest], matrix))
+        return false;
+    snapPoint = snapPoints_[*nearest];
+    return true;
+}
+
+// A ring with a dot on the snap target, drawn over the gizmo.
+void Viewport::drawSnapMarker() {
+    glm::vec2 screen;
+    if (!snapPoint || !pickView().project(*snapPoint, screen))
+        return;
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    const ImVec2 at = toIm(panelPos + screen);
+    list->AddCircle(at, 7.0f, IM_COL32(20, 20, 20, 200), 20, 4.0f);
+    list->AddCircle(at, 7.0f, IM_COL32(255, 214, 10, 255), 20, 2.0f);
+    list->AddCircleFilled(at, 2.5f, IM_COL32(255, 214, 10, 255), 12);
 }
 
 void Viewport::finishGizmoDrag() {
@@ -255,6 +318,9 @@ void Viewport::finishGizmoDrag() {
     gizmoDragging = false;
     gizmoChanged = false;
     dragRecord = GizmoDragRecord{};
+    snapPoints_.clear();
+    snapPointsReady_ = false;
+    snapPoint.reset();
 }
 
 // [SECTION] Toolbar
@@ -266,13 +332,28 @@ void Viewport::drawToolbar() {
     OrbitCamera& camera = document_.camera;
 
     // The items in drawing order; the last four form the right-aligned block.
-    enum Item { Mode, Vertex, Edge, Face, Move, Rotate, Scale, Orientation, Snap, Grid, Wireframe, XRay, Projection };
+    enum Item {
+        Mode,
+        Vertex,
+        Edge,
+        Face,
+        Move,
+        Rotate,
+        Scale,
+        Orientation,
+        Snap,
+        SnapTo,
+        Grid,
+        Wireframe,
+        XRay,
+        Projection
+    };
     struct Entry {
         Item item;
         const char* label;
         float gap;
     };
-    Entry entries[13];
+    Entry entries[14];
     size_t count = 0;
     entries[count++] = {Mode, "##mode", 0.0f};
     if (editMode) {
@@ -285,6 +366,7 @@ void Viewport::drawToolbar() {
     entries[count++] = {Scale, "Scale", 4.0f};
     entries[count++] = {Orientation, settings_.gizmoOrientation == GizmoOrientation::Local ? "Local" : "World", 12.0f};
     entries[count++] = {Snap, "Snap", 4.0f};
+    entries[count++] = {SnapTo, "##snap_to", 0.0f}; // the arrow next to "Snap" opening the target menu
     const size_t blockFirst = count;
     entries[count++] = {Grid, "Grid", 12.0f};
     entries[count++] = {Wireframe, "Wireframe", 4.0f};
@@ -295,9 +377,9 @@ void Viewport::drawToolbar() {
     ToolbarLayoutInput& input = toolbarInput_;
     input.items.clear();
     for (size_t i = 0; i < count; ++i) {
-        const float width = entries[i].item == Mode
-                                ? comboWidth
-                                : ImGui::CalcTextSize(entries[i].label).x + 2.0f * style.FramePadding.x;
+        const float width = entries[i].item == Mode     ? comboWidth
+                            : entries[i].item == SnapTo ? ImGui::GetFrameHeight()
+                                                        : ImGui::CalcTextSize(entries[i].label).x + 2.0f * style.FramePadding.x;
         input.items.push_back({width, scaled(entries[i].gap)});
     }
     input.rightBlockFirst = blockFirst;
@@ -385,6 +467,25 @@ void Viewport::drawToolbar() {
             if (toggle("Snap", settings_.snap, "Snap gizmo transforms to increments (see Tools panel)"))
                 settings_.snap = !settings_.snap;
             break;
+        case SnapTo: {
+            if (ImGui::ArrowButton("##snap_to", ImGuiDir_Down))
+                ImGui::OpenPopup("##snap_to_menu");
+            char tip[96];
+            std::snprintf(tip, sizeof(tip), "Snap to: %s (Ctrl while dragging turns snapping on or off)",
+                          snapTargetLabel(settings_.snapTarget));
+            noteHover(tip);
+            const ImVec2 below(ImGui::GetItemRectMin().x, ImGui::GetItemRectMax().y + 2.0f);
+            ImGui::SetNextWindowPos(below);
+            if (ImGui::BeginPopup("##snap_to_menu")) {
+                toolbarHovered = true;
+                for (SnapTarget target :
+                     {SnapTarget::Grid, SnapTarget::Vertex, SnapTarget::EdgeMidpoint, SnapTarget::FaceCentre})
+                    if (ImGui::Selectable(snapTargetLabel(target), settings_.snapTarget == target))
+                        settings_.snapTarget = target;
+                ImGui::EndPopup();
+            }
+            break;
+        }
         case Grid:
             if (toggle("Grid", settings_.showGrid, "Show the ground grid"))
                 settings_.showGrid = !settings_.showGrid;
@@ -406,6 +507,32 @@ void Viewport::drawToolbar() {
     }
     ImGui::PopStyleColor();
     ImGui::PopStyleVar();
+}
+
+// [SECTION] Adjust Last Operation
+
+// A child window over the image: the mouse over it belongs to its controls, not to the view.
+void Viewport::drawLastOperationPanel() {
+    if (!canAdjustLastOperation || !drawLastOperation || !canAdjustLastOperation())
+        return;
+    const float width = std::min(18.0f * ImGui::GetFontSize(), std::max(panelSize.x - 16.0f, 1.0f));
+    const float top = std::max(panelPos.y + 8.0f, panelPos.y + panelSize.y - 8.0f - lastOperationPanelHeight_);
+    ImGui::SetCursorScreenPos(ImVec2(panelPos.x + 8.0f, top));
+    ImGui::PushStyleColor(ImGuiCol_ChildBg, ImVec4(0.11f, 0.11f, 0.12f, 0.92f));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(8.0f, 6.0f));
+    const ImGuiChildFlags flags =
+        ImGuiChildFlags_Borders | ImGuiChildFlags_AutoResizeY | ImGuiChildFlags_AlwaysUseWindowPadding;
+    if (ImGui::BeginChild("##last_operation", ImVec2(width, 0.0f), flags, ImGuiWindowFlags_NoScrollbar)) {
+        if (ImGui::CollapsingHeader("Adjust Last Operation", ImGuiTreeNodeFlags_DefaultOpen)) {
+            ImGui::PushItemWidth(-7.0f * ImGui::GetFontSize());
+            drawLastOperation();
+            ImGui::PopItemWidth();
+        }
+    }
+    ImGui::EndChild();
+    lastOperationPanelHeight_ = ImGui::GetItemRectSize().y;
+    ImGui::PopStyleVar();
+    ImGui::PopStyleColor();
 }
 
 // [SECTION] Axis indicator

@@ -76,6 +76,11 @@ public:
     // The interactive loop cut (Ctrl+R) and what its final click runs: the edge, cuts and slide.
     LoopCutTool loopCut;
     std::function<void(Edge, int, float)> onLoopCut;
+    // Installed by the editor: whether the last operation can be adjusted now, and its controls drawn
+    // into the current window. While it can, they float in a small panel over the view's lower left,
+    // where the user looks right after running it.
+    std::function<bool()> canAdjustLastOperation;
+    std::function<void()> drawLastOperation;
 
     glm::vec2 panelPos{0.0f}; // screen rectangle of the image, interface points; size at least 1 x 1
     glm::vec2 panelSize{1.0f};
@@ -90,10 +95,16 @@ public:
     glm::mat4 gizmoStart{1.0f};
     glm::mat4 gizmoCurrent{1.0f};
     GizmoDragRecord dragRecord; // what the current gizmo drag moves
+    // The point the current move drag is snapped to (world space), drawn as a marker; unset while
+    // the drag aims at nothing.
+    std::optional<glm::vec3> snapPoint;
 
 private:
     void handleGizmo();
     void finishGizmoDrag();
+    bool snapMoveToPoint(glm::mat4* matrix);
+    void drawSnapMarker();
+    void drawLastOperationPanel();
     void drawToolbar();
     bool drawAxisIndicator();
     void handleCameraInput();
@@ -116,6 +127,11 @@ private:
     EditorSettings& settings_;
     PickCache pickCache_;
     bool gizmoHot_ = false; // the gizmo is hovered or in use this frame
+    // Snap targets of the current drag, gathered on its first snapping frame (what the drag does not
+    // move stays where it is until the drag ends).
+    std::vector<glm::vec3> snapPoints_;
+    bool snapPointsReady_ = false;
+    float lastOperationPanelHeight_ = 0.0f; // of the previous frame, to keep the panel on the bottom edge
     // Toolbar layout buffers kept between frames so that an idle frame does not allocate.
     ToolbarLayoutInput toolbarInput_;
     std::vector<glm::vec2> toolbarPositions_;

@@ -218,6 +218,37 @@ TEST(ArrayCommand, CopiesAsObjectsOrMergedIntoTheMeshInOneStep) {
 
 // A damaged mesh (a face naming a missing vertex) is never walked: loop selection finds nothing and
 // the cut is refused with a message.
+// Loop and ring clicks keep the mesh's adjacency between clicks; after an edit, an undo or damage
+// they must walk the mesh as it is now, never the one the adjacency was built from.
+TEST(ModellingCommands, LoopSelectionWalksTheMeshAsItIsNow) {
+    CubeEdit edit(ComponentType::Edge, {});
+    Document& doc = edit.doc;
+    EXPECT_EQ(doc.selectEdgeRing(Edge::make(4, 5), SelectOp::Replace), 4u);
+    EXPECT_EQ(doc.selectEdgeRing(Edge::make(4, 5), SelectOp::Replace), 4u) << "a second click, same answer";
+
+    // Subdivided once, every side is cut in two: the ring through half of the old side 4-5 runs
+    // round the cube through twice as many quads.
+    doc.selectVertices({0, 1, 2, 3, 4, 5, 6, 7}, SelectOp::Replace);
+    ASSERT_TRUE(doc.subdivideFaces(1));
+    const Mesh& mesh = cubeMesh(doc);
+    const glm::vec3 middle = (mesh.vertices[4].position + mesh.vertices[5].position) * 0.5f;
+    uint32_t mid = 0;
+    for (uint32_t v = 8; v < mesh.vertices.size(); ++v)
+        if (glm::length(mesh.vertices[v].position - middle) < 1e-5f)
+            mid = v;
+    ASSERT_NE(mid, 0u) << "no vertex in the middle of side 4-5";
+    EXPECT_EQ(doc.selectEdgeRing(Edge::make(4, mid), SelectOp::Replace), 8u);
+
+    ASSERT_TRUE(doc.undo());
+    EXPECT_EQ(doc.selectEdgeRing(Edge::make(4, 5), SelectOp::Replace), 4u) << "the cube again after undo";
+
+    // Damaged in place by an edit that says so (a new revision): refused, not walked.
+    Mesh* damaged = doc.state.scene.find(kCube)->mutableMesh();
+    damaged->faces[0].indices[0] = 99;
+    ++damaged->revision;
+    EXPECT_EQ(doc.selectEdgeRing(Edge::make(4, 5), SelectOp::Replace), 0u);
+}
+
 TEST(ModellingCommands, DamagedMeshesAreRefusedNotRead) {
     CubeEdit edit(ComponentType::Edge, {});
     edit.doc.state.scene.find(kCube)->mutableMesh()->faces[0].indices[0] = 99;

@@ -148,6 +148,55 @@ TEST_F(ModellingScenario, InsetThicknessInTheToolsPanelRerunsTheInsetAsOneStep) 
     EXPECT_EQ(mesh().vertices.size(), 64u) << "one undo takes the adjusted inset back whole";
 }
 
+// Right after the inset its values float over the viewport's lower left, where the user is looking,
+// however the Tools panel is scrolled or folded; they adjust the same single step, and leave once
+// the inset is undone.
+TEST_F(ModellingScenario, AdjustPanelInTheViewportAppearsAfterTheInsetAndAdjustsIt) {
+    const auto inViewport = [&]() -> const UiItem* {
+        ImRect view;
+        if (!h.windowRect(ui::kViewportWindow, &view))
+            return nullptr;
+        for (const UiItem* item : h.findAll("Thickness##lastop"))
+            if (view.Contains(item->rect))
+                return item;
+        return nullptr;
+    };
+    EXPECT_EQ(inViewport(), nullptr) << "nothing to adjust yet";
+    h.press(ImGuiKey_3);
+    std::vector<uint32_t> top;
+    for (uint32_t v = 32; v < 64; ++v)
+        top.push_back(v);
+    h.document().selectVertices(top, SelectOp::Replace);
+    h.press(ImGuiKey_I);
+    ASSERT_EQ(h.document().undoStack.undoLabel(), "Inset");
+    h.frame();
+
+    const UiItem* thickness = inViewport();
+    ASSERT_NE(thickness, nullptr);
+    ImRect view;
+    ASSERT_TRUE(h.windowRect(ui::kViewportWindow, &view));
+    EXPECT_LT(thickness->rect.Min.x - view.Min.x, view.GetWidth() * 0.5f) << "on the left";
+    EXPECT_GT(thickness->rect.Min.y - view.Min.y, view.GetHeight() * 0.5f) << "in the lower half";
+    std::string error;
+    EXPECT_TRUE(h.saveScreenshot(ORVA_TEST_ARTIFACT_DIR "/editor_adjust_last_operation.png", &error)) << error;
+
+    const float radiusBefore = glm::length(glm::vec2(mesh().vertices[64].position.x, mesh().vertices[64].position.z));
+    const ImVec2 from = thickness->rect.GetCenter();
+    const size_t selectedBefore = meshops::countSelected(h.document().state.vertexSelection);
+    h.drag(from, ImVec2(from.x + 40.0f, from.y), 8);
+    h.frame();
+    const float radiusAfter = glm::length(glm::vec2(mesh().vertices[64].position.x, mesh().vertices[64].position.z));
+    EXPECT_LT(radiusAfter, radiusBefore - 0.05f);
+    EXPECT_EQ(mesh().vertices.size(), 96u);
+    EXPECT_EQ(h.document().undoStack.undoEntries.size(), startSteps + 1);
+    EXPECT_EQ(meshops::countSelected(h.document().state.vertexSelection), selectedBefore)
+        << "the drag over the panel selected nothing in the view";
+
+    ASSERT_TRUE(h.document().undo());
+    h.frame();
+    EXPECT_EQ(inViewport(), nullptr) << "an undone inset is no longer adjustable";
+}
+
 } // namespace
 } // namespace orva::test
 

@@ -527,5 +527,56 @@ TEST(GizmoMath, SnapStepFollowsTheHandlesOperation) {
     EXPECT_EQ(gizmoSnapStep(s, GizmoHandle::None), 0.0f);
 }
 
+// Aiming a move at a snap target keeps the handle's constraint: an axis moves only along itself, a
+// plane only within itself, the centre disc goes all the way. The gizmo is turned 90 degrees about
+// Y (local X is world -Z) so that a mix-up of local and world axes shows.
+TEST(GizmoMath, MoveAimedAtATargetKeepsTheHandlesConstraint) {
+    const glm::mat4 start =
+        translation({1.0f, 2.0f, 3.0f}) * glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), glm::vec3(0, 1, 0));
+    const glm::vec3 target(4.0f, 7.0f, -1.5f); // offset (3, 5, -4.5) from the start
+    struct Case {
+        GizmoHandle handle;
+        glm::vec3 expected; // where the gizmo's centre ends, world space
+    };
+    const Case cases[] = {
+        {GizmoHandle::MoveX, {1.0f, 2.0f, -1.5f}},     // local X = world -Z: only z follows
+        {GizmoHandle::MoveY, {1.0f, 7.0f, 3.0f}},      // local Y = world Y
+        {GizmoHandle::MoveZX, {4.0f, 2.0f, -1.5f}},    // the plane of local Z and X: y stays
+        {GizmoHandle::MoveScreen, {4.0f, 7.0f, -1.5f}}, // onto the target exactly
+    };
+    for (const Case& c : cases) {
+        GizmoDrag d;
+        d.handle = c.handle;
+        d.startMatrix = start;
+        for (int i = 0; i < 3; ++i)
+            d.axes[i] = glm::normalize(glm::vec3(start[i]));
+        glm::mat4 result(0.0f);
+        ASSERT_TRUE(snapGizmoMoveTo(&d, target, &result)) << int(c.handle);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(result[3][i], c.expected[i], 1e-5f) << "handle " << int(c.handle) << " component " << i;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(result[i], start[i]) << "the rotation is untouched";
+        EXPECT_NEAR(glm::length(d.delta - (c.expected - glm::vec3(start[3]))), 0.0f, 1e-5f);
+    }
+    // The centre disc lands on the target bit for bit (a test can compare positions exactly).
+    GizmoDrag screen;
+    screen.handle = GizmoHandle::MoveScreen;
+    screen.startMatrix = start;
+    glm::mat4 result(0.0f);
+    ASSERT_TRUE(snapGizmoMoveTo(&screen, target, &result));
+    EXPECT_EQ(glm::vec3(result[3]), target);
+
+    // Not a move, or nowhere to go: nothing happens.
+    GizmoDrag rotate;
+    rotate.handle = GizmoHandle::RotateX;
+    const glm::mat4 untouched(2.0f);
+    result = untouched;
+    EXPECT_FALSE(snapGizmoMoveTo(&rotate, target, &result));
+    EXPECT_FALSE(snapGizmoMoveTo(&screen, glm::vec3(NAN, 0, 0), &result));
+    GizmoDrag none;
+    EXPECT_FALSE(snapGizmoMoveTo(&none, target, &result));
+    EXPECT_EQ(result, untouched);
+}
+
 } // namespace
 } // namespace orva

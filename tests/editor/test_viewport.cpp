@@ -488,5 +488,56 @@ TEST_F(ViewportTest, NarrowPanelStillDrawsAndSelects) {
     EXPECT_TRUE(harness.saveBmp(std::string(ORVA_TEST_ARTIFACT_DIR) + "/viewport_narrow.bmp"));
 }
 
+// Vertex snapping: the cube dragged by its centre disc to a few points off a corner of another cube
+// lands its origin exactly on that corner, as one undo step. Ctrl pressed during the drag turns
+// snapping the other way: on while the toggle is off, off while it is on.
+TEST_F(ViewportTest, MoveSnapsOntoAnotherObjectsCornerAndCtrlInvertsTheToggle) {
+    SceneObject* other = doc.addPrimitive(PrimitiveType::Cube);
+    other->transform.position = {0, 0, -4};
+    const glm::vec3 corner(1, 1, -3); // of `other`, on the side facing the camera
+    settings.snapTarget = SnapTarget::Vertex;
+    doc.selectObjects({cube}, SelectOp::Replace);
+    doc.undoStack.clear();
+    harness.frame();
+    const GizmoLayout layout = gizmoLayoutFor(cube);
+    ASSERT_EQ(pickGizmoHandle(layout, layout.originScreen), GizmoHandle::MoveScreen);
+    // Near enough to snap, far enough that a free move ends visibly elsewhere.
+    const glm::vec2 aim = screenOf(corner) + glm::vec2(5, -3);
+
+    struct Case {
+        bool toggle, ctrl, snaps;
+    };
+    const Case cases[] = {{true, false, true}, {false, true, true}, {true, true, false}, {false, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "toggle " << c.toggle << ", Ctrl " << c.ctrl);
+        settings.snap = c.toggle;
+        harness.moveMouse(layout.originScreen);
+        harness.mouseButton(ImGuiMouseButton_Left, true);
+        ASSERT_TRUE(viewport->gizmoDragging);
+        harness.moveMouse(glm::mix(layout.originScreen, aim, 0.5f));
+        harness.modifiers(false, c.ctrl, false);
+        harness.moveMouse(aim);
+        EXPECT_EQ(viewport->snapPoint.has_value(), c.snaps) << "the marker shows while snapped";
+        if (c.snaps && !c.ctrl)
+            EXPECT_TRUE(harness.saveBmp(std::string(ORVA_TEST_ARTIFACT_DIR) + "/viewport_snap_vertex.bmp"));
+        harness.mouseButton(ImGuiMouseButton_Left, false);
+        harness.modifiers(false, false, false);
+        harness.frame();
+
+        const glm::vec3 position = doc.state.scene.find(cube)->transform.position;
+        if (c.snaps) {
+            EXPECT_EQ(position, corner);
+        } else {
+            EXPECT_GT(glm::distance(position, corner), 0.05f) << "a free move follows the mouse";
+        }
+        EXPECT_FALSE(viewport->snapPoint.has_value()) << "no marker once the drag ends";
+        ASSERT_EQ(doc.undoStack.undoEntries.size(), 1u);
+        EXPECT_EQ(doc.undoStack.undoLabel(), "Move");
+        ASSERT_TRUE(doc.undo());
+        EXPECT_EQ(doc.state.scene.find(cube)->transform.position, glm::vec3(0));
+        harness.frame();
+    }
+}
+
 } // namespace
 } // namespace orva
