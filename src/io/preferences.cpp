@@ -90,6 +90,11 @@ Preferences loadPreferences(const std::string& path, std::string* warning) {
     readPaths(root, "recentFiles", prefs.recentFiles, problems);
     readInt(root, "interfaceScalePercent", Preferences::kMinInterfaceScalePercent,
             Preferences::kMaxInterfaceScalePercent, prefs.interfaceScalePercent, problems);
+    readInt(root, "windowX", -100000, 100000, prefs.windowX, problems);
+    readInt(root, "windowY", -100000, 100000, prefs.windowY, problems);
+    readInt(root, "windowWidth", 0, 100000, prefs.windowWidth, problems);
+    readInt(root, "windowHeight", 0, 100000, prefs.windowHeight, problems);
+    readBool(root, "windowMaximized", prefs.windowMaximized, problems);
     if (!problems.empty())
         setError(warning, "Preferences file " + path + ": default kept where a value was wrong." + problems);
     return prefs;
@@ -107,6 +112,11 @@ bool savePreferences(const std::string& path, const Preferences& prefs, std::str
         {"recentFiles", prefs.recentFiles},
         {"undoMemoryLimitMiB", prefs.undoMemoryLimitMiB},
         {"useBuiltInFileBrowser", prefs.useBuiltInFileBrowser},
+        {"windowHeight", prefs.windowHeight},
+        {"windowMaximized", prefs.windowMaximized},
+        {"windowWidth", prefs.windowWidth},
+        {"windowX", prefs.windowX},
+        {"windowY", prefs.windowY},
     };
     std::error_code ec;
     std::filesystem::create_directories(pathFromUtf8(path).parent_path(), ec);

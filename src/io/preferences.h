@@ -26,6 +26,15 @@ struct Preferences {
 
     static constexpr int kMinInterfaceScalePercent = 75;
     static constexpr int kMaxInterfaceScalePercent = 250;
+
+    // [SECTION] Window
+    // The main window's normal (not maximised) place when the program last closed, in screen
+    // points; a width or height of 0 means none is stored. Checked against the displays at start-up.
+    int windowX = 0;
+    int windowY = 0;
+    int windowWidth = 0;
+    int windowHeight = 0;
+    bool windowMaximized = false;
 };
 
 // "$XDG_CONFIG_HOME/orva/preferences.json", or "~/.config/orva/preferences.json" when
