@@ -39,7 +39,7 @@ apt_packages=(
     # QR codes of the game's address, for phones
     libqrencode-dev
     # the interface's fonts (compiled in) and fontconfig, which finds a system font for other scripts
-    fonts-inter libfontconfig-dev
+    fonts-inter fonts-fork-awesome libfontconfig-dev
     # HTTP of the local web server (F5 and --serve)
     libmicrohttpd-dev
     # web packages: meshopt compression of the scene, zip files (zlib1g-dev above measures gzip sizes)
