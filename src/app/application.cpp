@@ -18,6 +18,7 @@
 #include "editor/transform_gizmo.h"
 #include "io/bmp.h"
 #include "io/file_utils.h"
+#include "io/preferences.h"
 #include "render/gl_functions.h"
 #include "version.h"
 
@@ -27,13 +28,70 @@ Application::Application() = default;
 
 Application::~Application() { shutdown(); }
 
-bool Application::initialize(std::string* error) {
+std::vector<ScreenRect> Application::usableDisplayBounds() {
+    std::vector<ScreenRect> bounds;
+    const SDL_DisplayID primary = SDL_GetPrimaryDisplay();
+    int count = 0;
+    SDL_DisplayID* displays = SDL_GetDisplays(&count);
+    for (int i = 0; displays && i < count; ++i) {
+        SDL_Rect r{};
+        if (!SDL_GetDisplayUsableBounds(displays[i], &r))
+            continue;
+        const ScreenRect rect{r.x, r.y, r.w, r.h};
+        if (displays[i] == primary)
+            bounds.insert(bounds.begin(), rect);
+        else
+            bounds.push_back(rect);
+    }
+    SDL_free(displays);
+    return bounds;
+}
+
+void Application::saveWindowPlace() {
+    if (!editor || !glWindow.window() || normalRect_.w <= 0 || normalRect_.h <= 0)
+        return;
+    io::Preferences& prefs = editor->preferences();
+    prefs.windowX = normalRect_.x;
+    prefs.windowY = normalRect_.y;
+    prefs.windowWidth = normalRect_.w;
+    prefs.windowHeight = normalRect_.h;
+    prefs.windowMaximized = (SDL_GetWindowFlags(glWindow.window()) & SDL_WINDOW_MAXIMIZED) != 0;
+    editor->savePreferences();
+}
+
+bool Application::initialize(const LaunchOptions& options, std::string* error) {
     SDL_SetAppMetadata(kAppName, kAppVersion, "studio.orva.editor");
     GlWindowDesc desc;
     desc.title = kAppName;
-    desc.width = 1440;
-    desc.height = 900;
-    desc.scaleToDisplay = true;
+    if (options.windowWidth > 0 && options.windowHeight > 0) {
+        desc.width = options.windowWidth;
+        desc.height = options.windowHeight;
+    } else if (!options.screenshotPath.empty()) {
+        // Screenshots come out the same on every machine: 1440 x 900 points.
+        desc.width = 1440;
+        desc.height = 900;
+        desc.scaleToDisplay = true;
+    } else {
+        // Where the window was when the program last closed, if that is still on a display;
+        // otherwise a size that suits the primary display. The editor reads the preferences again
+        // and reports a broken file once.
+        if (!SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS)) {
+            if (error)
+                *error = std::string("SDL_Init failed: ") + SDL_GetError();
+            return false;
+        }
+        const io::Preferences prefs = io::loadPreferences(io::preferencesPath());
+        StoredWindow stored;
+        stored.rect = {prefs.windowX, prefs.windowY, prefs.windowWidth, prefs.windowHeight};
+        stored.maximized = prefs.windowMaximized;
+        const WindowPlacement place = placeWindow(usableDisplayBounds(), stored);
+        desc.width = place.rect.w;
+        desc.height = place.rect.h;
+        desc.positioned = true;
+        desc.x = place.rect.x;
+        desc.y = place.rect.y;
+        desc.maximized = place.maximized;
+    }
     desc.resizable = true;
     desc.highPixelDensity = true;
     desc.minWidth = 800;
@@ -57,7 +115,7 @@ bool Application::initialize(std::string* error) {
         SDL_free(pref);
         ImGui::GetIO().IniFilename = iniPath.c_str();
     }
-    setUpEditorInterface(glWindow.scale());
+    setUpEditorInterface(interfaceScale(glWindow.displayScale(), options.scalePercent ? options.scalePercent : 100));
 
     // Without a decodable icon the window keeps the system's.
     if (SDL_Surface* icon = Branding::loadSurface("icon_256.png")) {
@@ -76,7 +134,7 @@ bool Application::initialize(std::string* error) {
 
 int Application::run(const LaunchOptions& options) {
     std::string error;
-    if (!initialize(&error)) {
+    if (!initialize(options, &error)) {
         std::fprintf(stderr, "%s: %s\n", kAppName, error.c_str());
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kAppName, error.c_str(), nullptr);
         shutdown();
@@ -103,7 +161,7 @@ int Application::run(const LaunchOptions& options) {
     const bool scripted = !options.screenshotPath.empty();
     // The display's scale (which changes when the window moves to another display, and the event
     // of that change wakes this loop) and the user's "Interface scale" take effect on the next frame.
-    float appliedScale = glWindow.scale();
+    float appliedScale = 0.0f; // applied by the first frame, when the preferences are known
     Uint64 busyUntil = 0;
     int busyFrames = 0;
     Uint64 lastFrameTicks = 0;
@@ -159,7 +217,9 @@ int Application::run(const LaunchOptions& options) {
             continue;
         }
 
-        updateInterfaceScale(glWindow.displayScale(), editor->preferences().interfaceScalePercent, appliedScale);
+        updateInterfaceScale(glWindow.displayScale(),
+                             options.scalePercent ? options.scalePercent : editor->preferences().interfaceScalePercent,
+                             appliedScale);
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL3_NewFrame();
         ImGui::NewFrame();
@@ -186,12 +246,18 @@ int Application::run(const LaunchOptions& options) {
             SDL_SetWindowTitle(window, title.c_str());
             lastTitle = std::move(title);
         }
+        if (!scripted && !(SDL_GetWindowFlags(window) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN))) {
+            SDL_GetWindowPosition(window, &normalRect_.x, &normalRect_.y);
+            SDL_GetWindowSize(window, &normalRect_.w, &normalRect_.h);
+        }
         if (capture || editor->shouldQuit)
             break;
         editorWait = editor->secondsUntilNextFrame();
         --busyFrames;
         lastFrameTicks = SDL_GetTicks();
     }
+    if (!scripted)
+        saveWindowPlace();
     shutdown();
     return 0;
 }

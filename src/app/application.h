@@ -2,9 +2,11 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/gl_window.h"
 #include "app/launch_options.h"
+#include "app/window_placement.h"
 
 namespace orva {
 
@@ -20,9 +22,11 @@ public:
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
-    // Brings up SDL, the window, the GL context and table, ImGui and the Editor. On failure
+    // Brings up SDL, the window, the GL context and table, ImGui and the Editor. An interactive
+    // run opens the window where it was last closed (or at a size that suits the display); a
+    // screenshot run at options.windowWidth x windowHeight, 1440 x 900 by default. On failure
     // fills `error` and returns false; what was created stays until `shutdown`.
-    bool initialize(std::string* error);
+    bool initialize(const LaunchOptions& options, std::string* error);
     // Initialises, loops until the editor confirms quitting or the screenshot frame was
     // captured, shuts down. 0 after a normal end (whether or not a screenshot could be
     // written), 1 when initialisation failed.
@@ -37,6 +41,14 @@ public:
     std::unique_ptr<FileDialogService> fileDialogs; // the editor's; outlives it
     std::unique_ptr<Editor> editor;
     std::string iniPath; // ImGui keeps a pointer to these characters
+
+private:
+    // The usable bounds of every display, the primary first.
+    static std::vector<ScreenRect> usableDisplayBounds();
+    // Puts the window's place into the preferences and writes them.
+    void saveWindowPlace();
+
+    ScreenRect normalRect_; // the window's last place while neither maximised nor minimised
 };
 
 } // namespace orva

@@ -255,6 +255,8 @@ const char* commandLineUsage() {
            "  --screenshot FILE        write the window as a BMP file on the chosen frame, then exit\n"
            "  --frames N               the frame --screenshot captures (default 30)\n"
            "  --autosave-seconds N     auto-save unsaved work every N seconds this run (0: off)\n"
+           "  --scale N                the interface scale in percent, 75 to 250 (default: the preference)\n"
+           "  --size WxH               the window size in points (a screenshot's default is 1440x900)\n"
            "  --build-web FOLDER [INPUT]\n"
            "                           build the web game of INPUT (or of the default scene) into FOLDER\n"
            "  --package-web FILE.zip|FILE.html [INPUT]\n"

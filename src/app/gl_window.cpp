@@ -50,9 +50,13 @@ bool GlWindow::open(const GlWindowDesc& desc, std::string* error) {
         flags |= SDL_WINDOW_RESIZABLE;
     if (desc.highPixelDensity)
         flags |= SDL_WINDOW_HIGH_PIXEL_DENSITY;
+    if (desc.maximized)
+        flags |= SDL_WINDOW_MAXIMIZED;
     window_ = SDL_CreateWindow(desc.title, int(float(desc.width) * scale_), int(float(desc.height) * scale_), flags);
     if (!window_)
         return fail(error, std::string("Could not create the window: ") + SDL_GetError());
+    if (desc.positioned)
+        SDL_SetWindowPosition(window_, desc.x, desc.y);
     if (desc.minWidth > 0 && desc.minHeight > 0)
         SDL_SetWindowMinimumSize(window_, desc.minWidth, desc.minHeight);
 

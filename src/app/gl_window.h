@@ -18,6 +18,12 @@ struct GlWindowDesc {
     int height = 64;
     // Multiplies the size by the primary display's content scale (1 when it cannot be read).
     bool scaleToDisplay = false;
+    // Opens at (x, y) in screen points; otherwise where the system puts it.
+    bool positioned = false;
+    int x = 0;
+    int y = 0;
+    // Opens maximised (the size is then the one it returns to).
+    bool maximized = false;
     // A hidden window stays hidden until the owner shows it (SDL_ShowWindow).
     bool hidden = true;
     bool resizable = false;

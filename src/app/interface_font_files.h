@@ -12,7 +12,7 @@ struct InterfaceFontFile {
     size_t size;               // byte count
 };
 
-// The table, in the order ui.otf; `count` receives its length.
+// The table, in the order ui.otf, icons.ttf; `count` receives its length.
 const InterfaceFontFile* interfaceFontFiles(size_t* count);
 
 } // namespace orva

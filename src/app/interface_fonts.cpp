@@ -119,6 +119,23 @@ ImFont* loadInterfaceFonts(ImFontAtlas& atlas, const std::vector<FallbackFont>& 
     if (!font)
         return nullptr;
 
+    // Icons share the text's line: the same size, each at least as wide as it is high so that a
+    // column of them lines up.
+    if (const InterfaceFontFile* icons = embeddedFont("icons.ttf")) {
+        static const ImWchar kIconRange[] = {kIconFirst, kIconLast, 0};
+        ImFontConfig merge;
+        merge.MergeMode = true;
+        merge.FontData = const_cast<unsigned char*>(icons->data);
+        merge.FontDataSize = int(icons->size);
+        merge.FontDataOwnedByAtlas = false; // copied by the atlas
+        merge.SizePixels = kInterfaceFontSize;
+        merge.GlyphMinAdvanceX = kInterfaceFontSize;
+        merge.GlyphRanges = kIconRange;
+        std::strncpy(merge.Name, "Fork Awesome", sizeof(merge.Name) - 1);
+        if (isReadableOutlineFont(std::string_view(reinterpret_cast<const char*>(icons->data), icons->size)))
+            atlas.AddFont(&merge);
+    }
+
     for (const FallbackFont& fallback : fallbacks) {
         std::string bytes;
         if (!io::readFile(fallback.path, bytes) || !isReadableOutlineFont(bytes) || fallback.faceIndex < 0)

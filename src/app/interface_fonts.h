@@ -6,13 +6,18 @@
 #include <imgui.h>
 
 // The interface's fonts: Inter compiled into the executable for Latin (with Latin Extended), Greek
-// and Cyrillic, and a system font found through fontconfig merged in for the scripts Inter lacks
+// and Cyrillic, Fork Awesome's icons merged into it, and a system font found through fontconfig merged in for the scripts Inter lacks
 // (Chinese, Japanese, Korean). ImGui rasterises glyphs when they are first drawn, at the size in use,
 // so a large fallback font costs only the glyphs shown.
 namespace orva {
 
 // The unscaled size of interface text in points; style.FontScaleDpi scales it.
 inline constexpr float kInterfaceFontSize = 15.0f;
+
+// The icons merged into the interface font (Fork Awesome's private-use code points); the editor
+// names them in editor/icons.h.
+inline constexpr ImWchar kIconFirst = 0xF000;
+inline constexpr ImWchar kIconLast = 0xF2FF;
 
 // What a glyph missing from every font shows: WHITE SQUARE, a visible box where a character could
 // not be drawn (instead of '?', which reads as text).

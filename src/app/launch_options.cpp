@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 namespace orva {
 
@@ -19,6 +20,41 @@ const TaskOption kTaskOptions[] = {
     {"--export", CommandLineTask::Export, "an output file"},
     {"--serve", CommandLineTask::Serve, "a folder"},
 };
+
+// A whole number made of digits only, at most 6 of them; false for anything else.
+bool parseCount(std::string_view text, int* out) {
+    if (text.empty() || text.size() > 6)
+        return false;
+    int n = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        n = n * 10 + (c - '0');
+    }
+    *out = n;
+    return true;
+}
+
+bool parseScale(std::string_view text, int* percent) {
+    if (!text.empty() && text.back() == '%')
+        text.remove_suffix(1);
+    int n = 0;
+    if (!parseCount(text, &n) || n < 75 || n > 250)
+        return false;
+    *percent = n;
+    return true;
+}
+
+bool parseSize(std::string_view text, int* width, int* height) {
+    const size_t x = text.find('x');
+    int w = 0, h = 0;
+    if (x == std::string_view::npos || !parseCount(text.substr(0, x), &w) || !parseCount(text.substr(x + 1), &h) ||
+        w < 64 || h < 64)
+        return false;
+    *width = w;
+    *height = h;
+    return true;
+}
 
 } // namespace
 
@@ -43,6 +79,14 @@ LaunchOptions parseLaunchOptions(int argc, const char* const* argv) {
         } else if (std::strcmp(arg, "--autosave-seconds") == 0 && hasValue) {
             const int n = std::atoi(argv[++i]);
             options.autosaveSeconds = n < 0 ? 0 : (n > 86400 ? 86400 : n);
+        } else if (std::strcmp(arg, "--scale") == 0 || std::strcmp(arg, "--size") == 0) {
+            const bool scale = arg[3] == 'c';
+            const char* value = hasValue ? argv[++i] : "";
+            if (!(scale ? parseScale(value, &options.scalePercent)
+                        : parseSize(value, &options.windowWidth, &options.windowHeight)) &&
+                options.error.empty())
+                options.error = scale ? "--scale needs a percentage from 75 to 250, such as 150."
+                                      : "--size needs a window size such as 1280x720.";
         } else if (std::strcmp(arg, "--help") == 0) {
             help = true;
         } else if (std::strcmp(arg, "--lan") == 0) {

@@ -23,6 +23,10 @@ struct LaunchOptions {
                                 // the input of --build-web, --package-web and --export
     std::string screenshotPath; // when non-empty, the run ends after writing a screenshot here
     int frames = 30;            // 1-based number of the captured frame; never below 1
+    int scalePercent = 0;       // --scale: the interface scale for this run in percent (75..250),
+                                // instead of the preference; 0 when not given
+    int windowWidth = 0;        // --size WxH: the window's size in points for this run; 0 when
+    int windowHeight = 0;       // not given (a screenshot run is then 1440 x 900)
 
     CommandLineTask task = CommandLineTask::None;
     std::string taskTarget; // the folder or file named right after the task's option
@@ -37,6 +41,8 @@ struct LaunchOptions {
 // argument not starting with '-' as the path to open (the last one wins), "--autosave-seconds N"
 // (atoi, held to 0..86400). Everything else,
 // including an option missing its value and "--opt=value" forms, is ignored silently.
+// "--scale N" (a percentage from 75 to 250, "150" or "150%") and "--size WxH" (each at least 64)
+// set the interface scale and window size of the run; a value that is not one fills `error`.
 // The window-less tasks: "--help" (wins over everything else), "--build-web FOLDER",
 // "--package-web FILE", "--export FILE", "--serve FOLDER" and the flag "--lan". A task option missing its value, or two
 // different task options, fill `error` instead, so that a script never gets the editor by mistake.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "document/document.h"
+#include "editor/icons.h"
 #include "editor/track_edit.h"
 #include "editor/ui_scale.h"
 
@@ -15,37 +16,34 @@ namespace orva {
 // [SECTION] Helpers
 namespace {
 
-// The small type icon in front of a row's name, in a cell of font size x text line height.
+// The small type icon in front of a row's name, in a cell of font size x text line height, in the
+// type's colour.
 void drawTypeIcon(ObjectType type) {
     const float fontSize = ImGui::GetFontSize();
     const float lineHeight = ImGui::GetTextLineHeight();
     const ImVec2 cell = ImGui::GetCursorScreenPos();
     ImGui::Dummy(ImVec2(fontSize, lineHeight));
-    ImDrawList* draw = ImGui::GetWindowDrawList();
-    const ImVec2 c(cell.x + 0.5f * fontSize, cell.y + 0.5f * lineHeight);
-    const float k = 0.3f * fontSize;
+    const char* icon = ORVA_ICON_MESH;
+    ImU32 color = IM_COL32(240, 150, 60, 255);
     switch (type) {
     case ObjectType::Mesh:
-        draw->AddTriangleFilled(ImVec2(c.x, c.y - k), ImVec2(c.x + k, c.y + 0.8f * k), ImVec2(c.x - k, c.y + 0.8f * k),
-                                IM_COL32(240, 150, 60, 255));
         break;
-    case ObjectType::Camera: {
-        const ImU32 color = IM_COL32(120, 190, 240, 255);
-        draw->AddRectFilled(ImVec2(c.x - k, c.y - 0.6f * k), ImVec2(c.x + 0.4f * k, c.y + 0.6f * k), color, 1.0f);
-        draw->AddTriangleFilled(ImVec2(c.x + 0.4f * k, c.y), ImVec2(c.x + k, c.y - 0.6f * k),
-                                ImVec2(c.x + k, c.y + 0.6f * k), color);
+    case ObjectType::Camera:
+        icon = ORVA_ICON_CAMERA;
+        color = IM_COL32(120, 190, 240, 255);
         break;
-    }
     case ObjectType::Light:
-        draw->AddCircleFilled(c, 0.8f * k, IM_COL32(250, 220, 90, 255), 12);
+        icon = ORVA_ICON_LIGHT;
+        color = IM_COL32(250, 220, 90, 255);
         break;
-    case ObjectType::SpawnPoint: {
-        const ImU32 color = IM_COL32(90, 220, 120, 255);
-        draw->AddCircleFilled(ImVec2(c.x, c.y - 0.6f * k), 0.38f * k, color, 12);
-        draw->AddRectFilled(ImVec2(c.x - 0.45f * k, c.y - 0.15f * k), ImVec2(c.x + 0.45f * k, c.y + k), color, 2.0f);
+    case ObjectType::SpawnPoint:
+        icon = ORVA_ICON_SPAWN_POINT;
+        color = IM_COL32(90, 220, 120, 255);
         break;
     }
-    }
+    const ImVec2 size = ImGui::CalcTextSize(icon);
+    ImGui::GetWindowDrawList()->AddText(ImVec2(cell.x + 0.5f * (fontSize - size.x), cell.y + 0.5f * (lineHeight - size.y)),
+                                        color, icon);
 }
 
 // After the name of an object that has a game role: the role's name in a muted gold, so that the

@@ -129,6 +129,11 @@ Preferences loadPreferences(const std::string& path, std::string* warning) {
             Preferences::kMaxInterfaceScalePercent, prefs.interfaceScalePercent, problems);
     readImportOptions(root, prefs.importOptions, problems);
     readBool(root, "askImportOptions", prefs.askImportOptions, problems);
+    readInt(root, "windowX", -100000, 100000, prefs.windowX, problems);
+    readInt(root, "windowY", -100000, 100000, prefs.windowY, problems);
+    readInt(root, "windowWidth", 0, 100000, prefs.windowWidth, problems);
+    readInt(root, "windowHeight", 0, 100000, prefs.windowHeight, problems);
+    readBool(root, "windowMaximized", prefs.windowMaximized, problems);
     if (!problems.empty())
         setError(warning, "Preferences file " + path + ": default kept where a value was wrong." + problems);
     return prefs;
@@ -146,6 +151,11 @@ bool savePreferences(const std::string& path, const Preferences& prefs, std::str
         {"recentFiles", prefs.recentFiles},
         {"undoMemoryLimitMiB", prefs.undoMemoryLimitMiB},
         {"useBuiltInFileBrowser", prefs.useBuiltInFileBrowser},
+        {"windowHeight", prefs.windowHeight},
+        {"windowMaximized", prefs.windowMaximized},
+        {"windowWidth", prefs.windowWidth},
+        {"windowX", prefs.windowX},
+        {"windowY", prefs.windowY},
     };
     json importOptions = json::object();
     for (const auto& [format, o] : prefs.importOptions)

@@ -34,6 +34,15 @@ struct Preferences {
     // format missing here uses the defaults.
     std::map<std::string, ImportOptions> importOptions;
     bool askImportOptions = true; // show the import options before each import from the editor
+
+    // [SECTION] Window
+    // The main window's normal (not maximised) place when the program last closed, in screen
+    // points; a width or height of 0 means none is stored. Checked against the displays at start-up.
+    int windowX = 0;
+    int windowY = 0;
+    int windowWidth = 0;
+    int windowHeight = 0;
+    bool windowMaximized = false;
 };
 
 // "$XDG_CONFIG_HOME/orva/preferences.json", or "~/.config/orva/preferences.json" when

@@ -80,7 +80,7 @@ TEST_F(CommandLineRun, HelpListsEveryOption) {
     const RunResult r = run("--help");
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.err, "");
-    for (const char* option : {"--screenshot", "--frames", "--build-web", "--package-web", "--export", "--serve", "--lan", "--help",
+    for (const char* option : {"--screenshot", "--frames", "--scale", "--size", "--build-web", "--package-web", "--export", "--serve", "--lan", "--help",
                                "--import-scale", "--import-up"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option << " missing from\n" << r.out;
 }

@@ -60,6 +60,15 @@ TEST_F(InterfaceFonts, EmbeddedFontCoversLatinGreekAndCyrillic) {
     }
 }
 
+// The icons are merged into the same font, so an icon and its label share one line.
+TEST_F(InterfaceFonts, IconsAreInTheInterfaceFont) {
+    ImFont* font = orva::loadInterfaceFonts(atlas(), {});
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(atlas().Fonts.Size, 1);
+    for (ImWchar c : {ImWchar(0xF1B2), ImWchar(0xF03D), ImWchar(0xF0EB), ImWchar(0xF183)})
+        EXPECT_EQ(drawnAs(font, c), c) << "U+" << std::hex << int(c);
+}
+
 // Without a system font for a script, its characters show a box: visibly not text (today's "?"
 // read as a question mark in a name), and never an empty gap.
 TEST_F(InterfaceFonts, UnknownScriptWithoutSystemFontShowsABox) {
@@ -85,7 +94,7 @@ TEST_F(InterfaceFonts, UnusableFallbackIsLeftOut) {
         context = ImGui::CreateContext();
         ImFont* font = orva::loadInterfaceFonts(atlas(), {{path, 0}});
         ASSERT_NE(font, nullptr) << path;
-        EXPECT_EQ(atlas().Sources.Size, 1) << path;
+        EXPECT_EQ(atlas().Sources.Size, 2) << path << ": the text and the icons only";
         EXPECT_EQ(drawnAs(font, kHan), orva::kMissingGlyphChar) << path;
         EXPECT_EQ(drawnAs(font, 0x03A9), 0x03A9) << path;
     }
@@ -100,7 +109,7 @@ TEST_F(InterfaceFonts, SystemFontsDrawWhatTheyHave) {
         GTEST_SKIP() << "no font with Chinese, Japanese or Korean characters is installed";
     ImFont* font = orva::loadInterfaceFonts(atlas(), fallbacks);
     ASSERT_NE(font, nullptr);
-    EXPECT_EQ(atlas().Sources.Size, 1 + int(fallbacks.size()));
+    EXPECT_EQ(atlas().Sources.Size, 2 + int(fallbacks.size())) << "the text, the icons and the fallbacks";
     std::string paths;
     for (const orva::FallbackFont& f : fallbacks) {
         EXPECT_GE(f.faceIndex, 0) << f.path;

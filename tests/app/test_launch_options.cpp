@@ -159,3 +159,42 @@ TEST(LaunchOptions, AutosaveSeconds) {
         EXPECT_TRUE(o.error.empty()) << o.error;
     }
 }
+
+// The screenshot run's scale and window size: a value that is not one is a usage error (the run
+// would otherwise make a picture of something else than was asked).
+TEST(LaunchOptions, ScaleAndSize) {
+    struct ScaleCase {
+        const char* what;
+        std::vector<const char*> args;
+        int percent, width, height;
+        bool error;
+    };
+    const ScaleCase cases[] = {
+        {"neither", {"--screenshot", "a.bmp"}, 0, 0, 0, false},
+        {"percent", {"--scale", "200"}, 200, 0, 0, false},
+        {"percent sign", {"--scale", "150%"}, 150, 0, 0, false},
+        {"range ends", {"--scale", "75", "--scale", "250"}, 250, 0, 0, false},
+        {"below the range", {"--scale", "50"}, 0, 0, 0, true},
+        {"above the range", {"--scale", "251"}, 0, 0, 0, true},
+        {"a factor is not a percentage", {"--scale", "1.5"}, 0, 0, 0, true},
+        {"scale without a value", {"--scale"}, 0, 0, 0, true},
+        {"size", {"--size", "1280x720"}, 0, 1280, 720, false},
+        {"both", {"--size", "2560x1440", "--scale", "200"}, 200, 2560, 1440, false},
+        {"size without x", {"--size", "1280"}, 0, 0, 0, true},
+        {"size too small", {"--size", "10x10"}, 0, 0, 0, true},
+        {"size with a sign", {"--size", "-1280x720"}, 0, 0, 0, true},
+        {"size with junk", {"--size", "1280x720px"}, 0, 0, 0, true},
+        {"size too large a number", {"--size", "99999999x720"}, 0, 0, 0, true},
+    };
+    for (const ScaleCase& c : cases) {
+        std::vector<const char*> argv{"orva"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        const orva::LaunchOptions o = orva::parseLaunchOptions(int(argv.size()), argv.data());
+        EXPECT_EQ(!o.error.empty(), c.error) << c.what << ": " << o.error;
+        if (c.error)
+            continue;
+        EXPECT_EQ(o.scalePercent, c.percent) << c.what;
+        EXPECT_EQ(o.windowWidth, c.width) << c.what;
+        EXPECT_EQ(o.windowHeight, c.height) << c.what;
+    }
+}

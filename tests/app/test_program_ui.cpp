@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <sys/wait.h>
@@ -209,11 +210,18 @@ protected:
 
     void start() {
         const std::string data = path("data"), out = path("stdout.txt");
+        // The window opens where the harness draws: 1440 x 900 at the screen's corner, as the
+        // preferences of a last run left it.
+        const std::string config = path("config");
+        std::filesystem::create_directories(config + "/orva");
+        const std::string prefs = R"({"windowX": 0, "windowY": 0, "windowWidth": 1440, "windowHeight": 900})";
+        ASSERT_TRUE(orva::io::writeFileAtomic(config + "/orva/preferences.json", prefs.data(), prefs.size()));
         pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             setenv("XDG_DATA_HOME", data.c_str(), 1);
             setenv("XDG_STATE_HOME", data.c_str(), 1); // its session lock, never in the user's home
+            setenv("XDG_CONFIG_HOME", config.c_str(), 1);
             const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             dup2(fd, 1);
             dup2(fd, 2);
