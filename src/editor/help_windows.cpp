@@ -6,6 +6,7 @@
 
 #include "editor/help_windows.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <string>
 
@@ -54,7 +55,11 @@ constexpr Component kComponents[] = {
 
 void drawHelpWindows(HelpWindowsState& state, const BrandImages& branding) {
     if (state.showControls) {
-        ImGui::SetNextWindowSize(ImVec2(560.0f, 520.0f), ImGuiCond_FirstUseEver);
+        // About 37 by 35 characters, at most the screen.
+        const ImVec2 screen = ImGui::GetMainViewport()->WorkSize;
+        const float em = ImGui::GetFontSize();
+        ImGui::SetNextWindowSize(ImVec2(std::min(37.0f * em, screen.x), std::min(35.0f * em, screen.y)),
+                                 ImGuiCond_FirstUseEver);
         if (ImGui::Begin("Keyboard & Mouse Controls", &state.showControls)) {
             const ControlRow rows[] = {
                 {"Middle mouse drag / Alt + Left drag", "Orbit"},
@@ -95,9 +100,9 @@ void drawHelpWindows(HelpWindowsState& state, const BrandImages& branding) {
                 for (const ControlRow& row : rows) {
                     ImGui::TableNextRow();
                     ImGui::TableSetColumnIndex(0);
-                    ImGui::TextUnformatted(row.input.c_str());
+                    ImGui::TextWrapped("%s", row.input.c_str());
                     ImGui::TableSetColumnIndex(1);
-                    ImGui::TextUnformatted(row.action);
+                    ImGui::TextWrapped("%s", row.action);
                 }
                 ImGui::EndTable();
             }
@@ -109,8 +114,9 @@ void drawHelpWindows(HelpWindowsState& state, const BrandImages& branding) {
         state.showAbout = false;
         ImGui::OpenPopup("About ORVA 3D Studio");
     }
-    // At least 480 wide; it grows to fit the component table, whose names and licences are never cut.
-    ImGui::SetNextWindowSizeConstraints(ImVec2(480.0f, 0.0f), ImVec2(FLT_MAX, FLT_MAX));
+    // At least 32 characters wide; it grows to fit the component table, whose names and licences are
+    // never cut.
+    ImGui::SetNextWindowSizeConstraints(ImVec2(32.0f * ImGui::GetFontSize(), 0.0f), ImVec2(FLT_MAX, FLT_MAX));
     if (!ImGui::BeginPopupModal("About ORVA 3D Studio", nullptr,
                                 ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings))
         return;
@@ -142,7 +148,7 @@ void drawHelpWindows(HelpWindowsState& state, const BrandImages& branding) {
     }
     ImGui::TextWrapped("Full license texts are listed in THIRD_PARTY_LICENSES.md.");
     ImGui::Spacing();
-    if (ImGui::Button("Close", ImVec2(120.0f, 0.0f)))
+    if (ImGui::Button("Close", ImVec2(8.0f * ImGui::GetFontSize(), 0.0f)))
         ImGui::CloseCurrentPopup();
     ImGui::EndPopup();
 }
