@@ -55,10 +55,10 @@ constexpr Component kComponents[] = {
 
 void drawHelpWindows(HelpWindowsState& state, const BrandImages& branding) {
     if (state.showControls) {
-        // About 37 by 35 characters, at most the screen.
+        // 560 x 520 at the 15-pixel base font, scaled with the font, at most the screen.
         const ImVec2 screen = ImGui::GetMainViewport()->WorkSize;
-        const float em = ImGui::GetFontSize();
-        ImGui::SetNextWindowSize(ImVec2(std::min(37.0f * em, screen.x), std::min(35.0f * em, screen.y)),
+        const float scale = ImGui::GetFontSize() / 15.0f;
+        ImGui::SetNextWindowSize(ImVec2(std::min(560.0f * scale, screen.x), std::min(520.0f * scale, screen.y)),
                                  ImGuiCond_FirstUseEver);
         if (ImGui::Begin("Keyboard & Mouse Controls", &state.showControls)) {
             const ControlRow rows[] = {

@@ -233,6 +233,12 @@ TEST_F(EditorTools, ToolsGameSectionRunsAndStopsTheServer) {
 }
 
 TEST_F(EditorTools, MeshToolsWaitForEditMode) {
+    // The panel's labels wrap rather than run past its edge, so the mesh tools sit below the fold:
+    // scroll down to them as a user would.
+    ImGuiWindow* tools = ImGui::FindWindowByName(ui::kToolsWindow);
+    ASSERT_NE(tools, nullptr);
+    ImGui::SetScrollY(tools, tools->ScrollMax.y);
+    h.frame(2);
     const UiItem* extrude = h.findIn(ui::kToolsWindow, "Extrude");
     ASSERT_NE(extrude, nullptr);
     EXPECT_TRUE(extrude->disabled);
