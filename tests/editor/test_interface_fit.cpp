@@ -205,17 +205,21 @@ class InterfaceFitAt : public ::testing::TestWithParam<Screen> {};
 
 TEST_P(InterfaceFitAt, NothingIsClippedOrOverlaps) { sweepEditor(GetParam()); }
 
-// Not yet clean at every size and scale: run with --gtest_also_run_disabled_tests to see what is
-// still cut off.
+auto screenName = [](const ::testing::TestParamInfo<Screen>& info) {
+    return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) + "_" +
+           std::to_string(int(info.param.scale * 100.0f + 0.5f));
+};
+
+INSTANTIATE_TEST_SUITE_P(Screens, InterfaceFitAt,
+                         ::testing::Values(Screen{1920, 1080, 1.0f}, Screen{2560, 1440, 1.0f}), screenName);
+
+// Not yet clean at these sizes and scales: run with --gtest_also_run_disabled_tests to see what
+// is still cut off.
 INSTANTIATE_TEST_SUITE_P(DISABLED_Screens, InterfaceFitAt,
                          ::testing::Values(Screen{1280, 720, 1.0f}, Screen{1280, 720, 1.5f}, Screen{1280, 720, 2.0f},
-                                           Screen{1920, 1080, 1.0f}, Screen{1920, 1080, 1.5f},
-                                           Screen{1920, 1080, 2.0f}, Screen{2560, 1440, 1.0f},
+                                           Screen{1920, 1080, 1.5f}, Screen{1920, 1080, 2.0f},
                                            Screen{2560, 1440, 1.5f}, Screen{2560, 1440, 2.0f}),
-                         [](const ::testing::TestParamInfo<Screen>& info) {
-                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) +
-                                    "_" + std::to_string(int(info.param.scale * 100.0f + 0.5f));
-                         });
+                         screenName);
 
 } // namespace
 } // namespace orva::test
