@@ -14,7 +14,9 @@ namespace {
 constexpr ImVec4 kPanel{0.145f, 0.145f, 0.153f, 1.0f};  // window and child backgrounds
 constexpr ImVec4 kChrome{0.11f, 0.11f, 0.118f, 1.0f};   // title bars, menu bar, tabs, empty dock space
 constexpr ImVec4 kControl{0.235f, 0.235f, 0.25f, 1.0f}; // frames, buttons, scrollbar grabs
-constexpr ImVec4 kControlHover{0.29f, 0.29f, 0.31f, 1.0f};
+// Hover lifts a control clearly off its neighbours; a focused (active) field takes a tint of the accent.
+constexpr ImVec4 kControlHover{0.33f, 0.33f, 0.355f, 1.0f};
+constexpr ImVec4 kControlFocus{0.2f, 0.27f, 0.39f, 1.0f};
 constexpr ImVec4 kPressed{0.2f, 0.38f, 0.7f, 1.0f}; // pressed buttons and headers, hovered separators
 constexpr ImVec4 kLine{0.06f, 0.06f, 0.07f, 1.0f};  // borders and separators
 constexpr ImVec4 kClear{0.0f, 0.0f, 0.0f, 0.0f};
@@ -68,11 +70,11 @@ void applyColors(ImVec4* c) {
     c[ImGuiCol_FrameBg] = kControl;
     c[ImGuiCol_ScrollbarGrab] = kControl;
     c[ImGuiCol_Button] = kControl;
-    c[ImGuiCol_TabHovered] = kControl;
+    c[ImGuiCol_TabHovered] = kControlHover;
     c[ImGuiCol_FrameBgHovered] = kControlHover;
     c[ImGuiCol_ScrollbarGrabHovered] = kControlHover;
     c[ImGuiCol_ButtonHovered] = kControlHover;
-    c[ImGuiCol_FrameBgActive] = ImVec4(0.33f, 0.33f, 0.36f, 1.0f);
+    c[ImGuiCol_FrameBgActive] = kControlFocus;
     c[ImGuiCol_ScrollbarGrabActive] = ImVec4(0.36f, 0.36f, 0.38f, 1.0f);
 
     c[ImGuiCol_TitleBg] = kChrome;

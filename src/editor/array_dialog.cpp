@@ -4,6 +4,7 @@
 
 #include <imgui.h>
 
+#include "editor/fit_widgets.h"
 #include "editor/status_line.h"
 #include "editor/ui_scale.h"
 
@@ -22,7 +23,7 @@ void drawArrayDialog(ArrayDialogState& state, Document& document, StatusLine& st
     ImGui::DragFloat3("Rotation step", &o.rotationStep.x, 1.0f, -360.0f, 360.0f, "%.1f\xC2\xB0");
     ImGui::Checkbox("Merge into one mesh", &o.merge);
     ImGui::TextDisabled("Stairs, fences, columns: each copy is one offset further than the last.");
-    if (ImGui::Button("OK", ImVec2(scaled(120.0f), 0.0f))) {
+    if (ImGui::Button("OK", ImVec2(ui::em(8.0f), 0.0f))) {
         std::string message;
         if (document.arraySelectedObjects(o, &message))
             status.set("Array: " + std::to_string(o.count) + (o.merge ? " merged copies" : " copies"));
@@ -31,7 +32,7 @@ void drawArrayDialog(ArrayDialogState& state, Document& document, StatusLine& st
         ImGui::CloseCurrentPopup();
     }
     ImGui::SameLine();
-    if (ImGui::Button("Cancel", ImVec2(scaled(120.0f), 0.0f)) || ImGui::IsKeyPressed(ImGuiKey_Escape, false))
+    if (ImGui::Button("Cancel", ImVec2(ui::em(8.0f), 0.0f)) || ImGui::IsKeyPressed(ImGuiKey_Escape, false))
         ImGui::CloseCurrentPopup();
     ImGui::EndPopup();
 }

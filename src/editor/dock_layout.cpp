@@ -97,11 +97,18 @@ int DockLayout::splitLeaf(int node, ImGuiDir dir, double ratio, int* opposite) {
     return atDir;
 }
 
-void DockLayout::buildDefault(bool uvLayout) {
+void DockLayout::buildDefault(bool uvLayout, float widthInFonts) {
     nodes_.clear();
+    // A share of the width, or more when that would be too narrow for the panel's labels.
+    auto share = [&](double fraction, double fonts, double ofWidth, double most) {
+        if (widthInFonts <= 0.0f)
+            return fraction;
+        return std::clamp(fonts / (double(widthInFonts) * ofWidth), fraction, std::max(fraction, most));
+    };
+    const double leftShare = share(0.17, 15.0, 1.0, 0.3);
     int centre = addLeaf();
-    const int left = splitLeaf(centre, ImGuiDir_Left, 0.17, &centre);
-    const int right = splitLeaf(centre, ImGuiDir_Right, 0.26, &centre);
+    const int left = splitLeaf(centre, ImGuiDir_Left, leftShare, &centre);
+    const int right = splitLeaf(centre, ImGuiDir_Right, share(0.26, 18.0, 1.0 - leftShare, 0.35), &centre);
     const int bottom = splitLeaf(centre, ImGuiDir_Down, 0.22, &centre);
     int bottomRight = -1;
     const int topRight = splitLeaf(right, ImGuiDir_Up, 0.38, &bottomRight);

@@ -92,7 +92,9 @@ public:
     // in the right column (0.38 of its height) and the Viewport in the centre. The UV Editor is a
     // tab behind the Outliner, or with `uvLayout` the right half of the centre. Every bound window is
     // opened and the Outliner tab is in front.
-    void buildDefault(bool uvLayout);
+    // `widthInFonts`, when given, is the window's width in font sizes: the side panels then get
+    // room for about 15 (left) and 18 (right) characters' worth, up to 30 % and 35 % of the width.
+    void buildDefault(bool uvLayout, float widthInFonts = 0.0f);
     void clear();
     bool empty() const { return nodes_.empty(); }
     const std::vector<DockNode>& nodes() const { return nodes_; }

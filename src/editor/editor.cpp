@@ -156,10 +156,12 @@ void Editor::frame() {
     const ImGuiContext& g = *ImGui::GetCurrentContext();
     const bool menuOpen = !g.OpenPopupStack.empty() && g.OpenPopupStack.back().Window &&
                           !(g.OpenPopupStack.back().Window->Flags & ImGuiWindowFlags_Modal);
-    if (menuOpen && ImGui::IsKeyPressed(ImGuiKey_Escape, false))
+    if (menuOpen && ImGui::IsKeyPressed(ImGuiKey_Escape, false)) {
         ImGui::ClosePopupsExceptModals();
-    else
+    } else {
+        handleShortcutOverlayKeys(shortcutOverlay_);
         handleShortcuts();
+    }
     drawMenuBar();
     drawStatusBar();
 
@@ -196,6 +198,7 @@ void Editor::frame() {
     web_.drawPhoneWindow();
     drawMessagesWindow(messagesWindow_, statusLine_, &panels_.messages);
     drawRecoveryWindow();
+    drawShortcutOverlay(shortcutOverlay_, document_.state.mode);
     drawModals();
     drawSplash(splash_, branding_.splash);
     trackRecentFiles();
@@ -208,7 +211,8 @@ void Editor::frame() {
 
 void Editor::setupDockLayout() {
     // Building opens all five panels and puts the Outliner in front of the UV Editor's tab.
-    dock_.buildDefault(layout_.uvLayout);
+    // Side panels wide enough for their labels at the interface's font size.
+    dock_.buildDefault(layout_.uvLayout, ImGui::GetMainViewport()->WorkSize.x / ImGui::GetFontSize());
     layout_.reset = false;
     layout_.focusOutlinerFrames = 3;
 }
@@ -328,8 +332,12 @@ void Editor::drawStatusBar() {
         // A message shows for a few seconds (the Messages window keeps it); then Edit Mode's hint
         // for the component type in use takes its place.
         const std::string shown = statusBarMessage();
-        if (!shown.empty() && shown == statusLine_.message())
-            ImGui::TextColored(statusLine_.color(), "%s", shown.c_str());
+        if (!shown.empty() && shown == statusLine_.message()) {
+            // The kind first, in the message's colour: "Warning: ...", "Error: ...".
+            ImGui::TextColored(statusLine_.color(), "%s: %s", messageKindName(statusLine_.kind()), shown.c_str());
+            if (ImGui::IsItemHovered())
+                ImGui::SetTooltip("%s\n(View > Messages keeps every message)", shown.c_str());
+        }
         else if (!shown.empty())
             ImGui::TextDisabled("%s", shown.c_str());
 

@@ -21,6 +21,7 @@
 #include "editor/preferences_window.h"
 #include "editor/recovery_state.h"
 #include "editor/scene_dialogs.h"
+#include "editor/shortcut_overlay.h"
 #include "editor/undo_history_window.h"
 #include "editor/splash.h"
 #include "editor/status_line.h"
@@ -244,6 +245,7 @@ public:
     FileFlowState& flow() { return flow_; }
     ExplorerState& explorer() { return explorer_; }
     HelpWindowsState& help() { return help_; }
+    ShortcutOverlayState& shortcutOverlay() { return shortcutOverlay_; }
     io::Preferences& preferences() { return preferences_; }
     PreferencesWindowState& preferencesWindow() { return preferencesWindow_; }
     FileBrowser& fileBrowser() { return fileBrowser_; }
@@ -336,6 +338,7 @@ private:
     LayoutState layout_;
     ExplorerState explorer_;
     HelpWindowsState help_;
+    ShortcutOverlayState shortcutOverlay_;
     io::Preferences preferences_;
     PreferencesWindowState preferencesWindow_;
     GameSettingsState gameSettings_;

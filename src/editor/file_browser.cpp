@@ -17,6 +17,7 @@
 #include <misc/cpp/imgui_stdlib.h>
 
 #include "editor/ui_scale.h"
+#include "editor/fit_widgets.h"
 #include "io/file_utils.h"
 
 namespace orva {
@@ -330,7 +331,7 @@ void FileBrowser::drawNewFolder() {
     ImGui::SameLine();
     if (ImGui::IsWindowAppearing() || newFolderName_.empty())
         ImGui::SetKeyboardFocusHere();
-    ImGui::SetNextItemWidth(scaled(260.0f));
+    ImGui::SetNextItemWidth(ui::em(17.0f));
     const bool entered = ImGui::InputText("##new-folder", &newFolderName_, ImGuiInputTextFlags_EnterReturnsTrue);
     ImGui::SameLine();
     if ((ImGui::Button("Create") || entered) && !newFolderName_.empty()) {
@@ -430,9 +431,9 @@ FileBrowser::Outcome FileBrowser::draw(std::string* chosen) {
     if (!visible_)
         return Outcome::None;
     const std::string title = request_.title + " - File Browser###file-browser";
-    // Never larger than the window it opens in, at any interface scale.
-    const ImVec2 room = ImGui::GetMainViewport()->WorkSize;
-    ImGui::SetNextWindowSize(ImVec2(std::min(scaled(860.0f), room.x * 0.95f), std::min(scaled(520.0f), room.y * 0.95f)),
+    // About 57 by 35 characters, at most the screen.
+    const ImVec2 screen = ImGui::GetMainViewport()->WorkSize;
+    ImGui::SetNextWindowSize(ImVec2(std::min(ui::em(57.0f), screen.x), std::min(ui::em(35.0f), screen.y)),
                              ImGuiCond_Appearing);
     if (!ImGui::BeginPopupModal(title.c_str(), nullptr, ImGuiWindowFlags_NoSavedSettings)) {
         visible_ = false;
@@ -487,7 +488,7 @@ FileBrowser::Outcome FileBrowser::draw(std::string* chosen) {
 
     // Places on the left, the folder on the right, the preview beside it when there is one.
     const float footer = ImGui::GetFrameHeightWithSpacing();
-    ImGui::BeginChild("##places", ImVec2(scaled(160.0f), -footer), ImGuiChildFlags_Borders);
+    ImGui::BeginChild("##places", ImVec2(ui::em(11.0f), -footer), ImGuiChildFlags_Borders);
     drawPlaces();
     ImGui::EndChild();
     ImGui::SameLine();
@@ -495,7 +496,7 @@ FileBrowser::Outcome FileBrowser::draw(std::string* chosen) {
     if (request_.thumbnails && thumbnail && selected_ >= 0 && size_t(selected_) < entries_.size() &&
         !entries_[size_t(selected_)].folder)
         preview = thumbnail(io::pathToUtf8(io::pathFromUtf8(folder_) / io::pathFromUtf8(entries_[size_t(selected_)].name)));
-    const float previewWidth = preview ? scaled(180.0f) : 0.0f;
+    const float previewWidth = preview ? ui::em(12.0f) : 0.0f;
     ImGui::BeginChild("##folder", ImVec2(preview ? -previewWidth - 8.0f : 0.0f, -footer), ImGuiChildFlags_Borders);
     if (!done)
         drawListing(chosen, &done);
@@ -506,10 +507,14 @@ FileBrowser::Outcome FileBrowser::draw(std::string* chosen) {
         ImGui::Image(ImTextureRef(ImTextureID(preview)), ImVec2(previewWidth - 8.0f, previewWidth - 8.0f));
         ImGui::EndChild();
     }
-    ImGui::TextDisabled("%s", folder_.c_str());
-    ImGui::SameLine(ImGui::GetWindowWidth() - 130.0f);
+    // The folder's path; a long one loses its start ("...") rather than running under Cancel.
+    const float cancelWidth = ui::em(8.0f);
+    const float cancelX = ImGui::GetWindowWidth() - ImGui::GetStyle().WindowPadding.x - cancelWidth;
+    const float pathWidth = cancelX - ImGui::GetCursorPosX() - ImGui::GetStyle().ItemSpacing.x;
+    ImGui::TextDisabled("%s", ui::elideStart(folder_, pathWidth).c_str());
+    ImGui::SameLine(cancelX);
     const bool cancelled =
-        ImGui::Button("Cancel", ImVec2(scaled(120.0f), 0.0f)) || (!appearing && ImGui::IsKeyPressed(ImGuiKey_Escape, false));
+        ImGui::Button("Cancel", ImVec2(cancelWidth, 0.0f)) || (!appearing && ImGui::IsKeyPressed(ImGuiKey_Escape, false));
 
     if (done) {
         outcome = Outcome::Chosen;

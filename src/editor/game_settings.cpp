@@ -5,6 +5,7 @@
 
 #include "document/document.h"
 #include "document/game_edit.h"
+#include "editor/fit_widgets.h"
 #include "editor/property_rows.h"
 #include "editor/ui_scale.h"
 
@@ -12,7 +13,8 @@ namespace orva {
 
 namespace {
 
-constexpr float kButtonWidth = 120.0f;
+// Dialog buttons are eight characters wide, at any interface scale.
+float buttonWidth() { return ui::em(8.0f); }
 
 // A non-negative number with its unit; typed values are held to the range too.
 void numberRow(const char* label, const char* id, float& value, float speed, float max, const char* format) {
@@ -33,7 +35,7 @@ void drawGameSettingsModal(Document& document, GameSettingsState& state) {
         return;
     GameRules& rules = state.draft;
 
-    ImGui::SeparatorText("Game");
+    ui::groupHeader("Game");
     ui::propertyLabel("Title");
     ImGui::InputTextWithHint("##title", "the scene's name", &rules.title);
     ui::propertyLabel("Win Text");
@@ -47,7 +49,7 @@ void drawGameSettingsModal(Document& document, GameSettingsState& state) {
     ImGui::TextDisabled("Lives 0: unlimited.");
     ImGui::Checkbox("Collect all pickups to finish", &rules.collectAll);
 
-    ImGui::SeparatorText("Player");
+    ui::groupHeader("Player");
     numberRow("Walk Speed", "##walk", rules.walkSpeed, 0.05f, 100.0f, "%.2f m/s");
     numberRow("Run Speed", "##run", rules.runSpeed, 0.05f, 100.0f, "%.2f m/s");
     numberRow("Jump Speed", "##jump", rules.jumpSpeed, 0.05f, 100.0f, "%.2f m/s");
@@ -57,12 +59,12 @@ void drawGameSettingsModal(Document& document, GameSettingsState& state) {
         rules = GameRules();
 
     ImGui::Spacing();
-    if (ImGui::Button("OK", ImVec2(scaled(kButtonWidth), 0.0f))) {
+    if (ImGui::Button("OK", ImVec2(buttonWidth(), 0.0f))) {
         setGameRules(document, rules);
         ImGui::CloseCurrentPopup();
     }
     ImGui::SameLine();
-    if (ImGui::Button("Cancel", ImVec2(scaled(kButtonWidth), 0.0f)) || ImGui::IsKeyPressed(ImGuiKey_Escape, false))
+    if (ImGui::Button("Cancel", ImVec2(buttonWidth(), 0.0f)) || ImGui::IsKeyPressed(ImGuiKey_Escape, false))
         ImGui::CloseCurrentPopup();
     ImGui::EndPopup();
 }

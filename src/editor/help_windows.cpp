@@ -6,6 +6,7 @@
 
 #include "editor/help_windows.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <string>
 
@@ -55,7 +56,11 @@ constexpr Component kComponents[] = {
 
 void drawHelpWindows(HelpWindowsState& state, const BrandImages& branding) {
     if (state.showControls) {
-        ImGui::SetNextWindowSize(scaled(ImVec2(560.0f, 520.0f)), ImGuiCond_FirstUseEver);
+        // 560 x 520 at the 15-pixel base font, scaled with the font, at most the screen.
+        const ImVec2 screen = ImGui::GetMainViewport()->WorkSize;
+        const float scale = ImGui::GetFontSize() / 15.0f;
+        ImGui::SetNextWindowSize(ImVec2(std::min(560.0f * scale, screen.x), std::min(520.0f * scale, screen.y)),
+                                 ImGuiCond_FirstUseEver);
         if (ImGui::Begin("Keyboard & Mouse Controls", &state.showControls)) {
             const ControlRow rows[] = {
                 {"Middle mouse drag / Alt + Left drag", "Orbit"},
@@ -97,9 +102,9 @@ void drawHelpWindows(HelpWindowsState& state, const BrandImages& branding) {
                 for (const ControlRow& row : rows) {
                     ImGui::TableNextRow();
                     ImGui::TableSetColumnIndex(0);
-                    ImGui::TextUnformatted(row.input.c_str());
+                    ImGui::TextWrapped("%s", row.input.c_str());
                     ImGui::TableSetColumnIndex(1);
-                    ImGui::TextUnformatted(row.action);
+                    ImGui::TextWrapped("%s", row.action);
                 }
                 ImGui::EndTable();
             }
@@ -111,8 +116,9 @@ void drawHelpWindows(HelpWindowsState& state, const BrandImages& branding) {
         state.showAbout = false;
         ImGui::OpenPopup("About ORVA 3D Studio");
     }
-    // At least 480 wide; it grows to fit the component table, whose names and licences are never cut.
-    ImGui::SetNextWindowSizeConstraints(ImVec2(scaled(480.0f), 0.0f), ImVec2(FLT_MAX, FLT_MAX));
+    // At least 32 characters wide; it grows to fit the component table, whose names and licences are
+    // never cut.
+    ImGui::SetNextWindowSizeConstraints(ImVec2(32.0f * ImGui::GetFontSize(), 0.0f), ImVec2(FLT_MAX, FLT_MAX));
     if (!ImGui::BeginPopupModal("About ORVA 3D Studio", nullptr,
                                 ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings))
         return;
@@ -144,7 +150,7 @@ void drawHelpWindows(HelpWindowsState& state, const BrandImages& branding) {
     }
     ImGui::TextWrapped("Full license texts are listed in THIRD_PARTY_LICENSES.md.");
     ImGui::Spacing();
-    if (ImGui::Button("Close", ImVec2(scaled(120.0f), 0.0f)))
+    if (ImGui::Button("Close", ImVec2(8.0f * ImGui::GetFontSize(), 0.0f)))
         ImGui::CloseCurrentPopup();
     ImGui::EndPopup();
 }

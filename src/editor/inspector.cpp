@@ -4,11 +4,13 @@
 #include <imgui_stdlib.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cstdio>
 #include <vector>
 
 #include "document/document.h"
 #include "document/mesh_ops.h"
+#include "editor/fit_widgets.h"
 #include "editor/property_rows.h"
 #include "editor/track_edit.h"
 #include "io/image.h"
@@ -136,7 +138,7 @@ void Inspector::drawTransform(SceneObject& object) {
     propertyLabel("Scale");
     ImGui::DragFloat3("##scale", &t.scale.x, 0.01f, 0.0f, 0.0f, "%.3f");
     ui::trackEdit(document, "Edit Scale");
-    ImGui::TextDisabled("Rotation order: XYZ Euler");
+    ui::hintText("Rotation order: XYZ Euler");
 }
 
 void Inspector::drawEditSelection(SceneObject& object) {
@@ -172,7 +174,7 @@ void Inspector::drawEditSelection(SceneObject& object) {
             ++own.revision; // the renderer re-uploads a mesh on a new revision
         }
     }
-    ImGui::TextDisabled("Local (object) coordinates");
+    ui::hintText("Local (object) coordinates");
 }
 
 void Inspector::drawMesh(SceneObject& object) {
@@ -203,6 +205,21 @@ void Inspector::drawMesh(SceneObject& object) {
 }
 
 // [SECTION] Material and texture
+
+namespace {
+
+// A colour's row: the label and a swatch as wide as the rest of the row. The colour's fields,
+// drawn next, get a row of their own below it, so each is wide enough for its value.
+void colorSwatchRow(const char* label, const ImVec4& color) {
+    propertyLabel(label);
+    ImGui::PushID(label);
+    ImGui::ColorButton("##swatch", color, ImGuiColorEditFlags_AlphaPreviewHalf,
+                       ImVec2(ImGui::GetContentRegionAvail().x, ImGui::GetFrameHeight()));
+    ImGui::PopID();
+    ImGui::SetNextItemWidth(-FLT_MIN);
+}
+
+} // namespace
 
 void Inspector::drawMaterial(SceneObject& object) {
     if (!sectionHeader("Material"))
@@ -257,7 +274,8 @@ void Inspector::drawMaterial(SceneObject& object) {
     propertyLabel("Name");
     ImGui::InputText("##matname", &material.name);
     ui::trackEdit(document, "Rename Material");
-    propertyLabel("Base Color");
+    colorSwatchRow("Base Color", ImVec4(material.baseColor.x, material.baseColor.y, material.baseColor.z,
+                                        material.baseColor.w));
     ImGui::ColorEdit4("##basecolor", &material.baseColor.x, ImGuiColorEditFlags_Float);
     ui::trackEdit(document, "Edit Base Color");
     propertyLabel("Metallic");
@@ -297,7 +315,7 @@ void Inspector::drawTexture(int materialIndex) {
     Scene& scene = document.state.scene;
     if (materialIndex < 0 || materialIndex >= int(scene.materials.size()))
         return;
-    ImGui::SeparatorText("Base Color Texture");
+    ui::groupHeader("Base Color Texture");
 
     const auto shownTexture = [&]() -> const Texture* {
         const int t = scene.materials[size_t(materialIndex)].baseColorTexture;
@@ -328,7 +346,7 @@ void Inspector::drawTexture(int materialIndex) {
     } else if (!scene.materials[size_t(materialIndex)].missingTexture.empty()) {
         drawMissingTexture(materialIndex);
     } else {
-        ImGui::TextDisabled("None: the material uses its color only.");
+        ui::hintText("None: the material uses its color only.");
     }
 
     // The buttons may replace the texture list: nothing below keeps `texture` across them.
@@ -427,7 +445,7 @@ void Inspector::drawLight(SceneObject& object) {
         }
         ImGui::EndCombo();
     }
-    propertyLabel("Color");
+    colorSwatchRow("Color", ImVec4(object.color.x, object.color.y, object.color.z, 1.0f));
     ImGui::ColorEdit3("##lightcolor", &object.color.x, ImGuiColorEditFlags_Float);
     ui::trackEdit(document, "Edit Light Color");
     propertyLabel("Intensity");

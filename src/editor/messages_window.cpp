@@ -4,6 +4,8 @@
 
 #include <imgui.h>
 
+#include "editor/fit_widgets.h"
+
 namespace orva {
 
 const char* messageKindName(MessageKind kind) {
@@ -37,19 +39,20 @@ ImVec4 kindColor(MessageKind kind) {
 void drawMessagesWindow(MessagesWindowState& state, StatusLine& status, bool* open) {
     if (!*open)
         return;
-    ImGui::SetNextWindowSize(scaled(ImVec2(720.0f, 320.0f)), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(ui::em(48.0f), ui::em(21.0f)), ImGuiCond_FirstUseEver);
     if (!ImGui::Begin("Messages", open)) {
         ImGui::End();
         return;
     }
+    // The filters and buttons share a row while it is wide enough.
     ImGui::Checkbox("Info", &state.showInfo);
-    ImGui::SameLine();
+    ui::sameLineIfFits(ui::toggleWidthFor("Warnings"));
     ImGui::Checkbox("Warnings", &state.showWarnings);
-    ImGui::SameLine();
+    ui::sameLineIfFits(ui::toggleWidthFor("Errors"));
     ImGui::Checkbox("Errors", &state.showErrors);
-    ImGui::SameLine();
+    ui::sameLineIfFits(ui::buttonWidthFor("Copy All"));
     const bool copy = ImGui::Button("Copy All");
-    ImGui::SameLine();
+    ui::sameLineIfFits(ui::buttonWidthFor("Clear"));
     if (ImGui::Button("Clear"))
         status.clearLog();
 

@@ -12,6 +12,7 @@
 
 #include "document/project_templates.h"
 #include "editor/ui_scale.h"
+#include "editor/fit_widgets.h"
 
 #include <imgui.h>
 #include <misc/cpp/imgui_stdlib.h>
@@ -20,8 +21,8 @@ namespace orva {
 
 namespace {
 
-constexpr float kButtonWidth = 120.0f;
-constexpr float kPromptWidth = 560.0f;
+// Dialog buttons are eight characters wide, at any interface scale.
+float buttonWidth() { return ui::em(8.0f); }
 
 bool escapePressed() { return ImGui::IsKeyPressed(ImGuiKey_Escape, false); }
 
@@ -84,7 +85,7 @@ void Editor::drawUnsavedChangesModal() {
     ImGui::Text("Save changes to \"%s\" before continuing?", document_.displayName().c_str());
     ImGui::TextDisabled("Your changes will be lost if you don't save them.");
     ImGui::Spacing();
-    if (ImGui::Button("Save", ImVec2(scaled(kButtonWidth), 0.0f))) {
+    if (ImGui::Button("Save", ImVec2(buttonWidth(), 0.0f))) {
         ImGui::CloseCurrentPopup();
         // An untitled scene outside a project is saved through Save As; the action waits for it.
         if (document_.path.empty() && !project_.isOpen())
@@ -95,12 +96,12 @@ void Editor::drawUnsavedChangesModal() {
             flow_.pendingAction = PendingAction::None;
     }
     ImGui::SameLine();
-    if (ImGui::Button("Don't Save", ImVec2(scaled(kButtonWidth), 0.0f))) {
+    if (ImGui::Button("Don't Save", ImVec2(buttonWidth(), 0.0f))) {
         ImGui::CloseCurrentPopup();
         continuePendingAction();
     }
     ImGui::SameLine();
-    if (ImGui::Button("Cancel", ImVec2(scaled(kButtonWidth), 0.0f)) || escapePressed()) {
+    if (ImGui::Button("Cancel", ImVec2(buttonWidth(), 0.0f)) || escapePressed()) {
         ImGui::CloseCurrentPopup();
         flow_.pendingAction = PendingAction::None;
     }
@@ -112,7 +113,7 @@ void Editor::drawUnsavedChangesModal() {
 //-----------------------------------------------------------------------------
 
 void Editor::drawProjectFolderModal() {
-    ImGui::SetNextWindowSize(ImVec2(scaled(kPromptWidth), 0.0f), ImGuiCond_Appearing);
+    ImGui::SetNextWindowSize(ImVec2(ui::em(37.0f), 0.0f), ImGuiCond_Appearing);
     if (!ImGui::BeginPopupModal("Project Folder", nullptr, ImGuiWindowFlags_NoSavedSettings))
         return;
     const bool fromTemplate = flow_.projectPrompt == ProjectPrompt::CreateFromTemplate;
@@ -136,9 +137,9 @@ void Editor::drawProjectFolderModal() {
             flow_.typedPath = folder;
     }
     ImGui::SameLine();
-    const bool confirmed = ImGui::Button(create ? "Create Project" : "Open Project", ImVec2(scaled(140.0f), 0.0f)) || entered;
+    const bool confirmed = ImGui::Button(create ? "Create Project" : "Open Project", ImVec2(ui::em(9.5f), 0.0f)) || entered;
     ImGui::SameLine();
-    const bool cancelled = !confirmed && (ImGui::Button("Cancel", ImVec2(scaled(kButtonWidth), 0.0f)) || escapePressed());
+    const bool cancelled = !confirmed && (ImGui::Button("Cancel", ImVec2(buttonWidth(), 0.0f)) || escapePressed());
     if (confirmed) {
         ImGui::CloseCurrentPopup();
         flow_.projectPrompt = ProjectPrompt::None;

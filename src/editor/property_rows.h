@@ -25,7 +25,14 @@ inline void propertyText(const char* label, const char* value, bool disabled = f
         ImGui::TextUnformatted(value);
 }
 
-// A section of the panel, open until the user folds it.
+// A section of a panel, open until the user folds it. Every panel (Properties, Tools) heads its
+// sections with this, so they look and fold alike.
 inline bool sectionHeader(const char* title) { return ImGui::CollapsingHeader(title, ImGuiTreeNodeFlags_DefaultOpen); }
+
+// A titled group inside a section or a dialog: a line with the title in it, with a little air above.
+inline void groupHeader(const char* title) {
+    ImGui::Spacing();
+    ImGui::SeparatorText(title);
+}
 
 } // namespace orva::ui

@@ -16,6 +16,7 @@
 #include <misc/cpp/imgui_stdlib.h>
 
 #include "editor/ui_scale.h"
+#include "editor/fit_widgets.h"
 #include "io/file_utils.h"
 #include "io/trash.h"
 
@@ -213,7 +214,7 @@ void Editor::drawSceneDialogs() {
         sceneDialog_.openNamePrompt = false;
         ImGui::OpenPopup("Scene Name");
     }
-    ImGui::SetNextWindowSize(ImVec2(scaled(460.0f), 0.0f), ImGuiCond_Appearing);
+    ImGui::SetNextWindowSize(ImVec2(ui::em(31.0f), 0.0f), ImGuiCond_Appearing);
     if (ImGui::BeginPopupModal("Scene Name", nullptr, ImGuiWindowFlags_NoSavedSettings)) {
         const bool appearing = ImGui::IsWindowAppearing();
         const char* action = sceneDialog_.kind == SceneDialogState::Kind::New         ? "Create"
@@ -229,9 +230,9 @@ void Editor::drawSceneDialogs() {
         const bool entered = ImGui::InputText("##scene-name", &sceneDialog_.name, ImGuiInputTextFlags_EnterReturnsTrue);
         if (!sceneDialog_.problem.empty())
             ImGui::TextColored(ImVec4(1.0f, 0.5f, 0.45f, 1.0f), "%s", sceneDialog_.problem.c_str());
-        const bool confirmed = ImGui::Button(action, ImVec2(scaled(120.0f), 0.0f)) || entered;
+        const bool confirmed = ImGui::Button(action, ImVec2(ui::em(8.0f), 0.0f)) || entered;
         ImGui::SameLine();
-        const bool cancelled = ImGui::Button("Cancel", ImVec2(scaled(120.0f), 0.0f)) ||
+        const bool cancelled = ImGui::Button("Cancel", ImVec2(ui::em(8.0f), 0.0f)) ||
                                (!appearing && ImGui::IsKeyPressed(ImGuiKey_Escape, false));
         if (confirmed && applySceneName()) {
             sceneDialog_.kind = SceneDialogState::Kind::None;
@@ -256,12 +257,12 @@ void Editor::drawSceneDialogs() {
                             sceneDialog_.scenePath == document_.path && document_.dirty
                                 ? " Its unsaved changes are lost."
                                 : "");
-        if (ImGui::Button("Delete", ImVec2(scaled(120.0f), 0.0f))) {
+        if (ImGui::Button("Delete", ImVec2(ui::em(8.0f), 0.0f))) {
             ImGui::CloseCurrentPopup();
             deleteScene(sceneDialog_.scenePath);
         }
         ImGui::SameLine();
-        if (ImGui::Button("Cancel", ImVec2(scaled(120.0f), 0.0f)) ||
+        if (ImGui::Button("Cancel", ImVec2(ui::em(8.0f), 0.0f)) ||
             (!ImGui::IsWindowAppearing() && ImGui::IsKeyPressed(ImGuiKey_Escape, false)))
             ImGui::CloseCurrentPopup();
         ImGui::EndPopup();

@@ -2,6 +2,7 @@
 // modifiers exactly (Ctrl+Z is not Ctrl+Shift+Z); ImGui's Ctrl is the Command key on macOS.
 
 #include "editor/editor.h"
+#include "editor/shortcut_overlay.h"
 #include "editor/uv_editor.h"
 #include "editor/viewport.h"
 
@@ -10,6 +11,45 @@
 #include <imgui.h>
 
 namespace orva {
+
+// The keys handleShortcuts reacts to, for the shortcut overlay; a chord added there is added here.
+std::span<const ShortcutInfo> shortcutTable() {
+    using enum ShortcutScope;
+    static constexpr ShortcutInfo kTable[] = {
+        {"Ctrl+N", "New project", Anywhere},
+        {"Ctrl+O", "Open project", Anywhere},
+        {"Ctrl+S", "Save scene", Anywhere},
+        {"Ctrl+Shift+S", "Save scene as", Anywhere},
+        {"Ctrl+Z", "Undo", Anywhere},
+        {"Ctrl+Shift+Z / Ctrl+Y", "Redo", Anywhere},
+        {"F5", "Build and run the web game", Anywhere},
+        {"Ctrl+Q", "Quit", Anywhere},
+        {"F1 / ?", "Show or hide these shortcuts", Anywhere},
+        {"Tab", "Object Mode / Edit Mode", Viewport},
+        {"G / R / S", "Move / rotate / scale gizmo", Viewport},
+        {"A / Alt+A", "Select all / deselect all", Viewport},
+        {"X / Delete", "Delete", Viewport},
+        {"Home", "Frame all", Viewport},
+        {"Numpad 1 / 3 / 7", "Front / right / top view (Ctrl: opposite)", Viewport},
+        {"Numpad 5", "Perspective / orthographic", Viewport},
+        {"Numpad .", "Frame selected", Viewport},
+        {"Z / Alt+Z", "Wireframe overlay / X-ray", Viewport},
+        {"F", "Frame selected", ObjectMode},
+        {"Shift+D", "Duplicate", ObjectMode},
+        {"1 / 2 / 3", "Vertex / edge / face select", EditMode},
+        {"E", "Extrude", EditMode},
+        {"M", "Merge at center", EditMode},
+        {"I", "Inset faces", EditMode},
+        {"Ctrl+B", "Bevel edges", EditMode},
+        {"Ctrl+R", "Loop cut", EditMode},
+        {"F", "Fill", EditMode},
+        {"Ctrl+X", "Dissolve", EditMode},
+        {"Ctrl+I", "Invert selection", EditMode},
+        {"Ctrl+L / L", "Select linked (all / under the mouse)", EditMode},
+        {"Ctrl+Numpad + / -", "Grow / shrink selection", EditMode},
+    };
+    return kTable;
+}
 
 void Editor::handleShortcuts() {
     // Keys typed into a text field are text, and an open menu or modal owns the keyboard.

@@ -4,6 +4,8 @@
 
 #include <ctime>
 
+#include "editor/fit_widgets.h"
+
 namespace orva {
 
 namespace {
@@ -61,7 +63,7 @@ void StatusLine::openPendingErrorModal() {
 }
 
 void StatusLine::drawErrorModal() {
-    ImGui::SetNextWindowSize(ImVec2(scaled(480.0f), 0.0f), ImGuiCond_Appearing);
+    ImGui::SetNextWindowSize(ImVec2(ui::em(32.0f), 0.0f), ImGuiCond_Appearing);
     if (!ImGui::BeginPopupModal("Error##modal", nullptr, ImGuiWindowFlags_NoSavedSettings))
         return;
     ImGui::TextColored(ImVec4(1.0f, 0.45f, 0.4f, 1.0f), "%s", errorTitle_.c_str());
@@ -72,7 +74,7 @@ void StatusLine::drawErrorModal() {
     const bool keyClose = !ImGui::IsWindowAppearing() &&
                           (ImGui::IsKeyPressed(ImGuiKey_Enter, false) ||
                            ImGui::IsKeyPressed(ImGuiKey_KeypadEnter, false) || ImGui::IsKeyPressed(ImGuiKey_Escape, false));
-    if (ImGui::Button("OK", ImVec2(scaled(120.0f), 0.0f)) || keyClose)
+    if (ImGui::Button("OK", ImVec2(ui::em(8.0f), 0.0f)) || keyClose)
         ImGui::CloseCurrentPopup();
     ImGui::EndPopup();
 }

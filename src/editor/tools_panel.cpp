@@ -15,6 +15,7 @@
 
 #include "editor/tools_panel.h"
 
+#include <cfloat>
 #include <cmath>
 #include <string>
 
@@ -24,6 +25,8 @@
 #include "editor/dock_layout.h"
 #include "editor/document_commands.h"
 #include "editor/editor_settings.h"
+#include "editor/fit_widgets.h"
+#include "editor/property_rows.h"
 #include "editor/status_line.h"
 #include "editor/web_game.h"
 #include "scene/primitives.h"
@@ -40,8 +43,19 @@ namespace {
 
 float fullWidth() { return ImGui::GetContentRegionAvail().x; }
 float halfWidth() { return (ImGui::GetContentRegionAvail().x - ImGui::GetStyle().ItemSpacing.x) * 0.5f; }
-float thirdWidth() { return (ImGui::GetContentRegionAvail().x - 2.0f * ImGui::GetStyle().ItemSpacing.x) / 3.0f; }
 float spacing() { return ImGui::GetStyle().ItemSpacing.x; }
+
+// A button and its value share a row half and half when the label fits in half; else each takes
+// the whole row. pairWidth gives the button's width; valueBeside places the value after it.
+float pairWidth(const char* label) { return ui::buttonsPerRow(label, 2) == 2 ? halfWidth() : fullWidth(); }
+void valueBeside(float buttonWidth) {
+    if (buttonWidth < ImGui::GetContentRegionAvail().x - 0.5f) {
+        ImGui::SameLine(0.0f, spacing());
+        ImGui::SetNextItemWidth(buttonWidth);
+    } else {
+        ImGui::SetNextItemWidth(-FLT_MIN);
+    }
+}
 
 // A labelled value: the label aligned to the frame padding, the widget from 6.5 font sizes on
 // filling the rest of the row.
@@ -57,7 +71,7 @@ void tooltip(const char* text) {
         ImGui::SetTooltip("%s", text);
 }
 
-bool sectionHeader(const char* title) { return ImGui::CollapsingHeader(title, ImGuiTreeNodeFlags_DefaultOpen); }
+using ui::sectionHeader;
 
 // A radio button that sets `value` to `choice` when clicked.
 template <typename Enum> void radioChoice(const char* label, Enum& value, Enum choice) {
@@ -69,17 +83,10 @@ template <typename Enum> void radioChoice(const char* label, Enum& value, Enum c
 // [SECTION] Add Object
 //-----------------------------------------------------------------------------
 
-// Two half-width buttons a row.
+// Two half-width buttons a row, or one when the panel is too narrow for the longest label.
 void drawAddObjectSection(Document& document) {
-    int column = 0;
-    // halfWidth() is measured before SameLine moves the cursor, so both buttons of a row match.
-    const float half = halfWidth();
-    auto add = [&](const char* label) {
-        if (column % 2 == 1)
-            ImGui::SameLine(0.0f, spacing());
-        ++column;
-        return ImGui::Button(label, ImVec2(half, 0.0f));
-    };
+    ui::ButtonRow row(2, {"Point Light", "Spawn Point", "Cylinder"});
+    auto add = [&](const char* label) { return row.button(label); };
     const PrimitiveType primitives[] = {PrimitiveType::Cube, PrimitiveType::Plane, PrimitiveType::Sphere,
                                         PrimitiveType::Cylinder, PrimitiveType::Cone};
     for (PrimitiveType type : primitives)
@@ -122,23 +129,23 @@ void drawServerAddresses(WebGameController& web) {
 void drawGameSection(WebGameController& web, StatusLine& status, const std::function<void(bool run)>& buildWeb) {
     ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(0.16f, 0.45f, 0.24f, 1.0f));
     ImGui::PushStyleColor(ImGuiCol_ButtonHovered, ImVec4(0.2f, 0.55f, 0.3f, 1.0f));
-    const bool build = ImGui::Button("Build and Run (Web)  F5", ImVec2(fullWidth(), 0.0f));
+    const bool build = ImGui::Button("Build and Run (Web)", ImVec2(fullWidth(), 0.0f));
     ImGui::PopStyleColor(2);
+    tooltip("Build the game and open it in the browser (F5)");
     if (build && buildWeb)
         buildWeb(true);
     // A running server is rebuilt and restarted so that its bind address follows the setting.
-    if (ImGui::Checkbox("Allow phones on my network", &web.allowLan()) && web.server().running() && buildWeb)
+    if (ui::wrappingCheckbox("Allow phones on my network", &web.allowLan()) && web.server().running() && buildWeb)
         buildWeb(true);
     tooltip("Serve the game to other devices on your Wi-Fi so you can test touch controls on a phone.\n"
             "Only enable this on networks you trust.");
     if (!web.server().running())
         return;
     drawServerAddresses(web);
-    const float half = halfWidth();
-    if (ImGui::Button("Open", ImVec2(half, 0.0f)))
+    ui::ButtonRow row(2, {"Open", "Stop Server"});
+    if (row.button("Open"))
         web.openInBrowser(status);
-    ImGui::SameLine(0.0f, spacing());
-    if (ImGui::Button("Stop Server", ImVec2(half, 0.0f)))
+    if (row.button("Stop Server"))
         web.stopServer(status);
 }
 
@@ -184,12 +191,12 @@ void drawSizeReport(const WebGameController& web) {
 
 void drawTransformSection(EditorSettings& settings) {
     radioChoice("Move", settings.gizmoOperation, GizmoOperation::Move);
-    ImGui::SameLine();
+    ui::sameLineIfFits(ui::toggleWidthFor("Rotate"));
     radioChoice("Rotate", settings.gizmoOperation, GizmoOperation::Rotate);
-    ImGui::SameLine();
+    ui::sameLineIfFits(ui::toggleWidthFor("Scale"));
     radioChoice("Scale", settings.gizmoOperation, GizmoOperation::Scale);
     radioChoice("Global", settings.gizmoOrientation, GizmoOrientation::World);
-    ImGui::SameLine();
+    ui::sameLineIfFits(ui::toggleWidthFor("Local"));
     radioChoice("Local", settings.gizmoOrientation, GizmoOrientation::Local);
     ImGui::Checkbox("Snap", &settings.snap);
     // The steps keep their values while snapping is off; they are only greyed out.
@@ -246,13 +253,14 @@ void drawUvMappingSection(const Document& document, EditorSettings& settings, Do
             tooltip("Size of one texture repeat for Box / Top / Front / Side projection");
             inRow = 0;
         }
-        const int perRow = int(b.width);
+        // Fewer buttons a row when the panel is too narrow for the label.
+        const int perRow = ui::buttonsPerRow(b.label, int(b.width));
         if (inRow > 0 && inRow < rowOf && perRow == rowOf) {
             ImGui::SameLine(0.0f, spacing());
         } else {
             rowOf = perRow;
             inRow = 0;
-            width = b.width == W::Half ? halfWidth() : b.width == W::Third ? thirdWidth() : fullWidth();
+            width = ui::shareOfRow(perRow);
         }
         ++inRow;
         if (ImGui::Button(b.label, ImVec2(width, 0.0f)))
@@ -260,7 +268,7 @@ void drawUvMappingSection(const Document& document, EditorSettings& settings, Do
         if (b.tooltip)
             tooltip(b.tooltip);
     }
-    ImGui::TextDisabled("Tiling / offset / rotation per material: Properties.");
+    ui::hintText("Tiling / offset / rotation per material: Properties.");
 }
 
 //-----------------------------------------------------------------------------
@@ -274,45 +282,41 @@ void drawMeshToolsSection(Document& document, EditorSettings& settings, Document
     if (ImGui::Button(editMode ? "Exit Edit Mode (Tab)" : "Enter Edit Mode (Tab)", ImVec2(fullWidth(), 0.0f)))
         commands.toggleEditMode();
     if (!editMode)
-        ImGui::TextDisabled("Select a mesh and enter Edit Mode.");
+        ui::hintText("Select a mesh and enter Edit Mode.");
     ImGui::BeginDisabled(!editMode);
     int type = int(document.state.componentType);
     bool changed = ImGui::RadioButton("Vertex", &type, int(ComponentType::Vertex));
-    ImGui::SameLine();
+    ui::sameLineIfFits(ui::toggleWidthFor("Edge"));
     changed |= ImGui::RadioButton("Edge", &type, int(ComponentType::Edge));
-    ImGui::SameLine();
+    ui::sameLineIfFits(ui::toggleWidthFor("Face"));
     changed |= ImGui::RadioButton("Face", &type, int(ComponentType::Face));
     if (changed && editMode)
         document.setComponentType(ComponentType(type));
-    float half = halfWidth();
-    if (ImGui::Button("Select All", ImVec2(half, 0.0f)))
+    ui::ButtonRow selectRow(2, {"Select All", "Select None"});
+    if (selectRow.button("Select All"))
         document.selectAllComponents(true);
-    ImGui::SameLine(0.0f, spacing());
-    if (ImGui::Button("Select None", ImVec2(half, 0.0f)))
+    if (selectRow.button("Select None"))
         document.selectAllComponents(false);
     ImGui::Separator();
-    half = halfWidth();
-    if (ImGui::Button("Extrude", ImVec2(half, 0.0f)))
+    float width = pairWidth("Extrude");
+    if (ImGui::Button("Extrude", ImVec2(width, 0.0f)))
         commands.extrude(settings.extrudeDistance);
-    ImGui::SameLine(0.0f, spacing());
-    ImGui::SetNextItemWidth(half);
+    valueBeside(width);
     ImGui::DragFloat("##extrude", &settings.extrudeDistance, 0.01f, -100.0f, 100.0f, "%.2f m",
                      ImGuiSliderFlags_AlwaysClamp);
     if (ImGui::Button("Merge at Center", ImVec2(fullWidth(), 0.0f)))
         commands.mergeAtCenter();
-    half = halfWidth();
-    if (ImGui::Button("Merge by Dist.", ImVec2(half, 0.0f)))
+    width = pairWidth("Merge by Dist.");
+    if (ImGui::Button("Merge by Dist.", ImVec2(width, 0.0f)))
         commands.mergeByDistance(settings.mergeDistance);
     tooltip("Merge selected vertices closer than the given distance");
-    ImGui::SameLine(0.0f, spacing());
-    ImGui::SetNextItemWidth(half);
+    valueBeside(width);
     ImGui::DragFloat("##mergedist", &settings.mergeDistance, 0.0005f, 0.0f, 10.0f, "%.4f m",
                      ImGuiSliderFlags_AlwaysClamp);
-    half = halfWidth();
-    if (ImGui::Button("Split Edges", ImVec2(half, 0.0f)))
+    ui::ButtonRow edgeRow(2, {"Split Edges", "Flip Normals"});
+    if (edgeRow.button("Split Edges"))
         commands.splitEdges();
-    ImGui::SameLine(0.0f, spacing());
-    if (ImGui::Button("Flip Normals", ImVec2(half, 0.0f)))
+    if (edgeRow.button("Flip Normals"))
         commands.flipNormals();
     if (ImGui::Button("Delete Selected", ImVec2(fullWidth(), 0.0f)))
         commands.deleteSelection();
@@ -323,22 +327,20 @@ void drawMeshToolsSection(Document& document, EditorSettings& settings, Document
 
 // [SECTION] Modelling
 
-// A button with its main value beside it at half width.
+// A button with its main value beside it at half width (below it when the label needs more).
 bool buttonWithValue(const char* label, const char* valueId, float* value, float speed, float lo, float hi,
                      const char* format) {
-    const float half = halfWidth();
-    const bool clicked = ImGui::Button(label, ImVec2(half, 0.0f));
-    ImGui::SameLine(0.0f, spacing());
-    ImGui::SetNextItemWidth(half);
+    const float width = pairWidth(label);
+    const bool clicked = ImGui::Button(label, ImVec2(width, 0.0f));
+    valueBeside(width);
     ImGui::DragFloat(valueId, value, speed, lo, hi, format, ImGuiSliderFlags_AlwaysClamp);
     return clicked;
 }
 
 bool buttonWithCount(const char* label, const char* valueId, int* value, int lo, int hi) {
-    const float half = halfWidth();
-    const bool clicked = ImGui::Button(label, ImVec2(half, 0.0f));
-    ImGui::SameLine(0.0f, spacing());
-    ImGui::SetNextItemWidth(half);
+    const float width = pairWidth(label);
+    const bool clicked = ImGui::Button(label, ImVec2(width, 0.0f));
+    valueBeside(width);
     ImGui::SliderInt(valueId, value, lo, hi, "%d", ImGuiSliderFlags_AlwaysClamp);
     return clicked;
 }
@@ -353,15 +355,13 @@ void drawModellingButtons(EditorSettings& settings, DocumentCommands& commands) 
         commands.bevelEdges(settings.bevelWidth, settings.bevelSegments);
     if (buttonWithCount("Subdivide", "##subdivcuts", &settings.subdivideCuts, 1, 16))
         commands.subdivideFaces(settings.subdivideCuts);
-    const float third = thirdWidth();
-    if (ImGui::Button("Bridge", ImVec2(third, 0.0f)))
+    ui::ButtonRow row(3, {"Bridge", "Fill", "Dissolve"});
+    if (row.button("Bridge"))
         commands.bridgeEdgeLoops();
     tooltip("Join two selected edge loops with a band of quads");
-    ImGui::SameLine(0.0f, spacing());
-    if (ImGui::Button("Fill", ImVec2(third, 0.0f)))
+    if (row.button("Fill"))
         commands.fillFaces();
-    ImGui::SameLine(0.0f, spacing());
-    if (ImGui::Button("Dissolve", ImVec2(third, 0.0f)))
+    if (row.button("Dissolve"))
         commands.dissolve();
 }
 
@@ -371,7 +371,7 @@ void drawModellingButtons(EditorSettings& settings, DocumentCommands& commands) 
 // change re-runs it from the state before it, in place of its undo step.
 void drawLastOperationSection(Document& document, DocumentCommands& commands) {
     if (!drawLastOperationControls(document, commands))
-        ImGui::TextDisabled("Run Extrude, Loop Cut, Inset, Bevel, Subdivide or Merge by Distance to adjust it here.");
+        ui::hintText("Run Extrude, Loop Cut, Inset, Bevel, Subdivide or Merge by Distance to adjust it here.");
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 
 #include "document/document.h"
 #include "editor/ui_scale.h"
+#include "editor/fit_widgets.h"
 #include "render/renderer.h"
 #include "scene/mesh.h"
 #include "scene/scene.h"
@@ -217,7 +218,7 @@ void UvEditor::drawToolbar(const Target& target) {
         if (target.mesh) {
             if (!first)
                 ImGui::SameLine();
-            ImGui::TextDisabled("Preview. Enter Edit Mode (Tab) to arrange UVs.");
+            ui::hintText("Preview. Enter Edit Mode (Tab) to arrange UVs.");
         }
         return;
     }

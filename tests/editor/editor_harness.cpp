@@ -53,11 +53,13 @@ EditorHarness::EditorHarness(HarnessOptions options) {
         for (auto it = items_.rbegin(); it != items_.rend(); ++it)
             if (it->id == id) {
                 it->rect = rect;
+                it->totalRect = data ? data->Rect : rect;
                 return;
             }
         UiItem item;
         item.id = id;
         item.rect = rect;
+        item.totalRect = data ? data->Rect : rect;
         item.window = g.CurrentWindow ? g.CurrentWindow->Name : "";
         item.isWindow = g.CurrentWindow && g.CurrentWindow->ID == id;
         item.disabled = data && (data->ItemFlags & ImGuiItemFlags_Disabled);
@@ -69,6 +71,9 @@ EditorHarness::EditorHarness(HarnessOptions options) {
                 it->label = label ? label : "";
                 it->checkable = flags & ImGuiItemStatusFlags_Checkable;
                 it->checked = flags & ImGuiItemStatusFlags_Checked;
+                it->openable = flags & ImGuiItemStatusFlags_Openable;
+                it->inputable = flags & ImGuiItemStatusFlags_Inputable;
+                it->labelWidth = label ? ImGui::CalcTextSize(label, nullptr, true).x : 0.0f;
                 return;
             }
     };

@@ -73,6 +73,12 @@ struct UiItem {
     bool checkable = false; // menu items with a tick and check boxes
     bool checked = false;
     bool isWindow = false; // the window itself (labelled with its name), not an item in it
+    bool openable = false; // menus and tree nodes
+    bool inputable = false; // fields (text, numbers, drags, sliders): the label sits beside the frame
+    // The whole item with its label, where that differs from `rect` (a field's label beside its
+    // frame, say); else `rect`.
+    ImRect totalRect;
+    float labelWidth = 0.0f; // the visible part of the label in the item's font, in pixels
 };
 
 class EditorHarness {
@@ -136,6 +142,7 @@ public:
     // Closes open menus as a user does: a click on the status bar, where nothing reacts.
     void closeMenus();
     const std::vector<UiItem>& items() const { return lastItems_; }
+    ImGuiContext* context() const { return context_; }
 
     // [SECTION] Windows
     // The rectangle of a window drawn in the last frame; false when it was not drawn.

@@ -131,14 +131,15 @@ TEST_F(EditorTools, AllowingPhonesRestartsARunningServerOnAllInterfaces) {
 // reader finds both in a screenshot of the editor.
 TEST_F(EditorTools, PhonesGetTheNetworkAddressAsAQrCode) {
     saveScene("arena.orva");
-    ASSERT_TRUE(h.clickItem("Build and Run (Web)  F5"));
+    ASSERT_TRUE(h.clickItem("Build and Run (Web)"));
     ASSERT_TRUE(h.editor().web().server().running()) << h.editor().statusLine().message();
     h.frame();
     ImRect rect;
     EXPECT_FALSE(h.windowRect("Play on Your Phone", &rect)) << "only when phones are allowed";
     EXPECT_EQ(h.find("##phoneqr"), nullptr);
 
-    ASSERT_TRUE(h.clickItem("Allow phones on my network"));
+    // The label wraps in a narrow panel; the box is then labelled "##" and the text.
+    ASSERT_TRUE(h.clickItem("Allow phones on my network") || h.clickItem("##Allow phones on my network"));
     ASSERT_TRUE(h.editor().web().allowLan());
     ASSERT_TRUE(h.editor().web().server().running()) << h.editor().statusLine().message();
     const std::string lan = h.editor().web().server().lanUrl();
@@ -161,7 +162,7 @@ TEST_F(EditorTools, PhonesGetTheNetworkAddressAsAQrCode) {
     ASSERT_TRUE(h.clickItem("Close"));
     EXPECT_FALSE(h.windowRect("Play on Your Phone", &rect));
     EXPECT_NE(h.findIn(ui::kToolsWindow, "##phoneqr"), nullptr);
-    ASSERT_TRUE(h.clickItem("Build and Run (Web)  F5"));
+    ASSERT_TRUE(h.clickItem("Build and Run (Web)"));
     h.frame();
     EXPECT_TRUE(h.windowRect("Play on Your Phone", &rect)) << "every run with phones allowed shows it again";
     ASSERT_TRUE(h.clickItem("Stop Server"));
@@ -221,7 +222,7 @@ TEST_F(EditorTools, SnapStepsAreGreyedOutWhileSnapIsOffAndKeepTheirValues) {
 TEST_F(EditorTools, ToolsGameSectionRunsAndStopsTheServer) {
     saveScene("arena.orva");
     EXPECT_EQ(h.findIn(ui::kToolsWindow, "Stop Server"), nullptr) << "only while the server runs";
-    ASSERT_TRUE(h.clickItem("Build and Run (Web)  F5"));
+    ASSERT_TRUE(h.clickItem("Build and Run (Web)"));
     ASSERT_TRUE(h.editor().web().server().running()) << h.editor().statusLine().message();
     h.frame();
     ASSERT_TRUE(h.clickItem("Open"));
@@ -232,6 +233,12 @@ TEST_F(EditorTools, ToolsGameSectionRunsAndStopsTheServer) {
 }
 
 TEST_F(EditorTools, MeshToolsWaitForEditMode) {
+    // The panel's labels wrap rather than run past its edge, so the mesh tools sit below the fold:
+    // scroll down to them as a user would.
+    ImGuiWindow* tools = ImGui::FindWindowByName(ui::kToolsWindow);
+    ASSERT_NE(tools, nullptr);
+    ImGui::SetScrollY(tools, tools->ScrollMax.y);
+    h.frame(2);
     const UiItem* extrude = h.findIn(ui::kToolsWindow, "Extrude");
     ASSERT_NE(extrude, nullptr);
     EXPECT_TRUE(extrude->disabled);
