@@ -103,7 +103,13 @@ void checkItems(const std::vector<UiItem>& items, const ImRect& screen, std::vec
 }
 
 // [SECTION] Plain text, read back from the draw lists
-using GlyphMap = std::unordered_map<uint64_t, const ImFontGlyph*>;
+// Each drawn glyph, found by where it sits in the atlas, with the width of a space in its font
+// (spaces draw nothing, so a gap of about that width between two glyphs is read as one).
+struct BakedGlyph {
+    const ImFontGlyph* glyph;
+    float spaceAdvance;
+};
+using GlyphMap = std::unordered_map<uint64_t, BakedGlyph>;
 
 uint64_t uvKey(ImVec2 uv) {
     return (uint64_t(std::bit_cast<uint32_t>(uv.x)) << 32) | std::bit_cast<uint32_t>(uv.y);
@@ -117,9 +123,13 @@ GlyphMap glyphsByUv(ImFontAtlas* atlas) {
         const ImFontBaked& baked = atlas->Builder->BakedPool[i];
         if (baked.WantDestroy)
             continue;
+        float spaceAdvance = 0.25f * baked.Size;
+        for (const ImFontGlyph& glyph : baked.Glyphs)
+            if (glyph.Codepoint == ' ')
+                spaceAdvance = glyph.AdvanceX;
         for (const ImFontGlyph& glyph : baked.Glyphs)
             if (glyph.Visible)
-                map.emplace(uvKey(ImVec2(glyph.U0, glyph.V0)), &glyph);
+                map.emplace(uvKey(ImVec2(glyph.U0, glyph.V0)), BakedGlyph{&glyph, spaceAdvance});
     }
     return map;
 }
@@ -140,7 +150,6 @@ void appendUtf8(std::string& out, unsigned int codepoint) {
 // the command's clip rectangle or was trimmed to it.
 std::vector<TextRun> textRuns(const ImDrawList& list, const GlyphMap& glyphs, bool clipX, bool clipY) {
     std::vector<TextRun> runs;
-    float lastX = 0.0f;
     float penEnd = 0.0f; // where the last glyph's advance ended
     for (const ImDrawCmd& cmd : list.CmdBuffer) {
         if (cmd.UserCallback)
@@ -154,17 +163,18 @@ std::vector<TextRun> textRuns(const ImDrawList& list, const GlyphMap& glyphs, bo
             auto found = glyphs.find(uvKey(v[0].uv));
             if (found == glyphs.end() || v[0].uv.x == v[1].uv.x)
                 continue;
-            const ImFontGlyph& glyph = *found->second;
+            const ImFontGlyph& glyph = *found->second.glyph;
+            const float spaceAdvance = found->second.spaceAdvance;
             const float x1 = v[0].pos.x, y1 = v[0].pos.y, x2 = v[2].pos.x, y2 = v[2].pos.y;
             const float height = y2 - y1;
             const float scale = glyph.X1 > glyph.X0 ? (x2 - x1) / (glyph.X1 - glyph.X0) : 1.0f;
             const float penStart = x1 - glyph.X0 * scale;
             const bool sameLine = !runs.empty() && std::abs(y1 - runs.back().top) < height &&
-                                  x1 >= lastX - kSlack && penStart - penEnd < 4.0f * glyph.AdvanceX * scale;
+                                  penStart >= penEnd - kSlack && penStart - penEnd < 4.0f * glyph.AdvanceX * scale;
             if (!sameLine) {
                 runs.push_back({});
                 runs.back().top = y1;
-            } else if (penStart - penEnd > 0.5f * glyph.AdvanceX * scale) {
+            } else if (penStart - penEnd > 0.5f * spaceAdvance * scale) {
                 runs.back().text += ' ';
             }
             penEnd = penStart + glyph.AdvanceX * scale;
@@ -172,7 +182,6 @@ std::vector<TextRun> textRuns(const ImDrawList& list, const GlyphMap& glyphs, bo
             appendUtf8(run.text, glyph.Codepoint);
             run.bottom = std::max(run.bottom, y2);
             run.right = std::max(run.right, x2);
-            lastX = x2;
             const ImVec4& clip = cmd.ClipRect;
             const bool trimmed = v[2].uv.x != glyph.U1 || v[2].uv.y != glyph.V1;
             // Glyphs wholly past the edge are not drawn at all, so a line that reaches the edge

@@ -262,9 +262,19 @@ describe('roles', () => {
     test('a mover carries the player standing on it', async () => {
         const page = await openGame('lives');
         await play(page);
-        // Teleport onto the platform where it is now.
-        const start = await page.evaluate(() => window.orva.scene.getObjectByName('Platform').position.toArray());
-        await teleport(page, [start[0], start[2]], { y: 0.3 });
+        // Teleport onto the platform where it is now: read and placed in one call, since on a slow
+        // machine the platform moves on between two calls and the player would drop beside it.
+        await page.evaluate(() => {
+            const { player, scene } = window.orva;
+            const platform = scene.getObjectByName('Platform').position;
+            player.position.set(platform.x, 0.3, platform.z);
+            player.yaw = 0;
+            player.pitch = 0;
+            player.velocity.set(0, 0, 0);
+            player.verticalVelocity = 0;
+            player.grounded = false;
+            player.moveVertical(-0.001);
+        });
         const track = () =>
             page.evaluate(() => {
                 const { player, scene } = window.orva;
@@ -633,6 +643,9 @@ describe('gamepad', () => {
     test('plugged in while playing: the stick moves, A jumps, Start pauses and resumes', async () => {
         const page = await openGame('open', { init: fakeGamepad });
         await page.evaluate(() => (window.padPlugged = true));
+        // A button held when the pad is first seen does not fire, so let a frame see the pad first:
+        // the game's frame callback runs before a callback asked for later in the same frame.
+        await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
         await button(page, 9, true); // Start begins the game
         await waitFor(page, () => window.orva.game.state === 'playing');
         await button(page, 9, false);
