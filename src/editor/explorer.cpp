@@ -21,10 +21,12 @@
 
 #include "document/document.h"
 #include "editor/dock_layout.h"
+#include "editor/icons.h"
 #include "editor/scene_dialogs.h"
 #include "editor/status_line.h"
 #include "editor/ui_scale.h"
 #include "io/file_utils.h"
+#include "io/image.h"
 #include "io/model_import.h"
 #include "io/project.h"
 #include "io/scene_backups.h"
@@ -39,7 +41,7 @@ namespace {
 // [SECTION] Listing
 //-----------------------------------------------------------------------------
 
-enum class EntryKind { Folder, Scene, Model, File };
+enum class EntryKind { Folder, Scene, Model, Image, File };
 
 struct Entry {
     fs::path path;
@@ -208,7 +210,7 @@ void drawEntryContextMenu(ExplorerFrame& f, const Entry& entry, EntryKind kind, 
         if (ImGui::MenuItem("Import"))
             f.importModel(path);
     }
-    if (kind != EntryKind::File)
+    if (kind != EntryKind::File && kind != EntryKind::Image)
         ImGui::Separator();
     if (ImGui::MenuItem("Show in File Manager")) {
         std::string reason = "Show in File Manager is not available on this system.";
@@ -223,10 +225,12 @@ void drawEntryContextMenu(ExplorerFrame& f, const Entry& entry, EntryKind kind, 
 // The name cell of an entry: a selectable row; a double-click opens a folder or switches to
 // another scene; the context menu offers the rest.
 void drawEntryName(ExplorerFrame& f, const Entry& entry, EntryKind kind, const std::string& path, bool selected) {
-    const char* prefix = kind == EntryKind::Folder  ? "[Folder] "
-                         : kind == EntryKind::Scene ? "[Scene] "
-                         : kind == EntryKind::Model ? "[Model] "
-                                                    : "[File] ";
+    // The kind's icon, a space, the file name: ORVA_ICON_FOLDER " Assets".
+    const char* prefix = kind == EntryKind::Folder  ? ORVA_ICON_FOLDER " "
+                         : kind == EntryKind::Scene ? ORVA_ICON_SCENE " "
+                         : kind == EntryKind::Model ? ORVA_ICON_MODEL " "
+                         : kind == EntryKind::Image ? ORVA_ICON_IMAGE " "
+                                                    : ORVA_ICON_FILE " ";
     const std::string label = prefix + io::pathToUtf8(entry.path.filename());
     if (ImGui::Selectable(label.c_str(), selected,
                           ImGuiSelectableFlags_SpanAllColumns | ImGuiSelectableFlags_AllowDoubleClick)) {
@@ -249,6 +253,7 @@ void drawEntryRow(ExplorerFrame& f, const Entry& entry) {
     const EntryKind kind = entry.folder                             ? EntryKind::Folder
                            : isScene(f.project, f.root, entry.path) ? EntryKind::Scene
                            : io::isImportableModel(path)            ? EntryKind::Model
+                           : io::isImageFile(path)                  ? EntryKind::Image
                                                                     : EntryKind::File;
     const bool selected = path == f.state.selection;
     ImGui::PushID(path.c_str());

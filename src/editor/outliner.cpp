@@ -46,6 +46,27 @@ void drawTypeIcon(ObjectType type) {
                                         color, icon);
 }
 
+// An eye (shown) or a struck-out eye (hidden) in a square of frame height; true when clicked. The
+// item keeps the id "##visible" whatever it shows.
+bool drawVisibilityToggle(bool visible) {
+    const float side = ImGui::GetFrameHeight();
+    const bool clicked = ImGui::InvisibleButton("##visible", ImVec2(side, side));
+    const bool hovered = ImGui::IsItemHovered();
+    const ImVec2 min = ImGui::GetItemRectMin();
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    if (hovered || ImGui::IsItemActive())
+        list->AddRectFilled(min, ImGui::GetItemRectMax(),
+                            ImGui::GetColorU32(ImGui::IsItemActive() ? ImGuiCol_ButtonActive : ImGuiCol_ButtonHovered),
+                            ImGui::GetStyle().FrameRounding);
+    const char* icon = visible ? ORVA_ICON_VISIBLE : ORVA_ICON_HIDDEN;
+    const ImVec2 size = ImGui::CalcTextSize(icon);
+    list->AddText(ImVec2(min.x + 0.5f * (side - size.x), min.y + 0.5f * (side - size.y)),
+                  ImGui::GetColorU32(visible ? ImGuiCol_Text : ImGuiCol_TextDisabled), icon);
+    if (ImGui::IsItemHovered(ImGuiHoveredFlags_DelayShort))
+        ImGui::SetTooltip(visible ? "Visible in viewport (click to hide)" : "Hidden in viewport (click to show)");
+    return clicked;
+}
+
 // After the name of an object that has a game role: the role's name in a muted gold, so that the
 // level's working parts stand out from the scenery.
 void drawGameRoleTag(GameRoleType type) {
@@ -208,19 +229,14 @@ void Outliner::drawObject(uint32_t id) {
         drawGameRoleTag(object->game.type);
     }
 
-    // The visibility box, right-aligned over the row.
+    // The visibility toggle, right-aligned over the row.
     ImGui::SameLine();
     const float avail = ImGui::GetContentRegionAvail().x;
     ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(avail - ImGui::GetFrameHeight(), 0.0f));
-    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, scaled(ImVec2(2.0f, 2.0f)));
-    bool visible = object->visible;
-    if (ImGui::Checkbox("##visible", &visible) && visible != object->visible) {
-        document.checkpoint(visible ? "Show Object" : "Hide Object");
-        object->visible = visible;
+    if (drawVisibilityToggle(object->visible)) {
+        document.checkpoint(object->visible ? "Hide Object" : "Show Object");
+        object->visible = !object->visible;
     }
-    ImGui::PopStyleVar();
-    if (ImGui::IsItemHovered(ImGuiHoveredFlags_DelayShort))
-        ImGui::SetTooltip("Visible in viewport");
 
     if (nodeOpen) {
         for (uint32_t child : document.state.scene.childrenOf(id))

@@ -8,6 +8,7 @@
 #include "editor/editor_settings.h"
 #include "document/snapping.h"
 #include "editor/gizmo_math.h"
+#include "editor/icons.h"
 #include "editor/transform_gizmo.h"
 #include "editor/ui_scale.h"
 #include "render/renderer.h"
@@ -325,6 +326,17 @@ void Viewport::finishGizmoDrag() {
 
 // [SECTION] Toolbar
 
+float toolbarIconButtonWidth(const char* label) {
+    const float text = ImGui::CalcTextSize(label, nullptr, true).x + 2.0f * ImGui::GetStyle().FramePadding.x;
+    return std::max(text, ImGui::GetFrameHeight());
+}
+
+float toolbarModeComboWidth() {
+    const float preview = std::max(ImGui::CalcTextSize(ORVA_ICON_OBJECT_MODE " Object Mode").x,
+                                   ImGui::CalcTextSize(ORVA_ICON_EDIT_MODE " Edit Mode").x);
+    return ImGui::GetFrameHeight() * 1.6f + preview;
+}
+
 void Viewport::drawToolbar() {
     const ImGuiStyle& style = ImGui::GetStyle();
     DocumentState& state = document_.state;
@@ -355,31 +367,38 @@ void Viewport::drawToolbar() {
     };
     Entry entries[14];
     size_t count = 0;
+    // Icon buttons are labelled "icon##Name": the name keeps their ids (and the tests' lookups) stable.
     entries[count++] = {Mode, "##mode", 0.0f};
     if (editMode) {
-        entries[count++] = {Vertex, "Vertex", 12.0f};
-        entries[count++] = {Edge, "Edge", 4.0f};
-        entries[count++] = {Face, "Face", 4.0f};
+        entries[count++] = {Vertex, ORVA_ICON_VERTEX "##Vertex", 12.0f};
+        entries[count++] = {Edge, ORVA_ICON_EDGE "##Edge", 4.0f};
+        entries[count++] = {Face, ORVA_ICON_FACE "##Face", 4.0f};
     }
-    entries[count++] = {Move, "Move", 12.0f};
-    entries[count++] = {Rotate, "Rotate", 4.0f};
-    entries[count++] = {Scale, "Scale", 4.0f};
-    entries[count++] = {Orientation, settings_.gizmoOrientation == GizmoOrientation::Local ? "Local" : "World", 12.0f};
-    entries[count++] = {Snap, "Snap", 4.0f};
+    entries[count++] = {Move, ORVA_ICON_MOVE "##Move", 12.0f};
+    entries[count++] = {Rotate, ORVA_ICON_ROTATE "##Rotate", 4.0f};
+    entries[count++] = {Scale, ORVA_ICON_SCALE "##Scale", 4.0f};
+    entries[count++] = {Orientation,
+                        settings_.gizmoOrientation == GizmoOrientation::Local ? ORVA_ICON_LOCAL "##Local"
+                                                                              : ORVA_ICON_WORLD "##World",
+                        12.0f};
+    entries[count++] = {Snap, ORVA_ICON_SNAP "##Snap", 4.0f};
     entries[count++] = {SnapTo, "##snap_to", 0.0f}; // the arrow next to "Snap" opening the target menu
     const size_t blockFirst = count;
-    entries[count++] = {Grid, "Grid", 12.0f};
-    entries[count++] = {Wireframe, "Wireframe", 4.0f};
-    entries[count++] = {XRay, "X-Ray", 4.0f};
-    entries[count++] = {Projection, camera.orthographic ? "Orthographic" : "Perspective", 4.0f};
+    entries[count++] = {Grid, ORVA_ICON_GRID "##Grid", 12.0f};
+    entries[count++] = {Wireframe, ORVA_ICON_WIREFRAME "##Wireframe", 4.0f};
+    entries[count++] = {XRay, ORVA_ICON_XRAY "##X-Ray", 4.0f};
+    entries[count++] = {Projection,
+                        camera.orthographic ? ORVA_ICON_ORTHOGRAPHIC "##Orthographic"
+                                            : ORVA_ICON_PERSPECTIVE "##Perspective",
+                        4.0f};
 
-    const float comboWidth = ImGui::GetFrameHeight() * 1.6f + ImGui::CalcTextSize("Object Mode").x;
+    const float comboWidth = toolbarModeComboWidth();
     ToolbarLayoutInput& input = toolbarInput_;
     input.items.clear();
     for (size_t i = 0; i < count; ++i) {
         const float width = entries[i].item == Mode     ? comboWidth
                             : entries[i].item == SnapTo ? ImGui::GetFrameHeight()
-                                                        : ImGui::CalcTextSize(entries[i].label).x + 2.0f * style.FramePadding.x;
+                                                        : toolbarIconButtonWidth(entries[i].label);
         input.items.push_back({width, scaled(entries[i].gap)});
     }
     input.rightBlockFirst = blockFirst;
@@ -403,7 +422,7 @@ void Viewport::drawToolbar() {
             ImGui::PushStyleColor(ImGuiCol_Button, style.Colors[ImGuiCol_Header]);
             ImGui::PushStyleColor(ImGuiCol_ButtonHovered, style.Colors[ImGuiCol_HeaderHovered]);
         }
-        const bool clicked = ImGui::Button(label);
+        const bool clicked = ImGui::Button(label, ImVec2(toolbarIconButtonWidth(label), 0.0f));
         if (on)
             ImGui::PopStyleColor(2);
         noteHover(tooltip);
@@ -415,7 +434,8 @@ void Viewport::drawToolbar() {
         switch (entries[i].item) {
         case Mode: {
             ImGui::SetNextItemWidth(comboWidth);
-            const bool open = ImGui::BeginCombo("##mode", editMode ? "Edit Mode" : "Object Mode");
+            const bool open =
+                ImGui::BeginCombo("##mode", editMode ? ORVA_ICON_EDIT_MODE " Edit Mode" : ORVA_ICON_OBJECT_MODE " Object Mode");
             noteHover("Interaction mode (Tab)");
             if (open) {
                 toolbarHovered = true;
@@ -430,41 +450,42 @@ void Viewport::drawToolbar() {
             break;
         }
         case Vertex:
-            if (toggle("Vertex", state.componentType == ComponentType::Vertex, "Vertex select (1)"))
+            if (toggle(entries[i].label, state.componentType == ComponentType::Vertex, "Vertex select (1)"))
                 document_.setComponentType(ComponentType::Vertex);
             break;
         case Edge:
-            if (toggle("Edge", state.componentType == ComponentType::Edge, "Edge select (2)"))
+            if (toggle(entries[i].label, state.componentType == ComponentType::Edge, "Edge select (2)"))
                 document_.setComponentType(ComponentType::Edge);
             break;
         case Face:
-            if (toggle("Face", state.componentType == ComponentType::Face, "Face select (3)"))
+            if (toggle(entries[i].label, state.componentType == ComponentType::Face, "Face select (3)"))
                 document_.setComponentType(ComponentType::Face);
             break;
         case Move:
-            if (toggle("Move",
+            if (toggle(entries[i].label,
                        settings_.gizmoOperation != GizmoOperation::Rotate &&
                            settings_.gizmoOperation != GizmoOperation::Scale,
                        "Move (G)"))
                 settings_.gizmoOperation = GizmoOperation::Move;
             break;
         case Rotate:
-            if (toggle("Rotate", settings_.gizmoOperation == GizmoOperation::Rotate, "Rotate (R)"))
+            if (toggle(entries[i].label, settings_.gizmoOperation == GizmoOperation::Rotate, "Rotate (R)"))
                 settings_.gizmoOperation = GizmoOperation::Rotate;
             break;
         case Scale:
-            if (toggle("Scale", settings_.gizmoOperation == GizmoOperation::Scale, "Scale (S)"))
+            if (toggle(entries[i].label, settings_.gizmoOperation == GizmoOperation::Scale, "Scale (S)"))
                 settings_.gizmoOperation = GizmoOperation::Scale;
             break;
         case Orientation:
-            if (ImGui::Button(entries[i].label))
+            if (ImGui::Button(entries[i].label, ImVec2(toolbarIconButtonWidth(entries[i].label), 0.0f)))
                 settings_.gizmoOrientation = settings_.gizmoOrientation == GizmoOrientation::Local
                                                  ? GizmoOrientation::World
                                                  : GizmoOrientation::Local;
-            noteHover("Transform orientation (click to toggle)");
+            noteHover(settings_.gizmoOrientation == GizmoOrientation::Local ? "Local orientation (click for World)"
+                                                                           : "World orientation (click for Local)");
             break;
         case Snap:
-            if (toggle("Snap", settings_.snap, "Snap gizmo transforms to increments (see Tools panel)"))
+            if (toggle(entries[i].label, settings_.snap, "Snap (Ctrl while dragging): transforms move by increments, see the Tools panel"))
                 settings_.snap = !settings_.snap;
             break;
         case SnapTo: {
@@ -487,21 +508,22 @@ void Viewport::drawToolbar() {
             break;
         }
         case Grid:
-            if (toggle("Grid", settings_.showGrid, "Show the ground grid"))
+            if (toggle(entries[i].label, settings_.showGrid, "Grid: show the ground grid"))
                 settings_.showGrid = !settings_.showGrid;
             break;
         case Wireframe:
-            if (toggle("Wireframe", settings_.showWireframe, "Wireframe overlay (Z)"))
+            if (toggle(entries[i].label, settings_.showWireframe, "Wireframe overlay (Z)"))
                 settings_.showWireframe = !settings_.showWireframe;
             break;
         case XRay:
-            if (toggle("X-Ray", settings_.xray, "See and select through the mesh in Edit Mode (Alt+Z)"))
+            if (toggle(entries[i].label, settings_.xray, "X-Ray (Alt+Z): see and select through the mesh in Edit Mode"))
                 settings_.xray = !settings_.xray;
             break;
         case Projection:
-            if (ImGui::Button(entries[i].label))
+            if (ImGui::Button(entries[i].label, ImVec2(toolbarIconButtonWidth(entries[i].label), 0.0f)))
                 camera.orthographic = !camera.orthographic;
-            noteHover("Toggle projection (Numpad 5)");
+            noteHover(camera.orthographic ? "Orthographic (Numpad 5 for Perspective)"
+                                          : "Perspective (Numpad 5 for Orthographic)");
             break;
         }
     }

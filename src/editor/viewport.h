@@ -32,6 +32,12 @@ struct EditorSettings;
 SelectOp clickSelectOp(bool shift, bool ctrl);
 SelectOp boxSelectOp(bool shift, bool ctrl);
 
+// Widths of the toolbar's items in the current font (needs an ImGui frame): an icon button is at least
+// square (frame height) and wide enough for its visible label (the part before "##") with padding; the
+// mode combo fits its widest preview, icon included.
+float toolbarIconButtonWidth(const char* label);
+float toolbarModeComboWidth();
+
 // Where the axis indicator's dots are drawn and what clicking them does.
 struct AxisIndicatorEntry {
     glm::vec3 axis{0.0f};   // world direction

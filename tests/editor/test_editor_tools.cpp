@@ -12,6 +12,7 @@
 
 #include "editor/dock_layout.h"
 #include "editor/editor_harness.h"
+#include "editor/icons.h"
 #include "game/web_runtime_files.h"
 #include "io/file_utils.h"
 #include "io/project.h"
@@ -285,20 +286,40 @@ TEST_F(EditorExplorer, ListsFoldersFirstThenNamesIgnoringCase) {
     fs::create_directories(root / "A");
     std::ofstream(root / "c.txt") << "text";
     h.frame();
-    EXPECT_LT(rowY("[Folder] A"), rowY("[Folder] Assets"));
-    EXPECT_LT(rowY("[Folder] Assets"), rowY("[Folder] b"));
-    EXPECT_LT(rowY("[Folder] b"), rowY("[Folder] Scenes"));
-    EXPECT_LT(rowY("[Folder] Scenes"), rowY("[File] c.txt"));
-    EXPECT_LT(rowY("[File] c.txt"), rowY("[File] project.json"));
+    EXPECT_LT(rowY(ORVA_ICON_FOLDER " A"), rowY(ORVA_ICON_FOLDER " Assets"));
+    EXPECT_LT(rowY(ORVA_ICON_FOLDER " Assets"), rowY(ORVA_ICON_FOLDER " b"));
+    EXPECT_LT(rowY(ORVA_ICON_FOLDER " b"), rowY(ORVA_ICON_FOLDER " Scenes"));
+    EXPECT_LT(rowY(ORVA_ICON_FOLDER " Scenes"), rowY(ORVA_ICON_FILE " c.txt"));
+    EXPECT_LT(rowY(ORVA_ICON_FILE " c.txt"), rowY(ORVA_ICON_FILE " project.json"));
+}
+
+TEST_F(EditorExplorer, MarksEachKindWithItsIcon) {
+    openProject();
+    const fs::path root = h.editor().project().root;
+    // The kind comes from the extension in any case; ".orva" inside a longer name is no scene.
+    std::ofstream(root / "Photo.JPG") << "not really a photo";
+    std::ofstream(root / "crate.obj") << "v 0 0 0\n";
+    std::ofstream(root / "notes.orva.txt") << "text";
+    h.frame();
+    const std::vector<std::string> expected = {
+        ORVA_ICON_FOLDER " Scenes",      ORVA_ICON_IMAGE " Photo.JPG",     ORVA_ICON_MODEL " crate.obj",
+        ORVA_ICON_FILE " notes.orva.txt", ORVA_ICON_FILE " project.json"};
+    for (const std::string& label : expected)
+        EXPECT_NE(h.find(label), nullptr) << label;
+    const UiItem* scenes = h.find(ORVA_ICON_FOLDER " Scenes");
+    ASSERT_NE(scenes, nullptr);
+    h.doubleClick(scenes->rect.GetCenter());
+    h.frame();
+    EXPECT_NE(h.find(ORVA_ICON_SCENE " Main.orva"), nullptr);
 }
 
 TEST_F(EditorExplorer, DoubleClicksOpenFoldersAndAskBeforeSwitchingScenes) {
     openProject({"Level"});
-    const UiItem* scenes = h.find("[Folder] Scenes");
+    const UiItem* scenes = h.find(ORVA_ICON_FOLDER " Scenes");
     ASSERT_NE(scenes, nullptr);
     h.doubleClick(scenes->rect.GetCenter());
     h.frame();
-    const UiItem* main = h.find("[Scene] Main.orva");
+    const UiItem* main = h.find(ORVA_ICON_SCENE " Main.orva");
     ASSERT_NE(main, nullptr) << "the Scenes folder is listed";
     EXPECT_NE(h.find("Up"), nullptr);
 
@@ -309,7 +330,7 @@ TEST_F(EditorExplorer, DoubleClicksOpenFoldersAndAskBeforeSwitchingScenes) {
 
     // Another scene with unsaved changes: the prompt comes first.
     h.document().addPrimitive(PrimitiveType::Cube);
-    const UiItem* level = h.find("[Scene] Level.orva");
+    const UiItem* level = h.find(ORVA_ICON_SCENE " Level.orva");
     ASSERT_NE(level, nullptr);
     h.doubleClick(level->rect.GetCenter());
     EXPECT_EQ(h.editor().flow().pendingAction, Editor::PendingAction::SwitchScene);
@@ -319,11 +340,11 @@ TEST_F(EditorExplorer, DoubleClicksOpenFoldersAndAskBeforeSwitchingScenes) {
 
 TEST_F(EditorExplorer, F2RenamesTheOpenSceneAndTheTitleFollows) {
     openProject();
-    const UiItem* scenes = h.find("[Folder] Scenes");
+    const UiItem* scenes = h.find(ORVA_ICON_FOLDER " Scenes");
     ASSERT_NE(scenes, nullptr);
     h.doubleClick(scenes->rect.GetCenter());
     h.frame();
-    ASSERT_TRUE(h.clickItem("[Scene] Main.orva"));
+    ASSERT_TRUE(h.clickItem(ORVA_ICON_SCENE " Main.orva"));
     h.press(ImGuiKey_F2);
     h.frame();
     EXPECT_TRUE(h.editor().explorer().renaming);
@@ -340,7 +361,7 @@ TEST_F(EditorExplorer, F2RenamesTheOpenSceneAndTheTitleFollows) {
 
     // F2 on a file that is no scene does nothing.
     ASSERT_TRUE(h.clickItem("Up"));
-    ASSERT_TRUE(h.clickItem("[File] project.json"));
+    ASSERT_TRUE(h.clickItem(ORVA_ICON_FILE " project.json"));
     h.press(ImGuiKey_F2);
     EXPECT_FALSE(h.editor().explorer().renaming);
 }

@@ -7,6 +7,7 @@
 #include "document/document.h"
 #include "editor/editor_settings.h"
 #include "editor/gizmo_math.h"
+#include "editor/icons.h"
 #include "editor/transform_gizmo.h"
 #include "gl_imgui_harness.h"
 #include "render/renderer.h"
@@ -308,10 +309,9 @@ TEST_F(ViewportTest, ToolbarButtonsChangeSettingsWithoutSelecting) {
     const auto draw = harness.body;
     harness.body = [&] {
         draw();
-        const ImGuiStyle& style = ImGui::GetStyle();
         frameHeight = ImGui::GetFrameHeight();
-        comboWidth = frameHeight * 1.6f + ImGui::CalcTextSize("Object Mode").x;
-        moveWidth = ImGui::CalcTextSize("Move").x + 2.0f * style.FramePadding.x;
+        comboWidth = toolbarModeComboWidth();
+        moveWidth = toolbarIconButtonWidth(ORVA_ICON_MOVE "##Move");
     };
     harness.frame();
     // Object Mode: the combo, then Move and Rotate.
