@@ -563,6 +563,11 @@ bool Editor::openSceneFile(const std::string& path) {
 }
 
 void Editor::handleDroppedFile(const std::string& path) {
+    // The document is adopted from the import's copy when it finishes: nothing may change it first.
+    if (importJob_) {
+        status("An import is running: wait for it or cancel it");
+        return;
+    }
     const std::string name = io::fileName(path);
     if (io::isImageFile(path)) {
         const int index = document_.activeMaterialIndex(true);

@@ -269,6 +269,9 @@ TEST_F(EditorCommands, SlowImportShowsProgressAndCancelLeavesTheSceneAsItWas) {
     ASSERT_TRUE(e().importRunning()) << "the grid was imported within half a second: " << e().statusLine().message();
     ASSERT_TRUE(framesUntil([&] { return h.isPopupOpen("Importing") && h.find("Cancel"); }));
     EXPECT_FALSE(h.isPopupOpen("Import Options"));
+    // The document is replaced by the import's copy at the end: a drop meanwhile must not change it.
+    e().handleDroppedFile(std::string(ORVA_TEST_DATA_DIR) + "/scene_file/checker_2x2.png");
+    EXPECT_EQ(e().statusLine().message(), "An import is running: wait for it or cancel it");
     ASSERT_TRUE(h.clickItem("Cancel"));
     ASSERT_TRUE(waitForImport());
     h.frame(2);
