@@ -284,18 +284,24 @@ SceneObject* Document::addSpawnPoint() {
 
 bool Document::importModel(const std::string& filePath, io::ImportResult* result, std::string* error,
                            const io::ImportOptions& options, const io::ImportProgress& progress) {
-    DocumentState before = state;
+    Scene scene = state.scene;
     io::ImportResult imported;
-    if (!io::importModel(state.scene, filePath, &imported, error, options, progress))
+    if (!io::importModel(scene, filePath, &imported, error, options, progress))
         return false; // the importer left the scene as it was
+    adoptImport(std::move(scene), filePath, imported);
+    if (result)
+        *result = std::move(imported);
+    return true;
+}
+
+void Document::adoptImport(Scene imported, const std::string& filePath, const io::ImportResult& result) {
+    DocumentState before = state;
+    state.scene = std::move(imported);
     leaveEditMode(state);
     leaveEditMode(before);
     undoStack.push("Import " + io::fileName(filePath), std::move(before));
     dirty = true;
-    selectObjects(imported.objectIds, SelectOp::Replace);
-    if (result)
-        *result = std::move(imported);
-    return true;
+    selectObjects(result.objectIds, SelectOp::Replace);
 }
 
 uint32_t Document::deleteSelectedObjects() {

@@ -101,6 +101,10 @@ public:
     // message and changes nothing.
     bool importModel(const std::string& filePath, io::ImportResult* result = nullptr, std::string* error = nullptr,
                      const io::ImportOptions& options = {}, const io::ImportProgress& progress = {});
+    // The second half of an import run elsewhere (on a worker): `imported` is this document's scene
+    // with the new objects added, made by io::importModel from a copy taken while nothing else
+    // changed the document. Replaces the scene as one undo step "Import <file name>", as above.
+    void adoptImport(Scene imported, const std::string& filePath, const io::ImportResult& result);
 
     // Both refuse (0) in Edit Mode or with nothing selected. Deleting re-parents children to the
     // deleted object's parent; duplicating copies each selected object (not its children) and

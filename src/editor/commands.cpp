@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 #include <vector>
 
@@ -280,6 +281,10 @@ void Editor::commandExport(DialogTag tag) {
 }
 
 void Editor::commandImport(const std::string& path) {
+    if (importJob_) {
+        status("An import is running: wait for it or cancel it");
+        return;
+    }
     const std::string format = io::importOptionsKey(path);
     const auto remembered = preferences_.importOptions.find(format);
     const io::ImportOptions options =
@@ -307,15 +312,67 @@ void Editor::drawImportOptionsDialog() {
     importWithOptions(importDialog_.path, importDialog_.options);
 }
 
+// An import that takes less than this finishes before the frame ends and shows no progress.
+constexpr double kImportProgressDelaySeconds = 0.5;
+
 void Editor::importWithOptions(const std::string& path, const io::ImportOptions& options) {
-    io::ImportResult result;
-    std::string message;
-    if (!document_.importModel(path, &result, &message, options)) {
-        error("Import failed", message);
+    if (importJob_) {
+        status("An import is running: wait for it or cancel it");
+        return;
+    }
+    importJob_ = std::make_unique<ImportJob>(document_.state.scene, path, options);
+    if (importJob_->waitFor(kImportProgressDelaySeconds))
+        finishImport();
+}
+
+void Editor::drawImportProgress() {
+    if (!importJob_)
+        return;
+    if (importJob_->finished()) {
+        if (ImGui::IsPopupOpen("Importing") && ImGui::BeginPopupModal("Importing")) {
+            ImGui::CloseCurrentPopup();
+            ImGui::EndPopup();
+        }
+        finishImport();
+        return;
+    }
+    if (!ImGui::IsPopupOpen("Importing"))
+        ImGui::OpenPopup("Importing");
+    ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
+    if (!ImGui::BeginPopupModal("Importing", nullptr, ImGuiWindowFlags_AlwaysAutoResize))
+        return;
+    ImGui::TextUnformatted(io::fileName(importJob_->path()).c_str());
+    std::string phase = io::importPhaseName(importJob_->phase());
+    if (!phase.empty())
+        phase[0] = char(std::toupper(static_cast<unsigned char>(phase[0])));
+    const float fraction = importJob_->fraction();
+    const float width = ImGui::GetFontSize() * 20.0f;
+    // An unknown fraction shows ImGui's moving bar.
+    ImGui::ProgressBar(fraction >= 0.0f ? fraction : -float(ImGui::GetTime()), ImVec2(width, 0.0f),
+                       importJob_->cancelRequested() ? "Cancelling..." : phase.c_str());
+    ImGui::BeginDisabled(importJob_->cancelRequested());
+    if (ImGui::Button("Cancel") || ImGui::IsKeyPressed(ImGuiKey_Escape, false))
+        importJob_->cancel();
+    ImGui::EndDisabled();
+    ImGui::EndPopup();
+}
+
+void Editor::finishImport() {
+    const std::unique_ptr<ImportJob> job = std::move(importJob_);
+    const std::string& path = job->path();
+    const io::ImportResult& result = job->result;
+    // A cancelled import changes nothing, even when the importer finished just before it heard.
+    if (job->cancelRequested()) {
+        status("Import cancelled.");
+        return;
+    }
+    if (!job->succeeded) {
+        error("Import failed", job->error);
         for (const std::string& warning : result.warnings)
             statusLine_.log(MessageKind::Warning, io::fileName(path) + ": " + warning);
         return;
     }
+    document_.adoptImport(std::move(job->scene), path, result);
     if (viewport_)
         viewport_->frameSelected();
     std::string text = "Imported " + io::fileName(path) + ": " + io::importSummary(result);
@@ -506,6 +563,11 @@ bool Editor::openSceneFile(const std::string& path) {
 }
 
 void Editor::handleDroppedFile(const std::string& path) {
+    // The document is adopted from the import's copy when it finishes: nothing may change it first.
+    if (importJob_) {
+        status("An import is running: wait for it or cancel it");
+        return;
+    }
     const std::string name = io::fileName(path);
     if (io::isImageFile(path)) {
         const int index = document_.activeMaterialIndex(true);

@@ -158,7 +158,8 @@ void Editor::frame() {
                           !(g.OpenPopupStack.back().Window->Flags & ImGuiWindowFlags_Modal);
     if (menuOpen && ImGui::IsKeyPressed(ImGuiKey_Escape, false)) {
         ImGui::ClosePopupsExceptModals();
-    } else {
+    } else if (!importJob_) {
+        // No shortcut changes the document while an import works on a copy of its scene.
         handleShortcutOverlayKeys(shortcutOverlay_);
         handleShortcuts();
     }
@@ -200,6 +201,7 @@ void Editor::frame() {
     drawRecoveryWindow();
     drawShortcutOverlay(shortcutOverlay_, document_.state.mode);
     drawModals();
+    drawImportProgress();
     drawSplash(splash_, branding_.splash);
     trackRecentFiles();
     tickAutosave();

@@ -8,6 +8,7 @@
 #include "editor/app_services.h"
 #include "editor/array_dialog.h"
 #include "editor/import_dialog.h"
+#include "editor/import_job.h"
 #include "editor/brand_images.h"
 #include "editor/dock_layout.h"
 #include "editor/document_commands.h"
@@ -184,6 +185,8 @@ public:
     void commandImport(const std::string& path);
     // Imports `path` with `options` now (one undo step), reporting on the status line.
     void importWithOptions(const std::string& path, const io::ImportOptions& options);
+    // A model import still running on its worker (its progress modal is up, or soon will be).
+    bool importRunning() const { return importJob_ != nullptr; }
     // Edit Mode: deletes the selected components; Object Mode: the selected objects.
     void commandDelete() { commands_.deleteSelection(); }
     void commandToggleEditMode() { commands_.toggleEditMode(); }
@@ -296,6 +299,8 @@ private:
 
     // [SECTION] Modals (modals.cpp)
     void drawModals();
+    void drawImportProgress();
+    void finishImport();
     void drawImportOptionsDialog();
     void drawUnsavedChangesModal();
     void drawProjectFolderModal();
@@ -344,6 +349,7 @@ private:
     GameSettingsState gameSettings_;
     ArrayDialogState arrayDialog_;
     ImportDialogState importDialog_;
+    std::unique_ptr<ImportJob> importJob_; // the import running, null when none
     MessagesWindowState messagesWindow_;
     SceneDialogState sceneDialog_;
     FileBrowser fileBrowser_;

@@ -33,6 +33,8 @@ double Editor::secondsUntilNextFrame() const {
     // what a frame changes shows in the next one: frames go on until the queue is empty.
     if (ImGui::GetCurrentContext() && !ImGui::GetCurrentContext()->InputEventsQueue.empty())
         return 0.0;
+    if (importJob_)
+        return 0.0; // the progress bar moves, and the finished import is picked up at once
     if (services_.fileDialogs && services_.fileDialogs->pending())
         return 0.1;
     if (ImGui::GetCurrentContext() && ImGui::GetIO().WantTextInput)

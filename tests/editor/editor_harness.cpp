@@ -1,6 +1,7 @@
 #include "editor/editor_harness.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include <SDL3/SDL.h>
 #include <backends/imgui_impl_opengl3.h>
@@ -151,6 +152,16 @@ bool FailingFileDialogs::poll(Result& out) {
 //-----------------------------------------------------------------------------
 // [SECTION] Frames
 //-----------------------------------------------------------------------------
+
+bool EditorHarness::finishImports(double seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (editor_->importRunning()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        frame();
+    }
+    return true;
+}
 
 void EditorHarness::frame(int count) {
     if (!ok_)

@@ -100,6 +100,9 @@ public:
     // Runs `count` whole frames: backends, ImGui::NewFrame, the gizmo frame, Editor::frame, the
     // test's own interface (afterEditorFrame), ImGui::Render and the draw into the window.
     void frame(int count = 1);
+    // Runs frames until no model import is running, or until `seconds` have passed (false then).
+    // Imports run on a worker; even a small file may take more than a frame on a loaded machine.
+    bool finishImports(double seconds = 120.0);
     // Extra interface a test draws after the editor each frame (a text field, say).
     std::function<void()> afterEditorFrame;
     // What the editor's "open in the browser" does: no browser ever starts from a test. Unset, the

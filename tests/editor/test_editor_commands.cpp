@@ -3,6 +3,7 @@
 // path bar must do what the dialog would have done.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -45,6 +46,18 @@ protected:
     }
 
     size_t objectCount() { return h.document().state.scene.objects.size(); }
+    // Runs frames until `done` holds or a generous deadline passes; false on the deadline. Imports
+    // run on a worker, and a loaded machine may need more than one frame's time for a small file.
+    template <class Done> bool framesUntil(Done done, double seconds = 120.0) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            h.frame();
+        }
+        return true;
+    }
+    bool waitForImport() { return framesUntil([&] { return !e().importRunning(); }); }
     Editor& e() { return h.editor(); }
 
     EditorHarness h;
@@ -159,6 +172,7 @@ TEST_F(EditorCommands, DroppedModelsAreImportedOrRefused) {
         h.frame(2);
         ASSERT_TRUE(h.isPopupOpen("Import Options")) << file;
         ASSERT_TRUE(h.clickItem("Import")) << file;
+        ASSERT_TRUE(waitForImport()) << file;
     };
     const size_t before = h.document().state.scene.objects.size();
     dropAndImport(std::string(ORVA_TEST_DATA_DIR) + "/import/flat_cube.obj");
@@ -208,6 +222,7 @@ TEST_F(EditorCommands, ImportOptionsAreRememberedPerFormat) {
     ASSERT_TRUE(h.clickItem("Apply transforms"));
     ASSERT_TRUE(h.clickItem("Don't ask again"));
     ASSERT_TRUE(h.clickItem("Import"));
+    ASSERT_TRUE(waitForImport());
     ASSERT_EQ(objectCount(), before + 1);
     const orva::Mesh& tower = *h.document().state.scene.objects.back()->mesh;
     EXPECT_NEAR(tower.vertices[2].position.y, 2.0f, 1e-5f) << "Z up, centimetres to metres";
@@ -216,13 +231,65 @@ TEST_F(EditorCommands, ImportOptionsAreRememberedPerFormat) {
 
     // No dialog now; an OBJ gets the OBJ options, a glTF file its own defaults.
     e().commandImport(path("tower.obj"));
+    ASSERT_TRUE(waitForImport());
     h.frame();
     EXPECT_FALSE(h.isPopupOpen("Import Options"));
     ASSERT_EQ(objectCount(), before + 2);
     EXPECT_NEAR(h.document().state.scene.objects.back()->mesh->vertices[2].position.y, 2.0f, 1e-5f);
     e().commandImport(std::string(ORVA_ASSIMP_MODELS) + "/glTF2/BoxTextured-glTF-Binary/BoxTextured.glb");
+    ASSERT_TRUE(waitForImport());
     ASSERT_EQ(objectCount(), before + 3);
     EXPECT_EQ(e().preferences().importOptions.count("glb"), 0u);
+}
+
+// A large model takes long enough for the progress modal; Cancel there stops the importer and
+// leaves the scene and the undo history as they were. A quick import never shows the modal.
+TEST_F(EditorCommands, SlowImportShowsProgressAndCancelLeavesTheSceneAsItWas) {
+    // A 600 x 600 vertex grid: hundreds of thousands of faces, seconds of work for the importer.
+    {
+        std::FILE* f = std::fopen(path("grid.obj").c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        constexpr int kSide = 600;
+        for (int z = 0; z < kSide; ++z)
+            for (int x = 0; x < kSide; ++x)
+                std::fprintf(f, "v %d 0 %d\n", x, z);
+        for (int z = 0; z + 1 < kSide; ++z)
+            for (int x = 0; x + 1 < kSide; ++x) {
+                const int a = z * kSide + x + 1;
+                std::fprintf(f, "f %d %d %d %d\n", a, a + kSide, a + kSide + 1, a + 1);
+            }
+        std::fclose(f);
+    }
+    const size_t objectsBefore = objectCount();
+    const std::string undoBefore = h.document().undoStack.undoLabel();
+    e().commandImport(path("grid.obj"));
+    h.frame(2);
+    ASSERT_TRUE(h.isPopupOpen("Import Options"));
+    ASSERT_TRUE(h.clickItem("Import"));
+    ASSERT_TRUE(e().importRunning()) << "the grid was imported within half a second: " << e().statusLine().message();
+    ASSERT_TRUE(framesUntil([&] { return h.isPopupOpen("Importing") && h.find("Cancel"); }));
+    EXPECT_FALSE(h.isPopupOpen("Import Options"));
+    // The document is replaced by the import's copy at the end: a drop meanwhile must not change it.
+    e().handleDroppedFile(std::string(ORVA_TEST_DATA_DIR) + "/scene_file/checker_2x2.png");
+    EXPECT_EQ(e().statusLine().message(), "An import is running: wait for it or cancel it");
+    ASSERT_TRUE(h.clickItem("Cancel"));
+    ASSERT_TRUE(waitForImport());
+    h.frame(2);
+    EXPECT_FALSE(h.isPopupOpen("Importing"));
+    EXPECT_FALSE(h.isPopupOpen("Import Options"));
+    EXPECT_EQ(e().statusLine().message(), "Import cancelled.");
+    EXPECT_EQ(objectCount(), objectsBefore);
+    EXPECT_EQ(h.document().undoStack.undoLabel(), undoBefore);
+
+    // A small file: imported, and no progress modal afterwards.
+    e().commandImport(std::string(ORVA_TEST_DATA_DIR) + "/import/flat_cube.obj");
+    h.frame(2);
+    ASSERT_TRUE(h.clickItem("Import"));
+    ASSERT_TRUE(waitForImport());
+    h.frame(2);
+    EXPECT_EQ(objectCount(), objectsBefore + 1) << e().statusLine().message();
+    EXPECT_FALSE(h.isPopupOpen("Importing"));
+    EXPECT_FALSE(h.isPopupOpen("Import Options"));
 }
 
 TEST_F(EditorCommands, NewProjectThroughTheFolderPromptThenScenesAndSaveAs) {

@@ -125,6 +125,7 @@ TEST_F(FileBrowserTest, ChoosingAFileByTypedPathDoubleClickAndNewFolder) {
     EXPECT_EQ(browser.folder(), path("models"));
 
     h.doubleClick(h.find("cube.obj")->rect.GetCenter());
+    ASSERT_TRUE(h.finishImports());
     h.frame(2);
     EXPECT_FALSE(h.isPopupOpen("File Browser"));
     EXPECT_EQ(h.document().state.scene.objects.size(), before + 1) << h.editor().statusLine().message();

@@ -39,6 +39,7 @@ TEST_F(Messages, ImportWarningsAreAllInTheMessagesWindow) {
                       "usemtl A\nf 1 2 3\nusemtl B\nf 1 3 4\nusemtl C\nf 1 5 6\n");
     h.editor().preferences().askImportOptions = false; // straight to the import
     h.editor().handleDroppedFile(path("quad.obj"));
+    ASSERT_TRUE(h.finishImports());
     const StatusLine& status = h.editor().statusLine();
     EXPECT_EQ(status.kind(), MessageKind::Warning) << status.message();
     size_t warnings = 0;
@@ -61,6 +62,7 @@ TEST_F(Messages, ImportWarningsAreAllInTheMessagesWindow) {
     // A failed import is an error: the modal, and the log keeps it as one.
     write("broken.obj", "v 1 2\nf 1 2 3 4 5\n");
     h.editor().handleDroppedFile(path("broken.obj"));
+    ASSERT_TRUE(h.finishImports());
     h.frame(2);
     EXPECT_TRUE(h.isPopupOpen("Error##modal"));
     EXPECT_EQ(h.editor().statusLine().entries().back().kind, MessageKind::Error);
