@@ -9,7 +9,7 @@
 
 #include "document/autosave.h"
 #include "document/document.h"
-#include "grid_mesh.h"
+#include "grid_document.h"
 #include "scene/primitives.h"
 
 namespace {
@@ -19,14 +19,7 @@ using namespace orva;
 constexpr uint32_t kGrid = 1000; // 1000 x 1000 quads: one million faces
 
 Document& gridDocument() {
-    static Document* doc = [] {
-        auto* d = new Document();
-        d->state.scene = bench::makeGridScene(kGrid, 0.01f, false);
-        SceneObject* cube = d->state.scene.createObject(ObjectType::Mesh, "Cube");
-        *cube->mutableMesh() = primitives::makeCube(1.0f);
-        d->undoStack.clear();
-        return d;
-    }();
+    static Document* doc = bench::newGridAndCubeDocument(kGrid);
     return *doc;
 }
 
