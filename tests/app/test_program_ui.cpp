@@ -36,13 +36,7 @@ constexpr int kWidth = 1440;
 constexpr int kHeight = 900;
 
 // Runs a shell command; its standard output without the trailing newline.
-std::string capture(const std::string& command) {
-    std::string out;
-    orva::test::runShell(command, &out);
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
-        out.pop_back();
-    return out;
-}
+std::string capture(const std::string& command) { return orva::test::captureShell(command); }
 
 bool haveTool(const char* name) { return capture(std::string("command -v ") + name + " 2>/dev/null") != ""; }
 

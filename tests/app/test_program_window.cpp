@@ -25,13 +25,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::string capture(const std::string& command) {
-    std::string out;
-    orva::test::runShell(command, &out);
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
-        out.pop_back();
-    return out;
-}
+std::string capture(const std::string& command) { return orva::test::captureShell(command); }
 
 class ProgramWindow : public orva::test::TempDirTest {
 protected:

@@ -61,4 +61,12 @@ bool stopChild(pid_t pid, int signal, std::chrono::milliseconds within, int* sta
     return false;
 }
 
+std::string captureShell(const std::string& command) {
+    std::string out;
+    runShell(command, &out);
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
+        out.pop_back();
+    return out;
+}
+
 } // namespace orva::test

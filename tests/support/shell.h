@@ -15,6 +15,9 @@ std::string shellQuoted(const std::string& text);
 // or -1 when the shell could not be started or the command did not exit normally.
 int runShell(const std::string& command, std::string* output, std::string* errors = nullptr);
 
+// The standard output of `command` without its trailing line ends ("" when it printed nothing).
+std::string captureShell(const std::string& command);
+
 // Waits up to `within` for the child process `pid` to end; true with its wait status in `status`.
 // Looks at least once, so a zero wait asks whether it has already ended.
 bool waitForExit(pid_t pid, int* status, std::chrono::milliseconds within);
