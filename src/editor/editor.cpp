@@ -228,6 +228,7 @@ void Editor::drawViewportPanel() {
     if (!viewport_ || !dock_.placeWindow(ui::kViewportWindow, &dockFlags))
         return;
     viewport_->onStatus = [this](const std::string& message) { status(message); };
+    viewport_->onPlay = [this] { commandBuildWeb(true); };
     viewport_->onLoopCut = [this](Edge edge, int cuts, float factor) {
         settings_.loopCutCount = cuts;
         commands_.loopCut(edge, cuts, factor);

@@ -12,6 +12,12 @@ enum class GizmoOperation : int { Move = 0, Rotate = 1, Scale = 2 };
 // The gizmo's axes ("Global" in the tools panel is World). Any value other than Local behaves as World.
 enum class GizmoOrientation : int { World = 0, Local = 1 };
 
+// What several selected objects rotate and scale about in Object Mode: the mean of their origins
+// (the gizmo sits there), or each its own origin. Moving is the same for both, and Edit Mode always
+// turns the selected vertices about their mean. Any value other than IndividualOrigins behaves as
+// MedianPoint.
+enum class PivotPoint : int { MedianPoint = 0, IndividualOrigins = 1 };
+
 struct EditorSettings {
     bool showGrid = true;       // ground grid
     bool showWireframe = false; // wireframe overlay
@@ -19,6 +25,7 @@ struct EditorSettings {
 
     GizmoOperation gizmoOperation = GizmoOperation::Move;
     GizmoOrientation gizmoOrientation = GizmoOrientation::World;
+    PivotPoint pivotPoint = PivotPoint::MedianPoint;
     bool snap = false;        // snap gizmo drags to the steps below
     float snapMove = 0.25f;   // metres
     float snapRotate = 15.0f; // degrees

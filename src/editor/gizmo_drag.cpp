@@ -47,13 +47,30 @@ bool isInvertible(const glm::mat4& m) {
 // [SECTION] Gizmo matrix
 //-----------------------------------------------------------------------------
 
-bool computeGizmoMatrix(Document& document, GizmoOrientation gizmoOrientation, glm::mat4* matrix) {
+bool computeGizmoMatrix(Document& document, GizmoOrientation gizmoOrientation, glm::mat4* matrix,
+                        GizmoOperation gizmoOperation, PivotPoint pivotPoint) {
     DocumentState& state = document.state;
     if (state.mode == InteractionMode::Object) {
         const uint32_t active = state.selection.active;
         if (active == kInvalidObject || !state.selection.contains(active) || !state.scene.find(active))
             return false;
-        *matrix = state.scene.worldMatrix(active);
+        glm::mat4 result = state.scene.worldMatrix(active);
+        // Moving keeps the gizmo on the active object, so a snapped move puts that object on the
+        // target; turning and scaling about the centre need the gizmo at the centre.
+        const bool aboutMedian = pivotPoint != PivotPoint::IndividualOrigins &&
+                                 (gizmoOperation == GizmoOperation::Rotate || gizmoOperation == GizmoOperation::Scale);
+        if (aboutMedian && state.selection.ids.size() > 1) {
+            glm::vec3 sum(0.0f);
+            size_t count = 0;
+            for (uint32_t id : state.selection.ids) {
+                if (!state.scene.find(id))
+                    continue;
+                sum += glm::vec3(state.scene.worldMatrix(id)[3]);
+                ++count;
+            }
+            result[3] = glm::vec4(sum / float(count), 1.0f); // count >= 1: the active object is there
+        }
+        *matrix = result;
         return true;
     }
 
@@ -118,7 +135,7 @@ GizmoDragRecord recordGizmoDrag(Document& document) {
 //-----------------------------------------------------------------------------
 
 void applyGizmoDrag(Document& document, const GizmoDragRecord& record, GizmoOperation gizmoOperation,
-                    const glm::mat4& start, const glm::mat4& current) {
+                    const glm::mat4& start, const glm::mat4& current, PivotPoint pivotPoint) {
     DocumentState& state = document.state;
     // A change that cannot be expressed (degenerate or non-finite matrices) moves nothing rather than
     // writing infinities into the scene.
@@ -167,9 +184,21 @@ void applyGizmoDrag(Document& document, const GizmoDragRecord& record, GizmoOper
 
     if (state.mode != InteractionMode::Object)
         return;
-    for (const auto& [id, startWorld] : record.objects)
-        if (state.scene.find(id) && isInvertible(startWorld))
+    const bool individual = pivotPoint == PivotPoint::IndividualOrigins;
+    // The change without its translation: the turn and scale about the world origin, which each
+    // object then gets about its own origin.
+    const glm::mat4 turn = glm::mat4(glm::mat3(delta));
+    for (const auto& [id, startWorld] : record.objects) {
+        if (!state.scene.find(id) || !isInvertible(startWorld))
+            continue;
+        if (!individual) {
             state.scene.setWorldMatrix(id, delta * startWorld);
+            continue;
+        }
+        glm::mat4 world = turn * startWorld;
+        world[3] = startWorld[3];
+        state.scene.setWorldMatrix(id, world);
+    }
 }
 
 } // namespace orva

@@ -27,10 +27,15 @@ struct GizmoDragRecord {
 };
 
 // The gizmo matrix for the document's selection. Object Mode: the active object's world matrix when
-// it is set, selected and exists. Edit Mode: at the mean world position of the selected vertices,
-// turned like the edited object (axes normalised) when `gizmoOrientation` is GizmoOrientation::Local and
-// unturned otherwise, never scaled. False (and `matrix` unchanged) when there is no gizmo.
-bool computeGizmoMatrix(Document& document, GizmoOrientation gizmoOrientation, glm::mat4* matrix);
+// it is set, selected and exists; for GizmoOperation::Rotate and GizmoOperation::Scale about
+// PivotPoint::MedianPoint it is moved to the mean world position of the selected objects, so that
+// they turn about their centre (with one object selected that is its own origin). Edit Mode: at the
+// mean world position of the selected vertices, turned like the edited object (axes normalised)
+// when `gizmoOrientation` is GizmoOrientation::Local and unturned otherwise, never scaled; the pivot
+// plays no part. False (and `matrix` unchanged) when there is no gizmo.
+bool computeGizmoMatrix(Document& document, GizmoOrientation gizmoOrientation, glm::mat4* matrix,
+                        GizmoOperation gizmoOperation = GizmoOperation::Move,
+                        PivotPoint pivotPoint = PivotPoint::MedianPoint);
 
 // Records what a drag starting now moves (see GizmoDragRecord).
 GizmoDragRecord recordGizmoDrag(Document& document);
@@ -44,7 +49,10 @@ GizmoDragRecord recordGizmoDrag(Document& document);
 // disturbed by matrix decomposition. Items that vanished, or a mode that no longer matches the
 // record, are skipped; so is anything whose change would need the inverse of a degenerate matrix
 // (an object or parent scaled to zero): it stays where it is instead of receiving infinities.
+// PivotPoint::IndividualOrigins (Object Mode, Rotate or Scale): each object gets the change's turn
+// and scale about its own origin, which stays where it was; the gizmo's own position plays no part.
 void applyGizmoDrag(Document& document, const GizmoDragRecord& record, GizmoOperation gizmoOperation,
-                    const glm::mat4& start, const glm::mat4& current);
+                    const glm::mat4& start, const glm::mat4& current,
+                    PivotPoint pivotPoint = PivotPoint::MedianPoint);
 
 } // namespace orva

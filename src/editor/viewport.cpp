@@ -217,7 +217,8 @@ void Viewport::draw(ImGuiWindowFlags extraFlags) {
 // [SECTION] Gizmo
 
 bool Viewport::computeGizmoMatrix(glm::mat4* matrix) {
-    return orva::computeGizmoMatrix(document_, settings_.gizmoOrientation, matrix);
+    return orva::computeGizmoMatrix(document_, settings_.gizmoOrientation, matrix, settings_.gizmoOperation,
+                                    settings_.pivotPoint);
 }
 
 void Viewport::handleGizmo() {
@@ -265,7 +266,8 @@ void Viewport::handleGizmo() {
         gizmoCurrent = matrix;
         if (changed) {
             gizmoChanged = true;
-            applyGizmoDrag(document_, dragRecord, settings_.gizmoOperation, gizmoStart, gizmoCurrent);
+            applyGizmoDrag(document_, dragRecord, settings_.gizmoOperation, gizmoStart, gizmoCurrent,
+                           settings_.pivotPoint);
         }
         if (!inUse)
             finishGizmoDrag();
@@ -353,8 +355,10 @@ void Viewport::drawToolbar() {
         Rotate,
         Scale,
         Orientation,
+        Pivot,
         Snap,
         SnapTo,
+        Play,
         Grid,
         Wireframe,
         XRay,
@@ -365,7 +369,7 @@ void Viewport::drawToolbar() {
         const char* label;
         float gap;
     };
-    Entry entries[14];
+    Entry entries[16];
     size_t count = 0;
     // Icon buttons are labelled "icon##Name": the name keeps their ids (and the tests' lookups) stable.
     entries[count++] = {Mode, "##mode", 0.0f};
@@ -381,8 +385,12 @@ void Viewport::drawToolbar() {
                         settings_.gizmoOrientation == GizmoOrientation::Local ? ORVA_ICON_LOCAL "##Local"
                                                                               : ORVA_ICON_WORLD "##World",
                         12.0f};
+    const bool individualOrigins = settings_.pivotPoint == PivotPoint::IndividualOrigins;
+    entries[count++] = {Pivot, individualOrigins ? ORVA_ICON_PIVOT_INDIVIDUAL "##Pivot" : ORVA_ICON_PIVOT_MEDIAN "##Pivot",
+                        4.0f};
     entries[count++] = {Snap, ORVA_ICON_SNAP "##Snap", 4.0f};
     entries[count++] = {SnapTo, "##snap_to", 0.0f}; // the arrow next to "Snap" opening the target menu
+    entries[count++] = {Play, ORVA_ICON_PLAY "##Play", 12.0f};
     const size_t blockFirst = count;
     entries[count++] = {Grid, ORVA_ICON_GRID "##Grid", 12.0f};
     entries[count++] = {Wireframe, ORVA_ICON_WIREFRAME "##Wireframe", 4.0f};
@@ -483,6 +491,31 @@ void Viewport::drawToolbar() {
                                                  : GizmoOrientation::Local;
             noteHover(settings_.gizmoOrientation == GizmoOrientation::Local ? "Local orientation (click for World)"
                                                                            : "World orientation (click for Local)");
+            break;
+        case Pivot: {
+            if (ImGui::Button(entries[i].label, ImVec2(toolbarIconButtonWidth(entries[i].label), 0.0f)))
+                ImGui::OpenPopup("##pivot_menu");
+            noteHover(individualOrigins
+                          ? "Pivot: Individual Origins (each object rotates and scales about its own origin; "
+                            "Edit Mode uses the selection's centre)"
+                          : "Pivot: Median Point (several objects rotate and scale about their centre)");
+            ImGui::SetNextWindowPos(ImVec2(ImGui::GetItemRectMin().x, ImGui::GetItemRectMax().y + 2.0f));
+            if (ImGui::BeginPopup("##pivot_menu")) {
+                toolbarHovered = true;
+                if (ImGui::Selectable(ORVA_ICON_PIVOT_MEDIAN " Median Point", !individualOrigins))
+                    settings_.pivotPoint = PivotPoint::MedianPoint;
+                if (ImGui::Selectable(ORVA_ICON_PIVOT_INDIVIDUAL " Individual Origins", individualOrigins))
+                    settings_.pivotPoint = PivotPoint::IndividualOrigins;
+                ImGui::EndPopup();
+            }
+            break;
+        }
+        case Play:
+            ImGui::BeginDisabled(!onPlay);
+            if (ImGui::Button(entries[i].label, ImVec2(toolbarIconButtonWidth(entries[i].label), 0.0f)) && onPlay)
+                onPlay();
+            ImGui::EndDisabled();
+            noteHover("Play in Browser (F5)");
             break;
         case Snap:
             if (toggle(entries[i].label, settings_.snap, "Snap (Ctrl while dragging): transforms move by increments, see the Tools panel"))

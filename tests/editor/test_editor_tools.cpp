@@ -12,6 +12,7 @@
 
 #include "editor/dock_layout.h"
 #include "editor/editor_harness.h"
+#include "editor/interface_fit.h"
 #include "editor/icons.h"
 #include "game/web_runtime_files.h"
 #include "io/file_utils.h"
@@ -102,6 +103,67 @@ TEST_F(EditorTools, BuildAndRunServesTheGameAndOpensTheBrowser) {
     EXPECT_EQ(openedUrls.size(), 2u);
     ASSERT_TRUE(h.clickMenu({"Game", "Stop Game Server"}));
     EXPECT_FALSE(h.editor().web().server().running());
+}
+
+// Every icon-only toolbar button names itself and its shortcut when the mouse rests on it.
+TEST_F(EditorTools, ToolbarButtonsHaveTooltips) {
+    struct Case {
+        const char* label;
+        const char* tooltip; // the start of it
+    };
+    const Case cases[] = {
+        {ORVA_ICON_MOVE "##Move", "Move (G)"},
+        {ORVA_ICON_ROTATE "##Rotate", "Rotate (R)"},
+        {ORVA_ICON_SCALE "##Scale", "Scale (S)"},
+        {ORVA_ICON_WORLD "##World", "World orientation"},
+        {ORVA_ICON_PIVOT_MEDIAN "##Pivot", "Pivot: Median Point"},
+        {ORVA_ICON_SNAP "##Snap", "Snap (Ctrl while dragging)"},
+        {ORVA_ICON_PLAY "##Play", "Play in Browser (F5)"},
+        {ORVA_ICON_GRID "##Grid", "Grid"},
+        {ORVA_ICON_WIREFRAME "##Wireframe", "Wireframe overlay (Z)"},
+        {ORVA_ICON_XRAY "##X-Ray", "X-Ray (Alt+Z)"},
+        {ORVA_ICON_PERSPECTIVE "##Perspective", "Perspective (Numpad 5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tooltip);
+        const UiItem* button = h.findIn(ui::kViewportWindow, c.label);
+        ASSERT_NE(button, nullptr);
+        EXPECT_FALSE(button->disabled);
+        h.moveMouse(button->rect.GetCenter());
+        // The tooltip waits for the mouse to rest a moment (ImGui's short hover delay), then takes a
+        // frame to size itself. Read back from the draw list, its words may come in separate runs:
+        // compared without spaces.
+        const auto tooltip = [&] {
+            std::string text;
+            for (const std::string& line : windowText(h.context(), "##Tooltip_00"))
+                text += line;
+            std::erase(text, ' ');
+            return text;
+        };
+        for (int frame = 0; frame < 60 && tooltip().empty(); ++frame)
+            h.frame();
+        h.frame(2);
+        std::string expected = c.tooltip;
+        std::erase(expected, ' ');
+        const std::string tip = tooltip();
+        EXPECT_EQ(tip.rfind(expected, 0), 0u) << tip;
+    }
+}
+
+// The toolbar's Play runs the game as Game > Build and Run does; its pivot menu switches the pivot.
+TEST_F(EditorTools, ToolbarPlaysTheGameAndPicksThePivot) {
+    saveScene("arena.orva");
+    ASSERT_TRUE(h.clickItem(ORVA_ICON_PLAY "##Play"));
+    ASSERT_TRUE(h.editor().web().server().running()) << h.editor().statusLine().message();
+    ASSERT_EQ(openedUrls.size(), 1u);
+    EXPECT_EQ(openedUrls[0], h.editor().web().server().localUrl());
+
+    EXPECT_EQ(h.editor().settings().pivotPoint, PivotPoint::MedianPoint);
+    ASSERT_TRUE(h.clickItem(ORVA_ICON_PIVOT_MEDIAN "##Pivot"));
+    ASSERT_TRUE(h.clickItem(ORVA_ICON_PIVOT_INDIVIDUAL " Individual Origins"));
+    EXPECT_EQ(h.editor().settings().pivotPoint, PivotPoint::IndividualOrigins);
+    ASSERT_NE(h.findIn(ui::kViewportWindow, ORVA_ICON_PIVOT_INDIVIDUAL "##Pivot"), nullptr)
+        << "the button shows the pivot in use";
 }
 
 TEST_F(EditorTools, WithoutABrowserTheStatusLineSaysWhereToGo) {

@@ -96,6 +96,72 @@ TEST(GizmoDrag, GizmoMatrixNeedsASelectedExistingActiveObject) {
     EXPECT_FALSE(computeGizmoMatrix(doc, GizmoOrientation::World, &m));
 }
 
+// Two cubes side by side, both selected, the right one active: turning or scaling them about their
+// median point moves them about (3, 0, 0), about their individual origins leaves them where they are.
+// A gizmo left on the active object (x = 5) would swing the left cube round it instead.
+TEST(GizmoDrag, PivotPointForRotateAndScale) {
+    const glm::mat4 turn = glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), glm::vec3(0, 1, 0));
+    const glm::mat4 grow = glm::scale(glm::mat4(1.0f), glm::vec3(2.0f));
+    struct Case {
+        const char* name;
+        GizmoOperation operation;
+        PivotPoint pivot;
+        glm::vec3 gizmoAt;     // where the gizmo sits when the drag starts
+        glm::vec3 left, right; // the cubes' positions after the drag
+    };
+    const Case cases[] = {
+        {"rotate about the median point", GizmoOperation::Rotate, PivotPoint::MedianPoint, {3, 0, 0}, {3, 0, 2}, {3, 0, -2}},
+        {"rotate about individual origins", GizmoOperation::Rotate, PivotPoint::IndividualOrigins, {5, 0, 0}, {1, 0, 0}, {5, 0, 0}},
+        {"scale about the median point", GizmoOperation::Scale, PivotPoint::MedianPoint, {3, 0, 0}, {-1, 0, 0}, {7, 0, 0}},
+        {"scale about individual origins", GizmoOperation::Scale, PivotPoint::IndividualOrigins, {5, 0, 0}, {1, 0, 0}, {5, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Document doc;
+        SceneObject* left = doc.addPrimitive(PrimitiveType::Cube);
+        left->transform.position = {1, 0, 0};
+        SceneObject* right = doc.addPrimitive(PrimitiveType::Cube);
+        right->transform.position = {5, 0, 0};
+        const uint32_t leftId = left->id, rightId = right->id;
+        doc.selectObjects({leftId, rightId}, SelectOp::Replace);
+        doc.state.selection.active = rightId;
+
+        glm::mat4 start;
+        ASSERT_TRUE(computeGizmoMatrix(doc, GizmoOrientation::World, &start, c.operation, c.pivot));
+        expectNear(glm::vec3(start[3]), c.gizmoAt);
+        const glm::mat4& change = c.operation == GizmoOperation::Rotate ? turn : grow;
+        const glm::mat4 current = translation(c.gizmoAt) * change * translation(-c.gizmoAt) * start;
+        const GizmoDragRecord record = recordGizmoDrag(doc);
+        for (int i = 0; i < 2; ++i) // from the recorded start each time, never accumulating
+            applyGizmoDrag(doc, record, c.operation, start, current, c.pivot);
+
+        for (const auto& [id, position] : {std::pair{leftId, c.left}, std::pair{rightId, c.right}}) {
+            const glm::mat4 world = doc.state.scene.worldMatrix(id);
+            expectNear(glm::vec3(world[3]), position);
+            // Each cube turned or grew the same way whatever the pivot.
+            for (int axis = 0; axis < 3; ++axis)
+                expectNear(glm::vec3(world[axis]), glm::vec3(change[axis]));
+        }
+    }
+}
+
+// Moving ignores the pivot: the gizmo stays on the active object, so a snapped move still puts that
+// object on its target.
+TEST(GizmoDrag, MoveGizmoStaysOnTheActiveObjectWhateverThePivot) {
+    Document doc;
+    SceneObject* a = doc.addPrimitive(PrimitiveType::Cube);
+    a->transform.position = {1, 0, 0};
+    SceneObject* b = doc.addPrimitive(PrimitiveType::Cube);
+    b->transform.position = {5, 0, 0};
+    doc.selectObjects({a->id, b->id}, SelectOp::Replace);
+    doc.state.selection.active = b->id;
+    for (PivotPoint pivot : {PivotPoint::MedianPoint, PivotPoint::IndividualOrigins}) {
+        glm::mat4 m;
+        ASSERT_TRUE(computeGizmoMatrix(doc, GizmoOrientation::World, &m, GizmoOperation::Move, pivot));
+        expectNear(glm::vec3(m[3]), {5, 0, 0});
+    }
+}
+
 // Edit Mode on a cube that is moved, turned and scaled: the gizmo sits at the mean world position
 // of the selected vertices, and a world-space move reaches the local positions through the inverse.
 TEST(GizmoDrag, EditModeGizmoAndVertexMove) {
