@@ -23,6 +23,7 @@
 #include "editor/recovery_state.h"
 #include "editor/scene_dialogs.h"
 #include "editor/shortcut_overlay.h"
+#include "editor/shortcut_table.h"
 #include "editor/undo_history_window.h"
 #include "editor/splash.h"
 #include "editor/status_line.h"
@@ -296,6 +297,7 @@ private:
     void drawHelpMenu();
     void drawEditModeToggleItem();
     void handleShortcuts();
+    void runShortcut(ShortcutCommand command);
 
     // [SECTION] Modals (modals.cpp)
     void drawModals();

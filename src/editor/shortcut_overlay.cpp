@@ -1,35 +1,27 @@
 #include "editor/shortcut_overlay.h"
 
-#include <algorithm>
-#include <string>
+#include <vector>
 
 #include <imgui.h>
 
-#include "editor/shortcut_label.h"
+#include "editor/shortcut_table.h"
 
 namespace orva {
-
-bool shortcutApplies(const ShortcutInfo& shortcut, InteractionMode mode) {
-    switch (shortcut.scope) {
-    case ShortcutScope::Anywhere:
-    case ShortcutScope::Viewport:
-        return true;
-    case ShortcutScope::ObjectMode:
-        return mode == InteractionMode::Object;
-    case ShortcutScope::EditMode:
-        return mode == InteractionMode::Edit;
-    }
-    return false;
-}
 
 void handleShortcutOverlayKeys(ShortcutOverlayState& state) {
     const ImGuiIO& io = ImGui::GetIO();
     if (io.WantTextInput || ImGui::IsPopupOpen(nullptr, ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel))
         return;
-    bool toggle = ImGui::IsKeyChordPressed(ImGuiKey_F1);
-    // "?" is a character, wherever the keyboard layout puts it.
-    for (ImWchar c : io.InputQueueCharacters)
-        toggle |= c == '?';
+    bool toggle = false;
+    for (const ShortcutInfo& shortcut : shortcutTable()) {
+        if (shortcut.command != ShortcutCommand::ShortcutOverlay)
+            continue;
+        if (shortcut.chord != 0)
+            toggle |= ImGui::IsKeyChordPressed(shortcut.chord);
+        else if (shortcut.typed && shortcut.typed[0] != 0 && shortcut.typed[1] == 0)
+            for (ImWchar c : io.InputQueueCharacters) // a character, wherever the keyboard layout puts it
+                toggle |= c == ImWchar(shortcut.typed[0]);
+    }
     if (toggle)
         state.open = !state.open;
     else if (state.open && ImGui::IsKeyPressed(ImGuiKey_Escape, false))
@@ -37,15 +29,6 @@ void handleShortcutOverlayKeys(ShortcutOverlayState& state) {
 }
 
 namespace {
-
-// "Ctrl+" as the platform names the primary modifier.
-std::string platformKeys(const char* keys) {
-    std::string text = keys;
-    const std::string primary = shortcutLabel("");
-    for (size_t at = text.find("Ctrl+"); at != std::string::npos; at = text.find("Ctrl+", at + primary.size()))
-        text.replace(at, 5, primary);
-    return text;
-}
 
 const char* scopeTitle(ShortcutScope scope) {
     switch (scope) {
@@ -79,11 +62,12 @@ void drawShortcutOverlay(ShortcutOverlayState& state, InteractionMode mode) {
         ImGui::SameLine();
         ImGui::TextDisabled("(F1 or Esc closes)");
         if (ImGui::BeginTable("##shortcuts", 2, ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingFixedFit)) {
+            const std::vector<ShortcutRow> rows = shortcutRows(mode);
             for (ShortcutScope scope : {ShortcutScope::Anywhere, ShortcutScope::Viewport, ShortcutScope::ObjectMode,
                                         ShortcutScope::EditMode}) {
                 bool titled = false;
-                for (const ShortcutInfo& shortcut : shortcutTable()) {
-                    if (shortcut.scope != scope || !shortcutApplies(shortcut, mode))
+                for (const ShortcutRow& row : rows) {
+                    if (row.scope != scope)
                         continue;
                     if (!titled) {
                         ImGui::TableNextRow();
@@ -93,9 +77,9 @@ void drawShortcutOverlay(ShortcutOverlayState& state, InteractionMode mode) {
                     }
                     ImGui::TableNextRow();
                     ImGui::TableSetColumnIndex(0);
-                    ImGui::TextUnformatted(platformKeys(shortcut.keys).c_str());
+                    ImGui::TextUnformatted(row.keys.c_str());
                     ImGui::TableSetColumnIndex(1);
-                    ImGui::TextUnformatted(shortcut.action);
+                    ImGui::TextUnformatted(row.action);
                 }
             }
             ImGui::EndTable();

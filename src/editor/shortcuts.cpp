@@ -1,8 +1,8 @@
-// The keyboard shortcuts, handled once per frame before the menu bar. Chords match their
-// modifiers exactly (Ctrl+Z is not Ctrl+Shift+Z); ImGui's Ctrl is the Command key on macOS.
+// The keyboard shortcuts, handled once per frame before the menu bar, dispatched from the shortcut
+// table (editor/shortcut_table.h) that the shortcut overlay lists.
 
 #include "editor/editor.h"
-#include "editor/shortcut_overlay.h"
+#include "editor/shortcut_table.h"
 #include "editor/uv_editor.h"
 #include "editor/viewport.h"
 
@@ -12,164 +12,177 @@
 
 namespace orva {
 
-// The keys handleShortcuts reacts to, for the shortcut overlay; a chord added there is added here.
-std::span<const ShortcutInfo> shortcutTable() {
-    using enum ShortcutScope;
-    static constexpr ShortcutInfo kTable[] = {
-        {"Ctrl+N", "New project", Anywhere},
-        {"Ctrl+O", "Open project", Anywhere},
-        {"Ctrl+S", "Save scene", Anywhere},
-        {"Ctrl+Shift+S", "Save scene as", Anywhere},
-        {"Ctrl+Z", "Undo", Anywhere},
-        {"Ctrl+Shift+Z / Ctrl+Y", "Redo", Anywhere},
-        {"F5", "Build and run the web game", Anywhere},
-        {"Ctrl+Q", "Quit", Anywhere},
-        {"F1 / ?", "Show or hide these shortcuts", Anywhere},
-        {"Tab", "Object Mode / Edit Mode", Viewport},
-        {"G / R / S", "Move / rotate / scale gizmo", Viewport},
-        {"A / Alt+A", "Select all / deselect all", Viewport},
-        {"X / Delete", "Delete", Viewport},
-        {"Home", "Frame all", Viewport},
-        {"Numpad 1 / 3 / 7", "Front / right / top view (Ctrl: opposite)", Viewport},
-        {"Numpad 5", "Perspective / orthographic", Viewport},
-        {"Numpad .", "Frame selected", Viewport},
-        {"Z / Alt+Z", "Wireframe overlay / X-ray", Viewport},
-        {"F", "Frame selected", ObjectMode},
-        {"Shift+D", "Duplicate", ObjectMode},
-        {"1 / 2 / 3", "Vertex / edge / face select", EditMode},
-        {"E", "Extrude", EditMode},
-        {"M", "Merge at center", EditMode},
-        {"I", "Inset faces", EditMode},
-        {"Ctrl+B", "Bevel edges", EditMode},
-        {"Ctrl+R", "Loop cut", EditMode},
-        {"F", "Fill", EditMode},
-        {"Ctrl+X", "Dissolve", EditMode},
-        {"Ctrl+I", "Invert selection", EditMode},
-        {"Ctrl+L / L", "Select linked (all / under the mouse)", EditMode},
-        {"Ctrl+Numpad + / -", "Grow / shrink selection", EditMode},
-    };
-    return kTable;
-}
-
 void Editor::handleShortcuts() {
     // Keys typed into a text field are text, and an open menu or modal owns the keyboard.
     if (ImGui::GetIO().WantTextInput ||
         ImGui::IsPopupOpen(nullptr, ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel))
         return;
-    auto pressed = [](ImGuiKeyChord chord) { return ImGui::IsKeyChordPressed(chord); };
+    const std::span<const ShortcutInfo> table = shortcutTable();
+    const auto pressed = [](const ShortcutInfo& shortcut) {
+        return shortcut.chord != 0 && ImGui::IsKeyChordPressed(shortcut.chord);
+    };
 
     // Global chords, wherever the mouse is.
-    if (pressed(ImGuiMod_Ctrl | ImGuiKey_N))
-        commandNewProject();
-    if (pressed(ImGuiMod_Ctrl | ImGuiKey_O))
-        commandOpenProject();
-    if (pressed(ImGuiMod_Ctrl | ImGuiKey_S))
-        commandSave();
-    if (pressed(ImGuiMod_Ctrl | ImGuiMod_Shift | ImGuiKey_S))
-        commandSaveAs(PendingAction::None);
-    if (pressed(ImGuiMod_Ctrl | ImGuiKey_Q))
-        requestQuit();
-    if (pressed(ImGuiKey_F5))
-        commandBuildWeb(true);
-    // A UV-editor drag in progress is cancelled first (its UVs go back to where it started), so
-    // undo takes back the step before it.
-    if (pressed(ImGuiMod_Ctrl | ImGuiKey_Z)) {
-        if (uvEditor_)
-            uvEditor_->cancelModal();
-        document_.undo();
-    }
-    if (pressed(ImGuiMod_Ctrl | ImGuiMod_Shift | ImGuiKey_Z) || pressed(ImGuiMod_Ctrl | ImGuiKey_Y)) {
-        if (uvEditor_)
-            uvEditor_->cancelModal();
-        document_.redo();
-    }
+    for (const ShortcutInfo& shortcut : table)
+        if (shortcut.scope == ShortcutScope::Anywhere && pressed(shortcut))
+            runShortcut(shortcut.command);
 
     // Viewport chords: only over the 3D view (as of the last frame), and not during a left drag.
     if (!viewportHovered() || ImGui::IsMouseDown(ImGuiMouseButton_Left))
         return;
-    // The mode as it was before these keys: Tab entering Edit Mode does not make E extrude in the
-    // same frame.
-    const bool edit = document_.state.mode == InteractionMode::Edit;
     if (viewport_ && viewport_->loopCut.active())
         return; // its digits and Escape belong to the loop cut
-    if (pressed(ImGuiKey_Tab))
+    // The mode as it was before these keys: Tab entering Edit Mode does not make E extrude in the
+    // same frame.
+    const InteractionMode mode = document_.state.mode;
+    for (const ShortcutInfo& shortcut : table)
+        if (shortcut.scope != ShortcutScope::Anywhere && shortcutApplies(shortcut, mode) && pressed(shortcut))
+            runShortcut(shortcut.command);
+}
+
+void Editor::runShortcut(ShortcutCommand command) {
+    using enum ShortcutCommand;
+    switch (command) {
+    case NewProject:
+        commandNewProject();
+        break;
+    case OpenProject:
+        commandOpenProject();
+        break;
+    case Save:
+        commandSave();
+        break;
+    case SaveAs:
+        commandSaveAs(PendingAction::None);
+        break;
+    case Quit:
+        requestQuit();
+        break;
+    case BuildAndRun:
+        commandBuildWeb(true);
+        break;
+    // A UV-editor drag in progress is cancelled first (its UVs go back to where it started), so
+    // undo takes back the step before it.
+    case Undo:
+        if (uvEditor_)
+            uvEditor_->cancelModal();
+        document_.undo();
+        break;
+    case Redo:
+        if (uvEditor_)
+            uvEditor_->cancelModal();
+        document_.redo();
+        break;
+    case ShortcutOverlay:
+        break; // the overlay reads its own keys
+    case ToggleEditMode:
         commandToggleEditMode();
-    if (pressed(ImGuiKey_G))
+        break;
+    case GizmoMove:
         settings_.gizmoOperation = GizmoOperation::Move;
-    if (pressed(ImGuiKey_R))
+        break;
+    case GizmoRotate:
         settings_.gizmoOperation = GizmoOperation::Rotate;
-    if (pressed(ImGuiKey_S))
+        break;
+    case GizmoScale:
         settings_.gizmoOperation = GizmoOperation::Scale;
-    if (pressed(ImGuiKey_X) || pressed(ImGuiKey_Delete))
+        break;
+    case Delete:
         commandDelete();
-    if (pressed(ImGuiKey_A))
+        break;
+    case SelectAll:
         commands_.selectAll(true);
-    if (pressed(ImGuiMod_Alt | ImGuiKey_A))
+        break;
+    case DeselectAll:
         commands_.selectAll(false);
-    // In Edit Mode F fills; Keypad . still frames.
-    if ((pressed(ImGuiKey_F) && !edit) || pressed(ImGuiKey_KeypadDecimal))
+        break;
+    case FrameSelected:
         viewportFrameSelected();
-    if (pressed(ImGuiKey_Home))
+        break;
+    case FrameAll:
         viewportFrameAll();
-    struct ViewKey {
-        ImGuiKey key;
-        float yaw, pitch;         // plain key
-        float backYaw, backPitch; // with Ctrl: the opposite side
-    };
-    static constexpr ViewKey kViewKeys[] = {
-        {ImGuiKey_Keypad1, 0.0f, 0.0f, 180.0f, 0.0f},
-        {ImGuiKey_Keypad3, 90.0f, 0.0f, -90.0f, 0.0f},
-        {ImGuiKey_Keypad7, 0.0f, 89.5f, 0.0f, -89.5f},
-    };
-    for (const ViewKey& v : kViewKeys) {
-        if (pressed(v.key))
-            viewportSetView(v.yaw, v.pitch);
-        if (pressed(ImGuiMod_Ctrl | v.key))
-            viewportSetView(v.backYaw, v.backPitch);
-    }
-    if (pressed(ImGuiKey_Keypad5))
+        break;
+    // Yaw and pitch in degrees; the Ctrl variants look from the opposite side.
+    case ViewFront:
+        viewportSetView(0.0f, 0.0f);
+        break;
+    case ViewRight:
+        viewportSetView(90.0f, 0.0f);
+        break;
+    case ViewTop:
+        viewportSetView(0.0f, 89.5f);
+        break;
+    case ViewBack:
+        viewportSetView(180.0f, 0.0f);
+        break;
+    case ViewLeft:
+        viewportSetView(-90.0f, 0.0f);
+        break;
+    case ViewBottom:
+        viewportSetView(0.0f, -89.5f);
+        break;
+    case ToggleProjection:
         document_.camera.orthographic = !document_.camera.orthographic;
-    if (pressed(ImGuiKey_Z))
+        break;
+    case ToggleWireframe:
         settings_.showWireframe = !settings_.showWireframe;
-    if (pressed(ImGuiMod_Alt | ImGuiKey_Z))
+        break;
+    case ToggleXray:
         settings_.xray = !settings_.xray;
-    if (edit) {
-        if (pressed(ImGuiKey_1))
-            document_.setComponentType(ComponentType::Vertex);
-        if (pressed(ImGuiKey_2))
-            document_.setComponentType(ComponentType::Edge);
-        if (pressed(ImGuiKey_3))
-            document_.setComponentType(ComponentType::Face);
-        if (pressed(ImGuiKey_E))
-            commands_.extrude(settings_.extrudeDistance);
-        if (pressed(ImGuiKey_M))
-            commands_.mergeAtCenter();
-        if (pressed(ImGuiMod_Ctrl | ImGuiKey_I))
-            document_.invertComponentSelection();
-        if (pressed(ImGuiMod_Ctrl | ImGuiKey_R) && viewport_) {
+        break;
+    case Duplicate:
+        commands_.duplicateSelection();
+        break;
+    case VertexSelect:
+        document_.setComponentType(ComponentType::Vertex);
+        break;
+    case EdgeSelect:
+        document_.setComponentType(ComponentType::Edge);
+        break;
+    case FaceSelect:
+        document_.setComponentType(ComponentType::Face);
+        break;
+    case Extrude:
+        commands_.extrude(settings_.extrudeDistance);
+        break;
+    case MergeAtCenter:
+        commands_.mergeAtCenter();
+        break;
+    case InvertSelection:
+        document_.invertComponentSelection();
+        break;
+    case LoopCut:
+        if (viewport_) {
             viewport_->loopCut.start(settings_.loopCutCount);
             status("Loop Cut: hover an edge, wheel or 1-9 for the number of cuts, click, slide, click (Esc cancels)");
         }
-        if (pressed(ImGuiKey_I))
-            commands_.insetFaces(settings_.insetThickness, settings_.insetDepth, settings_.insetIndividual);
-        if (pressed(ImGuiMod_Ctrl | ImGuiKey_B))
-            commands_.bevelEdges(settings_.bevelWidth, settings_.bevelSegments);
-        if (pressed(ImGuiKey_F))
-            commands_.fillFaces();
-        if (pressed(ImGuiMod_Ctrl | ImGuiKey_X))
-            commands_.dissolve();
-        if (pressed(ImGuiMod_Ctrl | ImGuiKey_L))
-            commands_.selectLinked();
-        if (pressed(ImGuiKey_L) && viewport_) {
+        break;
+    case InsetFaces:
+        commands_.insetFaces(settings_.insetThickness, settings_.insetDepth, settings_.insetIndividual);
+        break;
+    case BevelEdges:
+        commands_.bevelEdges(settings_.bevelWidth, settings_.bevelSegments);
+        break;
+    case Fill:
+        commands_.fillFaces();
+        break;
+    case Dissolve:
+        commands_.dissolve();
+        break;
+    case SelectLinked:
+        commands_.selectLinked();
+        break;
+    case SelectLinkedUnderMouse:
+        if (viewport_)
             if (const auto vertex = viewport_->vertexUnderMouse())
                 document_.selectLinkedFrom(*vertex);
-        }
-        if (pressed(ImGuiMod_Ctrl | ImGuiKey_KeypadAdd))
-            commands_.growSelection(true);
-        if (pressed(ImGuiMod_Ctrl | ImGuiKey_KeypadSubtract))
-            commands_.growSelection(false);
-    } else if (pressed(ImGuiMod_Shift | ImGuiKey_D)) {
-        commands_.duplicateSelection();
+        break;
+    case GrowSelection:
+        commands_.growSelection(true);
+        break;
+    case ShrinkSelection:
+        commands_.growSelection(false);
+        break;
     }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -12,11 +13,85 @@
 
 #include "editor/editor_harness.h"
 #include "editor/interface_fit.h"
+#include "editor/shortcut_label.h"
+#include "editor/shortcut_table.h"
 
 namespace orva::test {
 namespace {
 
 constexpr const char* kOverlay = "Keyboard Shortcuts##overlay";
+
+// A row's keys as the user reads them: "Numpad 1 / 3 / 7" is Numpad 1, Numpad 3 and Numpad 7;
+// "Ctrl+L / L" is Ctrl+L and L.
+std::vector<std::string> readKeys(const std::string& keys) {
+    std::vector<std::string> labels;
+    size_t from = 0;
+    while (from <= keys.size()) {
+        size_t to = keys.find(" / ", from);
+        if (to == std::string::npos)
+            to = keys.size();
+        std::string part = keys.substr(from, to - from);
+        const bool oneWord = part.find_first_of("+ ") == std::string::npos || part == "+";
+        if (!labels.empty() && oneWord) {
+            const std::string& previous = labels.back();
+            const size_t space = previous.size() >= 2 ? previous.find_last_of(' ', previous.size() - 2) : std::string::npos;
+            if (space != std::string::npos)
+                part = previous.substr(0, space + 1) + part;
+        }
+        labels.push_back(part);
+        from = to + 3;
+    }
+    return labels;
+}
+
+TEST(ShortcutTable, RowsListTheirKeysReadably) {
+    struct Case {
+        const char* action;
+        std::string keys;
+    };
+    const std::string ctrl = shortcutLabel("");
+    const Case cases[] = {
+        {"Redo", ctrl + "Shift+Z / " + ctrl + "Y"},
+        {"Show or hide these shortcuts", "F1 / ?"},
+        {"Move / rotate / scale gizmo", "G / R / S"},
+        {"Select all / deselect all", "A / Alt+A"},
+        {"Delete", "X / Delete"},
+        {"Front / right / top view", "Numpad 1 / 3 / 7"},
+        {"Back / left / bottom view", ctrl + "Numpad 1 / 3 / 7"},
+        {"Frame selected", "Numpad ."},
+        {"Select linked (all / under the mouse)", ctrl + "L / L"},
+        {"Grow / shrink selection", ctrl + "Numpad + / -"},
+    };
+    const std::vector<ShortcutRow> rows = shortcutRows(InteractionMode::Edit);
+    for (const Case& c : cases) {
+        const auto row = std::find_if(rows.begin(), rows.end(), [&](const ShortcutRow& r) { return r.action == std::string(c.action); });
+        ASSERT_NE(row, rows.end()) << c.action;
+        EXPECT_EQ(row->keys, c.keys) << c.action;
+    }
+}
+
+// Every chord the handler reacts to in a mode is listed on a row of that mode's overlay, with its
+// own action, and no chord is bound twice in one mode (both bindings would run).
+TEST(ShortcutTable, EveryHandledChordIsListedOnceForItsMode) {
+    for (InteractionMode mode : {InteractionMode::Object, InteractionMode::Edit}) {
+        SCOPED_TRACE(mode == InteractionMode::Edit ? "Edit Mode" : "Object Mode");
+        std::map<std::string, std::string> listed; // key label -> the row's action
+        for (const ShortcutRow& row : shortcutRows(mode))
+            for (const std::string& key : readKeys(row.keys))
+                EXPECT_TRUE(listed.emplace(key, row.action).second) << key << " is listed twice";
+        size_t handled = 0;
+        for (const ShortcutInfo& shortcut : shortcutTable()) {
+            if (!shortcutApplies(shortcut, mode))
+                continue;
+            ++handled;
+            const std::string key = shortcutKeyLabel(shortcut);
+            const auto found = listed.find(key);
+            ASSERT_NE(found, listed.end()) << key << " (" << shortcut.action << ") is not listed";
+            EXPECT_EQ(found->second, shortcut.action) << key;
+        }
+        EXPECT_EQ(handled, listed.size()) << "the overlay lists a key nothing handles";
+    }
+}
 
 class ShortcutOverlay : public ::testing::Test {
 protected:
@@ -59,6 +134,21 @@ TEST_F(ShortcutOverlay, ShowsTheShortcutsOfTheCurrentMode) {
         EXPECT_NE(all.find("Undo"), std::string::npos) << "the global chords are listed in every mode\n" << all;
         h.press(ImGuiKey_F1);
         EXPECT_FALSE(shown()) << "the same key closes it";
+    }
+}
+
+TEST_F(ShortcutOverlay, DrawsEveryRowOfTheMode) {
+    h.press(ImGuiKey_F1);
+    ASSERT_TRUE(shown());
+    // Read back from the draw list, a row's words may come in separate runs: compared without spaces.
+    const auto squeezed = [](std::string s) {
+        std::erase_if(s, [](char c) { return c == ' ' || c == '\n'; });
+        return s;
+    };
+    const std::string all = squeezed(text());
+    for (const ShortcutRow& row : shortcutRows(InteractionMode::Object)) {
+        EXPECT_NE(all.find(squeezed(row.keys)), std::string::npos) << row.keys << "\n" << text();
+        EXPECT_NE(all.find(squeezed(row.action)), std::string::npos) << row.action << "\n" << text();
     }
 }
 
