@@ -1,5 +1,6 @@
 #include "app/interface_fonts.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <string_view>
@@ -7,6 +8,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include "app/interface_font_files.h"
+#include "editor/number_font.h"
 #include "io/file_utils.h"
 
 namespace orva {
@@ -149,6 +151,46 @@ ImFont* loadInterfaceFonts(ImFontAtlas& atlas, const std::vector<FallbackFont>& 
         std::strncpy(merge.Name, "System fallback", sizeof(merge.Name) - 1);
         atlas.AddFont(&merge);
     }
+    if (font->IsGlyphInFont(kMissingGlyphChar))
+        font->FallbackChar = kMissingGlyphChar;
+    return font;
+}
+
+ImFont* loadNumberFont(ImFontAtlas& atlas, ImFont& text) {
+    const InterfaceFontFile* file = embeddedFont("ui.otf");
+    if (!file)
+        return nullptr;
+    const InterfaceFontFile& ui = *file;
+    // The digits are measured in the loaded interface font, at its unscaled size.
+    ImFontBaked* baked = text.GetFontBaked(kInterfaceFontSize);
+    float widest = 0.0f;
+    for (ImWchar c = '0'; baked && c <= '9'; ++c)
+        if (const ImFontGlyph* glyph = baked->FindGlyphNoFallback(c))
+            widest = std::max(widest, glyph->AdvanceX);
+    if (!(widest > 0.0f))
+        return nullptr;
+    // Only the digits come from this source; ImGui takes every other character from the next one.
+    static const ImWchar kAllButDigits[] = {1, '0' - 1, '9' + 1, IM_UNICODE_CODEPOINT_MAX, 0};
+    ImFontConfig digits;
+    digits.FontData = const_cast<unsigned char*>(ui.data);
+    digits.FontDataSize = int(ui.size);
+    digits.FontDataOwnedByAtlas = false;
+    digits.SizePixels = kInterfaceFontSize;
+    digits.GlyphExcludeRanges = kAllButDigits;
+    digits.GlyphMinAdvanceX = widest; // at kInterfaceFontSize; ImGui scales it with the size drawn
+    digits.GlyphMaxAdvanceX = widest;
+    std::strncpy(digits.Name, kNumberFontName, sizeof(digits.Name) - 1);
+    ImFont* font = atlas.AddFont(&digits);
+    if (!font)
+        return nullptr;
+    ImFontConfig rest;
+    rest.MergeMode = true;
+    rest.FontData = const_cast<unsigned char*>(ui.data);
+    rest.FontDataSize = int(ui.size);
+    rest.FontDataOwnedByAtlas = false;
+    rest.SizePixels = kInterfaceFontSize;
+    std::strncpy(rest.Name, "Inter", sizeof(rest.Name) - 1);
+    atlas.AddFont(&rest);
     if (font->IsGlyphInFont(kMissingGlyphChar))
         font->FallbackChar = kMissingGlyphChar;
     return font;

@@ -41,4 +41,11 @@ std::vector<FallbackFont> findSystemFallbackFonts();
 // is left out; characters no font has show kMissingGlyphChar.
 ImFont* loadInterfaceFonts(ImFontAtlas& atlas, const std::vector<FallbackFont>& fallbacks);
 
+// Adds the font of numbers in fields (named kNumberFontName, see editor/number_font.h): the
+// interface font with its digits all as wide as the widest of them in `text` (the font
+// loadInterfaceFonts returned), each centred in that width, as its tabular figures would be (ImGui
+// cannot switch on the OpenType feature). Every other character keeps its own width. Returns it, or
+// null when the digits cannot be measured or the font not added; fields then keep the interface font.
+ImFont* loadNumberFont(ImFontAtlas& atlas, ImFont& text);
+
 } // namespace orva

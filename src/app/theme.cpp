@@ -124,7 +124,10 @@ void setUpEditorInterface(float scale, const InterfaceFontOptions& fonts) {
     ImGuiIO& io = ImGui::GetIO();
     io.ConfigWindowsMoveFromTitleBarOnly = true;
     // Without the compiled-in font (which cannot happen in a good build) the interface still has text.
-    if (!loadInterfaceFonts(*io.Fonts, fonts.systemFallback ? findSystemFallbackFonts() : std::vector<FallbackFont>()))
+    ImFont* text = loadInterfaceFonts(*io.Fonts, fonts.systemFallback ? findSystemFallbackFonts() : std::vector<FallbackFont>());
+    if (text)
+        loadNumberFont(*io.Fonts, *text);
+    else
         io.Fonts->AddFontDefault();
     applyEditorTheme(scale);
 }

@@ -1,4 +1,5 @@
 #include "editor/inspector.h"
+#include "editor/number_font.h"
 
 #include <imgui.h>
 #include <imgui_stdlib.h>
@@ -130,13 +131,22 @@ void Inspector::drawTransform(SceneObject& object) {
         return;
     Transform& t = object.transform;
     propertyLabel("Location");
-    ImGui::DragFloat3("##location", &t.position.x, 0.01f, 0.0f, 0.0f, "%.3f m");
+    {
+        NumberFontScope numbers;
+        ImGui::DragFloat3("##location", &t.position.x, 0.01f, 0.0f, 0.0f, "%.3f m");
+    }
     ui::trackEdit(document, "Edit Location");
     propertyLabel("Rotation");
-    ImGui::DragFloat3("##rotation", &t.rotationEulerDeg.x, 0.5f, 0.0f, 0.0f, "%.1f" ORVA_DEGREE);
+    {
+        NumberFontScope numbers;
+        ImGui::DragFloat3("##rotation", &t.rotationEulerDeg.x, 0.5f, 0.0f, 0.0f, "%.1f" ORVA_DEGREE);
+    }
     ui::trackEdit(document, "Edit Rotation");
     propertyLabel("Scale");
-    ImGui::DragFloat3("##scale", &t.scale.x, 0.01f, 0.0f, 0.0f, "%.3f");
+    {
+        NumberFontScope numbers;
+        ImGui::DragFloat3("##scale", &t.scale.x, 0.01f, 0.0f, 0.0f, "%.3f");
+    }
     ui::trackEdit(document, "Edit Scale");
     ui::hintText("Rotation order: XYZ Euler");
 }
@@ -163,7 +173,11 @@ void Inspector::drawEditSelection(SceneObject& object) {
         const glm::vec3 median = sum / float(selected);
         glm::vec3 edited = median;
         propertyLabel(selected == 1 ? "Vertex" : "Median");
-        const bool changed = ImGui::DragFloat3("##median", &edited.x, 0.01f, 0.0f, 0.0f, "%.3f");
+        bool changed = false;
+        {
+            NumberFontScope numbers;
+            changed = ImGui::DragFloat3("##median", &edited.x, 0.01f, 0.0f, 0.0f, "%.3f");
+        }
         ui::trackEdit(document, "Move Vertices");
         if (changed && edited != median) {
             const glm::vec3 delta = edited - median;

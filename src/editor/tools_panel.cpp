@@ -14,6 +14,7 @@
 // [SECTION] Panel
 
 #include "editor/tools_panel.h"
+#include "editor/number_font.h"
 
 #include <cfloat>
 #include <cmath>
@@ -202,12 +203,21 @@ void drawTransformSection(EditorSettings& settings) {
     // The steps keep their values while snapping is off; they are only greyed out.
     ImGui::BeginDisabled(!settings.snap);
     valueLabel("Move step");
-    ImGui::DragFloat("##snapmove", &settings.snapMove, 0.01f, 0.001f, 100.0f, "%.3f m", ImGuiSliderFlags_AlwaysClamp);
+    {
+        NumberFontScope numbers;
+        ImGui::DragFloat("##snapmove", &settings.snapMove, 0.01f, 0.001f, 100.0f, "%.3f m", ImGuiSliderFlags_AlwaysClamp);
+    }
     valueLabel("Rotate step");
-    ImGui::DragFloat("##snaprot", &settings.snapRotate, 0.5f, 0.1f, 180.0f, "%.1f" ORVA_DEGREE,
-                     ImGuiSliderFlags_AlwaysClamp);
+    {
+        NumberFontScope numbers;
+        ImGui::DragFloat("##snaprot", &settings.snapRotate, 0.5f, 0.1f, 180.0f, "%.1f" ORVA_DEGREE,
+                         ImGuiSliderFlags_AlwaysClamp);
+    }
     valueLabel("Scale step");
-    ImGui::DragFloat("##snapscale", &settings.snapScale, 0.01f, 0.001f, 10.0f, "%.3f", ImGuiSliderFlags_AlwaysClamp);
+    {
+        NumberFontScope numbers;
+        ImGui::DragFloat("##snapscale", &settings.snapScale, 0.01f, 0.001f, 10.0f, "%.3f", ImGuiSliderFlags_AlwaysClamp);
+    }
     ImGui::EndDisabled();
 }
 
@@ -248,8 +258,11 @@ void drawUvMappingSection(const Document& document, EditorSettings& settings, Do
     for (const UvButton& b : buttons) {
         if (b.op == Document::UvOp::FitToUnit) {
             valueLabel("Tile size");
-            ImGui::DragFloat("##uvtile", &settings.uvTileSize, 0.01f, 0.01f, 1000.0f, "%.2f m",
-                             ImGuiSliderFlags_AlwaysClamp);
+            {
+                NumberFontScope numbers;
+                ImGui::DragFloat("##uvtile", &settings.uvTileSize, 0.01f, 0.01f, 1000.0f, "%.2f m",
+                                 ImGuiSliderFlags_AlwaysClamp);
+            }
             tooltip("Size of one texture repeat for Box / Top / Front / Side projection");
             inRow = 0;
         }
@@ -302,8 +315,11 @@ void drawMeshToolsSection(Document& document, EditorSettings& settings, Document
     if (ImGui::Button("Extrude", ImVec2(width, 0.0f)))
         commands.extrude(settings.extrudeDistance);
     valueBeside(width);
-    ImGui::DragFloat("##extrude", &settings.extrudeDistance, 0.01f, -100.0f, 100.0f, "%.2f m",
-                     ImGuiSliderFlags_AlwaysClamp);
+    {
+        NumberFontScope numbers;
+        ImGui::DragFloat("##extrude", &settings.extrudeDistance, 0.01f, -100.0f, 100.0f, "%.2f m",
+                         ImGuiSliderFlags_AlwaysClamp);
+    }
     if (ImGui::Button("Merge at Center", ImVec2(fullWidth(), 0.0f)))
         commands.mergeAtCenter();
     width = pairWidth("Merge by Dist.");
@@ -311,8 +327,11 @@ void drawMeshToolsSection(Document& document, EditorSettings& settings, Document
         commands.mergeByDistance(settings.mergeDistance);
     tooltip("Merge selected vertices closer than the given distance");
     valueBeside(width);
-    ImGui::DragFloat("##mergedist", &settings.mergeDistance, 0.0005f, 0.0f, 10.0f, "%.4f m",
-                     ImGuiSliderFlags_AlwaysClamp);
+    {
+        NumberFontScope numbers;
+        ImGui::DragFloat("##mergedist", &settings.mergeDistance, 0.0005f, 0.0f, 10.0f, "%.4f m",
+                         ImGuiSliderFlags_AlwaysClamp);
+    }
     ui::ButtonRow edgeRow(2, {"Split Edges", "Flip Normals"});
     if (edgeRow.button("Split Edges"))
         commands.splitEdges();
@@ -333,6 +352,7 @@ bool buttonWithValue(const char* label, const char* valueId, float* value, float
     const float width = pairWidth(label);
     const bool clicked = ImGui::Button(label, ImVec2(width, 0.0f));
     valueBeside(width);
+    NumberFontScope numbers;
     ImGui::DragFloat(valueId, value, speed, lo, hi, format, ImGuiSliderFlags_AlwaysClamp);
     return clicked;
 }
@@ -341,6 +361,7 @@ bool buttonWithCount(const char* label, const char* valueId, int* value, int lo,
     const float width = pairWidth(label);
     const bool clicked = ImGui::Button(label, ImVec2(width, 0.0f));
     valueBeside(width);
+    NumberFontScope numbers;
     ImGui::SliderInt(valueId, value, lo, hi, "%d", ImGuiSliderFlags_AlwaysClamp);
     return clicked;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -123,4 +124,30 @@ TEST_F(InterfaceFonts, SystemFontsDrawWhatTheyHave) {
     }
     EXPECT_GE(drawn, 1) << "a font is only listed when it adds a script: " << paths;
     EXPECT_EQ(drawnAs(font, 'A'), 'A');
+}
+
+// Numbers in fields: every digit as wide as the widest digit of the interface font, at every size
+// the interface is drawn at, so a column of values lines up ("1" is narrow in Inter); the other
+// characters keep the interface font's widths.
+TEST_F(InterfaceFonts, NumberFontHasDigitsOfOneWidth) {
+    ImFont* text = orva::loadInterfaceFonts(atlas(), {});
+    ASSERT_NE(text, nullptr);
+    ImFont* numbers = orva::loadNumberFont(atlas(), *text);
+    ASSERT_NE(numbers, nullptr);
+    EXPECT_EQ(atlas().Fonts[0], text) << "the interface font stays the default";
+    for (float size : {orva::kInterfaceFontSize, orva::kInterfaceFontSize * 2.0f}) {
+        SCOPED_TRACE(size);
+        ImFontBaked* plain = text->GetFontBaked(size);
+        ImFontBaked* tabular = numbers->GetFontBaked(size);
+        float widest = 0.0f, narrowest = 1e9f;
+        for (ImWchar c = '0'; c <= '9'; ++c) {
+            widest = std::max(widest, plain->FindGlyph(c)->AdvanceX);
+            narrowest = std::min(narrowest, plain->FindGlyph(c)->AdvanceX);
+        }
+        EXPECT_LT(narrowest, widest) << "the interface font's digits differ in width, or this font is not needed";
+        for (ImWchar c = '0'; c <= '9'; ++c)
+            EXPECT_NEAR(tabular->FindGlyph(c)->AdvanceX, widest, 0.01f) << char(c);
+        for (ImWchar c : {ImWchar('.'), ImWchar('-'), ImWchar('m'), ImWchar(0x00B0)})
+            EXPECT_EQ(tabular->FindGlyph(c)->AdvanceX, plain->FindGlyph(c)->AdvanceX) << "U+" << std::hex << int(c);
+    }
 }
