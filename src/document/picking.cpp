@@ -325,4 +325,8 @@ std::vector<uint32_t> verticesInRect(const MeshPickContext& ctx, const PickView&
     return result;
 }
 
+bool pointVisible(const PickView& view, const TriangleBvh& surfaces, const glm::vec3& p) {
+    return visible(PreparedView(view), surfaces, p);
+}
+
 } // namespace orva

@@ -125,4 +125,10 @@ std::optional<uint32_t> pickFace(const MeshPickContext& ctx, const PickView& vie
 std::vector<uint32_t> verticesInRect(const MeshPickContext& ctx, const PickView& view, const glm::vec2& c1,
                                      const glm::vec2& c2, PickCache* cache = nullptr);
 
+// Whether world point `p` shows through `surfaces` (world-space triangles) as `view` sees it, by the
+// rule the hidden vertices above follow: nothing is hit along the ray through p's screen point before
+// 0.1 % of p's distance (at least 1e-4 m) short of p, so a point on a surface or on its silhouette is
+// visible. False when p does not project.
+bool pointVisible(const PickView& view, const TriangleBvh& surfaces, const glm::vec3& p);
+
 } // namespace orva

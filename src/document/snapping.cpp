@@ -4,11 +4,13 @@
 // Index of this file:
 // [SECTION] Labels
 // [SECTION] Gathering
+// [SECTION] Occluders
 // [SECTION] Nearest on screen
 
 #include "document/snapping.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "scene/scene.h"
@@ -105,11 +107,46 @@ void gatherSnapPoints(const Scene& scene, SnapTarget target, const SnapExclusion
 }
 
 //-----------------------------------------------------------------------------
+// [SECTION] Occluders
+//-----------------------------------------------------------------------------
+
+void gatherSnapOccluders(const Scene& scene, const SnapExclusion& exclude, TriangleBvh* occluders) {
+    if (!occluders)
+        return;
+    occluders->clear();
+    std::vector<glm::vec3> positions;
+    std::vector<std::array<uint32_t, 3>> triangles;
+    for (const auto& object : scene.objects) {
+        if (!object || !object->visible || !object->mesh || excludedObject(scene, exclude, object->id))
+            continue;
+        const Mesh& mesh = *object->mesh;
+        const std::vector<uint8_t>* moving = object->id == exclude.editObject ? exclude.movingVertices : nullptr;
+        const auto isMoving = [&](uint32_t v) { return moving && v < moving->size() && (*moving)[v] != 0; };
+        const glm::mat4 world = scene.worldMatrix(object->id);
+        const uint32_t base = uint32_t(positions.size());
+        const uint32_t vertexCount = uint32_t(mesh.vertices.size());
+        positions.reserve(positions.size() + vertexCount);
+        for (const Vertex& v : mesh.vertices)
+            positions.push_back(glm::vec3(world * glm::vec4(v.position, 1.0f)));
+        triangles.reserve(triangles.size() + mesh.faces.size() * 2);
+        for (uint32_t f = 0; f < uint32_t(mesh.faces.size()); ++f) {
+            const std::vector<uint32_t>& idx = mesh.faces[f].indices;
+            if (idx.size() < 3 ||
+                std::any_of(idx.begin(), idx.end(), [&](uint32_t v) { return v >= vertexCount || isMoving(v); }))
+                continue;
+            for (const std::array<uint32_t, 3>& t : mesh.triangulateFace(f))
+                triangles.push_back({base + idx[t[0]], base + idx[t[1]], base + idx[t[2]]});
+        }
+    }
+    occluders->build(positions, triangles);
+}
+
+//-----------------------------------------------------------------------------
 // [SECTION] Nearest on screen
 //-----------------------------------------------------------------------------
 
 std::optional<uint32_t> nearestSnapPoint(const std::vector<glm::vec3>& points, const PickView& view,
-                                         const glm::vec2& mouse, float radius) {
+                                         const glm::vec2& mouse, float radius, const TriangleBvh* occluders) {
     if (points.empty() || !(radius > 0.0f) || !std::isfinite(mouse.x) || !std::isfinite(mouse.y))
         return std::nullopt;
     // The same projection as PickView::project with the matrices multiplied once, since this runs
@@ -133,11 +170,14 @@ std::optional<uint32_t> nearestSnapPoint(const std::vector<glm::vec3>& points, c
         if (distance2 > bestDistance2 + kTie)
             continue;
         const bool tie = best && std::fabs(distance2 - bestDistance2) <= kTie;
-        if (tie ? depth < bestDepth : distance2 <= bestDistance2) {
-            best = uint32_t(i);
-            bestDistance2 = tie ? std::min(distance2, bestDistance2) : distance2;
-            bestDepth = depth;
-        }
+        if (!(tie ? depth < bestDepth : distance2 <= bestDistance2))
+            continue;
+        // Only a point that would win pays for the ray against the surfaces.
+        if (occluders && !pointVisible(view, *occluders, points[i]))
+            continue;
+        best = uint32_t(i);
+        bestDistance2 = tie ? std::min(distance2, bestDistance2) : distance2;
+        bestDepth = depth;
     }
     return best;
 }

@@ -43,10 +43,17 @@ struct SnapExclusion {
 void gatherSnapPoints(const Scene& scene, SnapTarget target, const SnapExclusion& exclude,
                       std::vector<glm::vec3>* points);
 
+// Builds `occluders` (cleared first) over the surfaces that hide snap targets during a drag: the
+// triangles of every visible mesh object except what `exclude` names, world space. Of the edited
+// object only the faces that touch no moving vertex count: the others move with the drag, so they
+// hide nothing it aims at. Like the points, gathered once per drag.
+void gatherSnapOccluders(const Scene& scene, const SnapExclusion& exclude, TriangleBvh* occluders);
+
 // The index of the point nearest to `mouse` on screen and no farther than `radius`; on a tie (within
 // 0.001 squared points) the one nearer the camera wins. Points behind the eye or outside the depth
-// range do not count. None when no point is near enough.
+// range do not count, nor, when `occluders` is given, points hidden behind them (pointVisible in
+// picking.h: a point on a surface or its silhouette still counts). None when no point is near enough.
 std::optional<uint32_t> nearestSnapPoint(const std::vector<glm::vec3>& points, const PickView& view,
-                                         const glm::vec2& mouse, float radius);
+                                         const glm::vec2& mouse, float radius, const TriangleBvh* occluders = nullptr);
 
 } // namespace orva

@@ -266,7 +266,7 @@ GizmoDrag* TransformGizmo::activeDrag() {
 
 bool TransformGizmo::manipulate(const EditorSettings& settings, const glm::mat4& view, const glm::mat4& projection,
                                 bool orthographic, const glm::vec2& rectPos, const glm::vec2& rectSize,
-                                glm::mat4* matrix) {
+                                glm::mat4* matrix, const Aim& aim) {
     if (!matrix || !ImGui::GetCurrentContext())
         return false;
     GizmoState& state = gizmoState();
@@ -297,6 +297,14 @@ bool TransformGizmo::manipulate(const EditorSettings& settings, const glm::mat4&
             result != *matrix) {
             *matrix = result;
             changed = true;
+        }
+        if (aim) {
+            glm::mat4 aimed = *matrix;
+            aim(state.drag, aimed);
+            if (aimed != *matrix) {
+                *matrix = aimed;
+                changed = true;
+            }
         }
     }
 

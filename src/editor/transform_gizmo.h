@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "editor/editor_settings.h"
 #include "editor/gizmo_math.h"
 #include "scene/math.h"
@@ -32,10 +34,14 @@ public:
     // view rectangle (interface points, screen space), and handles the mouse. `view` and `projection`
     // are the camera's; `orthographic` says which kind the projection is. Operation, orientation and
     // snapping come from `settings`. While a drag runs, `matrix` becomes the drag's result computed from
-    // the matrix at the press; returns true when it changed `matrix` this frame. A null `matrix`, or no
-    // ImGui context, draws nothing and returns false.
+    // the matrix at the press; returns true when it changed `matrix` this frame. `aim`, when given, is
+    // called during a drag once the mouse has placed the gizmo and before it is drawn, and may move the
+    // result further (a move aimed at a snap target): the gizmo and its numbers then show where the
+    // drag really goes. A null `matrix`, or no ImGui context, draws nothing and returns false.
+    using Aim = std::function<void(GizmoDrag& drag, glm::mat4& matrix)>;
     static bool manipulate(const EditorSettings& settings, const glm::mat4& view, const glm::mat4& projection,
-                           bool orthographic, const glm::vec2& rectPos, const glm::vec2& rectSize, glm::mat4* matrix);
+                           bool orthographic, const glm::vec2& rectPos, const glm::vec2& rectSize, glm::mat4* matrix,
+                           const Aim& aim = {});
 };
 
 } // namespace orva

@@ -242,9 +242,16 @@ void Viewport::handleGizmo() {
     if (aimAtPoints)
         gizmoSettings.snapMove = 0.0f;
 
+    // A running move aims at the snap target nearest the mouse before the gizmo draws, so that the
+    // gizmo and its numbers sit where the drag really goes.
+    snapPoint.reset();
+    const auto aim = [&](GizmoDrag& drag, glm::mat4& aimed) {
+        if (gizmoDragging && aimAtPoints)
+            snapMoveToPoint(&drag, &aimed);
+    };
     const OrbitCamera& camera = document_.camera;
     TransformGizmo::manipulate(gizmoSettings, camera.view(), camera.projection(panelSize.x / panelSize.y),
-                               camera.orthographic, panelPos, panelSize, &matrix);
+                               camera.orthographic, panelPos, panelSize, &matrix, aim);
     const bool inUse = TransformGizmo::isUsing();
     gizmoHot_ = inUse || TransformGizmo::isOver();
 
@@ -258,10 +265,7 @@ void Viewport::handleGizmo() {
         snapPoints_.clear();
         snapPointsReady_ = false;
     }
-    snapPoint.reset();
     if (gizmoDragging) {
-        if (inUse && aimAtPoints)
-            snapMoveToPoint(&matrix);
         const bool changed = matrix != gizmoCurrent;
         gizmoCurrent = matrix;
         if (changed) {
@@ -276,8 +280,7 @@ void Viewport::handleGizmo() {
 }
 
 // Aims the running move drag at the snap target nearest the mouse, if one lies within the radius.
-bool Viewport::snapMoveToPoint(glm::mat4* matrix) {
-    GizmoDrag* drag = TransformGizmo::activeDrag();
+bool Viewport::snapMoveToPoint(GizmoDrag* drag, glm::mat4* matrix) {
     if (!drag || gizmoHandleOperation(drag->handle) != GizmoOperation::Move || !ImGui::IsMousePosValid())
         return false;
     if (!snapPointsReady_) {
@@ -291,10 +294,16 @@ bool Viewport::snapMoveToPoint(glm::mat4* matrix) {
                 exclude.objects.push_back(id);
         }
         gatherSnapPoints(state.scene, settings_.snapTarget, exclude, &snapPoints_);
+        if (snapPoints_.empty())
+            snapOccluders_.clear();
+        else
+            gatherSnapOccluders(state.scene, exclude, &snapOccluders_);
         snapPointsReady_ = true;
     }
+    // With X-ray on the hidden targets are seen and taken, as hidden vertices are for selection.
     const glm::vec2 mouse = fromIm(ImGui::GetIO().MousePos) - panelPos;
-    const auto nearest = nearestSnapPoint(snapPoints_, pickView(), mouse, kSnapRadius);
+    const TriangleBvh* occluders = settings_.xray ? nullptr : &snapOccluders_;
+    const auto nearest = nearestSnapPoint(snapPoints_, pickView(), mouse, scaled(kSnapRadius), occluders);
     if (!nearest || !snapGizmoMoveTo(drag, snapPoints_[*nearest], matrix))
         return false;
     snapPoint = snapPoints_[*nearest];
@@ -322,6 +331,7 @@ void Viewport::finishGizmoDrag() {
     gizmoChanged = false;
     dragRecord = GizmoDragRecord{};
     snapPoints_.clear();
+    snapOccluders_.clear();
     snapPointsReady_ = false;
     snapPoint.reset();
 }

@@ -26,6 +26,7 @@ namespace orva {
 class Document;
 class Renderer;
 struct EditorSettings;
+struct GizmoDrag;
 
 // How a finished selection gesture combines with the selection, by the modifiers held on release.
 // Click: Shift toggles, else Ctrl removes, else replaces. Box: Shift adds, else Ctrl removes, else replaces.
@@ -111,7 +112,7 @@ public:
 private:
     void handleGizmo();
     void finishGizmoDrag();
-    bool snapMoveToPoint(glm::mat4* matrix);
+    bool snapMoveToPoint(GizmoDrag* drag, glm::mat4* matrix);
     void drawSnapMarker();
     void drawLastOperationPanel();
     void drawToolbar();
@@ -139,6 +140,7 @@ private:
     // Snap targets of the current drag, gathered on its first snapping frame (what the drag does not
     // move stays where it is until the drag ends).
     std::vector<glm::vec3> snapPoints_;
+    TriangleBvh snapOccluders_; // the still surfaces, which hide the targets behind them
     bool snapPointsReady_ = false;
     float lastOperationPanelHeight_ = 0.0f; // of the previous frame, to keep the panel on the bottom edge
     // Toolbar layout buffers kept between frames so that an idle frame does not allocate.

@@ -2,6 +2,7 @@
 #include "document/mesh_ops.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -148,6 +149,23 @@ TEST(MeshModelling, RefusalsExplainAndChangeNothing) {
     tetra.addFace({2, 0, 3});
     const Mesh plane = primitives::makePlane(2.0f);
     const Mesh c = cube();
+    // Two open loops of different lengths: the rim of a cube without its top (4 edges) and the
+    // border of a 2 x 2 grid beside it (8 edges; its inner edges reach the unselected centre).
+    Mesh unequal = cube();
+    unequal.faces.erase(unequal.faces.begin() + kTopFace);
+    const Mesh g2 = grid(2);
+    for (const Vertex& v : g2.vertices)
+        unequal.addVertex(v.position + glm::vec3(5, 0, 0));
+    for (const Face& f : g2.faces) {
+        std::vector<uint32_t> idx = f.indices;
+        for (uint32_t& i : idx)
+            i += 8;
+        unequal.addFace(idx, f.uvs);
+    }
+    Selection twoLoops = select(unequal, {2, 3, 6, 7});
+    for (int z = 0; z <= 2; ++z)
+        for (int x = 0; x <= 2; ++x)
+            twoLoops[8 + gv(2, x, z)] = (x != 1 || z != 1) ? 1 : 0;
     const Case cases[] = {
         {"loop cut of an edge the mesh lacks",
          c,
@@ -207,6 +225,29 @@ TEST(MeshModelling, RefusalsExplainAndChangeNothing) {
              return meshops::dissolve(m, s, meshops::DissolveMode::Vertices, e);
          },
          "Select at least one vertex to dissolve."},
+        {"loop cut slid by a number that is not one",
+         c,
+         {},
+         [](Mesh& m, Selection& s, std::string* e) { return meshops::loopCut(m, s, Edge::make(4, 5), 1, NAN, e); },
+         "The slide factor must be a finite number."},
+        {"inset depth that is not a number", c, selectFace(c, kTopFace),
+         [](Mesh& m, Selection& s, std::string* e) { return meshops::insetFaces(m, s, 0.1f, INFINITY, false, e); },
+         "The inset depth must be a finite number."},
+        {"bevel width zero", c, select(c, {6, 7}),
+         [](Mesh& m, Selection& s, std::string* e) { return meshops::bevelEdges(m, s, 0.0f, 1, e); },
+         "The bevel width must be a positive number."},
+        {"subdivide with an edge but no whole face", c, select(c, {6, 7}),
+         [](Mesh& m, Selection& s, std::string* e) { return meshops::subdivideFaces(m, s, 1, e); },
+         "Select at least one face to subdivide."},
+        {"subdivide with seventeen cuts", c, all(c),
+         [](Mesh& m, Selection& s, std::string* e) { return meshops::subdivideFaces(m, s, 17, e); },
+         "The number of cuts must be between 1 and 16."},
+        {"bridge loops of 4 and 8 edges", unequal, twoLoops,
+         [](Mesh& m, Selection& s, std::string* e) { return meshops::bridgeEdgeLoops(m, s, e); },
+         "Select two edge loops with the same number of edges to bridge."},
+        {"dissolve one face alone", c, selectFace(c, kTopFace),
+         [](Mesh& m, Selection& s, std::string* e) { return meshops::dissolve(m, s, meshops::DissolveMode::Faces, e); },
+         "Select at least two neighbouring faces to dissolve."},
         {"dissolve a boundary edge", plane, select(plane, {0, 1}),
          [](Mesh& m, Selection& s, std::string* e) { return meshops::dissolve(m, s, meshops::DissolveMode::Edges, e); },
          "Select at least one edge between two faces to dissolve."},
@@ -407,6 +448,71 @@ TEST(MeshModelling, InsetKeepsThicknessFromEveryBorderAndReadsUvsInside) {
     EXPECT_EQ(each.vertices.size(), 9u + 8u);
     EXPECT_EQ(each.faces.size(), 4u + 8u);
     expectSound(each);
+}
+
+// Triangles and bent (non-planar) faces go through inset, bevel and dissolve as quads do: the mesh
+// stays sound and the counts are the ones a drawing gives.
+TEST(MeshModelling, TrianglesAndBentFacesAreOrdinaryInput) {
+    // A tetrahedron: four triangles, every vertex a pole of three edges.
+    Mesh tetra;
+    for (glm::vec3 p : {glm::vec3(0, 0, 0), glm::vec3(1, 0, 0), glm::vec3(0, 0, -1), glm::vec3(0, 1, 0)})
+        tetra.addVertex(p);
+    tetra.addFace({0, 2, 1}, {{0, 0}, {0, 1}, {1, 0}});
+    tetra.addFace({0, 1, 3}, {{0, 0}, {1, 0}, {0, 1}});
+    tetra.addFace({1, 2, 3}, {{1, 0}, {0, 1}, {0, 0}});
+    tetra.addFace({2, 0, 3}, {{0, 1}, {0, 0}, {1, 1}});
+    // A quad with one corner lifted, between two flat neighbours.
+    Mesh bent = grid(3);
+    bent.vertices[gv(3, 2, 2)].position.y = 0.4f;
+    const uint32_t bentFace = 4; // the centre quad, whose corner (2, 2) is lifted
+    struct Case {
+        const char* name;
+        Mesh mesh;
+        Selection selection;
+        bool (*run)(Mesh&, Selection&);
+        Counts expected;
+    };
+    const Case cases[] = {
+        // Three new corners, three side quads: 4 + 3 vertices, 6 + 3 + 3 edges, 4 + 3 faces.
+        {"inset a triangle",
+         tetra,
+         selectFace(tetra, 1),
+         [](Mesh& m, Selection& s) { return meshops::insetFaces(m, s, 0.1f, 0.05f, false); },
+         {7, 12, 7}},
+        // Each end of the edge splits in two; one strip face; the end triangles become quads.
+        {"bevel an edge between triangles",
+         tetra,
+         select(tetra, {0, 1}),
+         [](Mesh& m, Selection& s) { return meshops::bevelEdges(m, s, 0.1f, 1); },
+         {6, 9, 5}},
+        {"dissolve the edge between two triangles",
+         tetra,
+         select(tetra, {0, 1}),
+         [](Mesh& m, Selection& s) { return meshops::dissolve(m, s, meshops::DissolveMode::Edges); },
+         {4, 5, 3}},
+        {"inset a bent quad",
+         bent,
+         selectFace(bent, bentFace),
+         [](Mesh& m, Selection& s) { return meshops::insetFaces(m, s, 0.2f, 0.0f, false); },
+         {20, 32, 13}},
+        // An end with four edges keeps its vertex at the tip: two copies slide along the crossing
+        // grid line and a triangle joins them to it. 16 + 2 * 2 vertices, 9 + 1 strip + 2 triangles.
+        {"bevel an edge of a bent quad",
+         bent,
+         select(bent, {gv(3, 1, 2), gv(3, 2, 2)}),
+         [](Mesh& m, Selection& s) { return meshops::bevelEdges(m, s, 0.2f, 1); },
+         {20, 31, 12}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Mesh m = c.mesh;
+        Selection s = c.selection;
+        ASSERT_TRUE(c.run(m, s));
+        EXPECT_EQ(counts(m), c.expected);
+        expectSound(m);
+        for (const Face& f : m.faces)
+            EXPECT_TRUE(f.hasUVs()) << "every face keeps its UVs";
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

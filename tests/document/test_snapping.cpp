@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "scene/orbit_camera.h"
+#include "scene/primitives.h"
 #include "scene/scene.h"
 
 namespace orva {
@@ -174,6 +175,116 @@ TEST(Snapping, NearestPointOnScreenWithinTheRadius) {
     // orthographic view draws what lies behind its nominal eye, so point 3 is left out here.)
     const std::vector<glm::vec3> inFront(points.begin(), points.begin() + 3);
     EXPECT_EQ(nearestSnapPoint(inFront, frontView(true), centre, 16.0f), std::optional<uint32_t>(2u));
+}
+
+// A 2 m cube at the origin seen from the front-right and above (yaw 30, pitch 25): the faces +x, +y
+// and +z turn to the camera, corner (1, 1, 1) is nearest, and corner (-1, -1, -1) projects inside
+// the cube's outline. The outline (silhouette) runs through the six other corners, along edges such
+// as (1, 1, -1)-(1, -1, -1) between a face turned to the camera and one turned away: rays to those
+// graze the cube, which is where a visibility test with no tolerance goes wrong.
+PickView obliqueView(bool ortho) {
+    OrbitCamera cam;
+    cam.distance = 10.0f;
+    cam.setView(30.0f, 25.0f);
+    cam.orthographic = ortho;
+    PickView v;
+    v.view = cam.view();
+    v.proj = cam.projection(kSize.x / kSize.y);
+    v.size = kSize;
+    return v;
+}
+
+TEST(Snapping, TargetsHiddenBehindASurfaceAreNotOffered) {
+    Scene scene;
+    addMesh(scene, std::make_shared<Mesh>(primitives::makeCube(2.0f)), {0, 0, 0});
+    TriangleBvh occluders;
+    gatherSnapOccluders(scene, {}, &occluders);
+    ASSERT_EQ(occluders.triangleCount(), 12u);
+
+    OrbitCamera cam;
+    cam.setView(30.0f, 25.0f);
+    const glm::vec3 toEye = -cam.forward();
+    struct Case {
+        const char* why;
+        std::vector<glm::vec3> points;
+        glm::vec3 mouseOn; // the mouse is on this point's screen position
+        float radius;
+        std::optional<uint32_t> expected;
+    };
+    const Case cases[] = {
+        {"the corner turned to the camera", {{1, 1, 1}}, {1, 1, 1}, 16.0f, 0u},
+        {"the far corner, behind the cube", {{-1, -1, -1}}, {-1, -1, -1}, 16.0f, std::nullopt},
+        {"a corner on the outline", {{1, -1, -1}}, {1, -1, -1}, 16.0f, 0u},
+        {"the midpoint of an outline edge", {{1, 0, -1}}, {1, 0, -1}, 16.0f, 0u},
+        {"the centre of a face turned to the camera", {{0, 1, 0}}, {0, 1, 0}, 16.0f, 0u},
+        {"the centre of a face turned away", {{0, 0, -1}}, {0, 0, -1}, 16.0f, std::nullopt},
+        {"a point inside the cube", {{0, 0, 0}}, {0, 0, 0}, 16.0f, std::nullopt},
+        {"a point in front of the cube", {3.0f * toEye}, {0, 0, 0}, 16.0f, 0u},
+        {"the same screen point behind the cube", {-3.0f * toEye}, {0, 0, 0}, 16.0f, std::nullopt},
+        {"a hidden point under the mouse loses to a visible one farther off",
+         {-3.0f * toEye, {1, 1, 1}},
+         {0, 0, 0},
+         400.0f,
+         1u},
+    };
+    for (const bool ortho : {false, true}) {
+        const PickView view = obliqueView(ortho);
+        for (const Case& c : cases) {
+            const glm::vec2 mouse = screenOf(view, c.mouseOn);
+            EXPECT_EQ(nearestSnapPoint(c.points, view, mouse, c.radius, &occluders), c.expected)
+                << c.why << (ortho ? " (orthographic)" : " (perspective)");
+            // Without surfaces every point counts: the hidden ones are really there to be found.
+            EXPECT_TRUE(nearestSnapPoint(c.points, view, mouse, c.radius).has_value()) << c.why;
+        }
+    }
+}
+
+// Only what stays still hides targets: a moved object, a hidden one, and in Edit Mode the faces that
+// touch a moving vertex let the point inside the cube through.
+TEST(Snapping, OnlyStillVisibleSurfacesHideTargets) {
+    Scene scene;
+    SceneObject* cube = addMesh(scene, std::make_shared<Mesh>(primitives::makeCube(2.0f)), {0, 0, 0});
+    const PickView view = obliqueView(false);
+    const std::vector<glm::vec3> inside{{0, 0, 0}};
+    const glm::vec2 mouse = screenOf(view, {0, 0, 0});
+
+    // The near corner moving takes the three faces turned to the camera with it.
+    std::vector<uint8_t> nearCornerMoves(cube->mesh->vertices.size(), 0);
+    for (size_t i = 0; i < nearCornerMoves.size(); ++i)
+        nearCornerMoves[i] = cube->mesh->vertices[i].position == glm::vec3(1, 1, 1) ? 1 : 0;
+    // The far corner moving leaves the near faces in place.
+    std::vector<uint8_t> farCornerMoves(cube->mesh->vertices.size(), 0);
+    for (size_t i = 0; i < farCornerMoves.size(); ++i)
+        farCornerMoves[i] = cube->mesh->vertices[i].position == glm::vec3(-1, -1, -1) ? 1 : 0;
+
+    struct Case {
+        const char* why;
+        SnapExclusion exclude;
+        bool cubeVisible;
+        size_t triangles;
+        bool found;
+    };
+    SnapExclusion moved;
+    moved.objects = {cube->id};
+    SnapExclusion nearEdit;
+    nearEdit.editObject = cube->id;
+    nearEdit.movingVertices = &nearCornerMoves;
+    SnapExclusion farEdit = nearEdit;
+    farEdit.movingVertices = &farCornerMoves;
+    const Case cases[] = {
+        {"still and visible", {}, true, 12, false},
+        {"the cube is the moved object", moved, true, 0, true},
+        {"the cube is hidden", {}, false, 0, true},
+        {"Edit Mode, the near corner moves", nearEdit, true, 6, true},
+        {"Edit Mode, the far corner moves", farEdit, true, 6, false},
+    };
+    for (const Case& c : cases) {
+        cube->visible = c.cubeVisible;
+        TriangleBvh occluders;
+        gatherSnapOccluders(scene, c.exclude, &occluders);
+        EXPECT_EQ(occluders.triangleCount(), c.triangles) << c.why;
+        EXPECT_EQ(nearestSnapPoint(inside, view, mouse, 16.0f, &occluders).has_value(), c.found) << c.why;
+    }
 }
 
 } // namespace

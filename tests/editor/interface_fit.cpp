@@ -155,10 +155,13 @@ std::vector<TextRun> textRuns(const ImDrawList& list, const GlyphMap& glyphs, bo
         if (cmd.UserCallback)
             continue;
         const ImDrawIdx* idx = list.IdxBuffer.Data + cmd.IdxOffset;
-        for (unsigned int i = 0; i + 6 <= cmd.ElemCount; i += 6) {
+        // Glyph quads are six indices, but shapes drawn before them in the same command may leave
+        // any multiple of three: look for a quad at every triangle.
+        for (unsigned int i = 0; i + 6 <= cmd.ElemCount; i += 3) {
             const ImDrawIdx* q = idx + i;
             if (q[1] != q[0] + 1 || q[2] != q[0] + 2 || q[3] != q[0] || q[4] != q[0] + 2 || q[5] != q[0] + 3)
                 continue;
+            i += 3; // the quad's second triangle
             const ImDrawVert* v = list.VtxBuffer.Data + cmd.VtxOffset + q[0];
             auto found = glyphs.find(uvKey(v[0].uv));
             if (found == glyphs.end() || v[0].uv.x == v[1].uv.x)

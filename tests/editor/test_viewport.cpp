@@ -1,5 +1,7 @@
 #include "editor/viewport.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 #include "editor/icons.h"
 #include "editor/transform_gizmo.h"
 #include "gl_imgui_harness.h"
+#include "interface_fit.h"
 #include "render/renderer.h"
 
 namespace orva {
@@ -536,6 +539,116 @@ TEST_F(ViewportTest, MoveSnapsOntoAnotherObjectsCornerAndCtrlInvertsTheToggle) {
         ASSERT_TRUE(doc.undo());
         EXPECT_EQ(doc.state.scene.find(cube)->transform.position, glm::vec3(0));
         harness.frame();
+    }
+}
+
+// The same in Edit Mode: a selected vertex, or a selected face by its centre, dragged by the gizmo's
+// centre disc to a few points off a corner of another cube lands exactly on that corner. The edited
+// cube's own still vertices remain targets but are far from the aim; what moves is never one. Ctrl
+// turns snapping the other way, whether held from the press or pressed during the drag.
+TEST_F(ViewportTest, EditModeMoveSnapsOntoAnotherMeshsVertexAndCtrlInvertsTheToggle) {
+    SceneObject* other = doc.addPrimitive(PrimitiveType::Cube);
+    other->transform.position = {0, 0, -4};
+    const glm::vec3 corner(1, 1, -3); // of `other`, on the side facing the camera
+    settings.snapTarget = SnapTarget::Vertex;
+    doc.selectObjects({cube}, SelectOp::Replace);
+    ASSERT_TRUE(doc.enterEditMode());
+    const std::vector<Vertex> before = doc.editMesh()->vertices;
+    const auto indexOf = [&](const glm::vec3& p) {
+        for (uint32_t i = 0; i < before.size(); ++i)
+            if (before[i].position == p)
+                return i;
+        ADD_FAILURE() << "no vertex at " << p.x << ", " << p.y << ", " << p.z;
+        return 0u;
+    };
+    const uint32_t nearCorner = indexOf({1, 1, 1});
+    std::vector<uint32_t> topFace;
+    for (uint32_t i = 0; i < before.size(); ++i)
+        if (before[i].position.y > 0.5f)
+            topFace.push_back(i);
+    ASSERT_EQ(topFace.size(), 4u);
+
+    struct Selection {
+        const char* what;
+        std::vector<uint32_t> vertices;
+        glm::vec3 gizmo; // where the gizmo sits: the selection's mean, which is what snaps
+    };
+    const Selection selections[] = {{"vertex", {nearCorner}, {1, 1, 1}}, {"top face", topFace, {0, 1, 0}}};
+    struct Case {
+        bool toggle, ctrl, ctrlAtPress, snaps;
+    };
+    const Case cases[] = {
+        {true, false, false, true}, {false, true, false, true}, {false, true, true, true},
+        {true, true, false, false}, {true, true, true, false},  {false, false, false, false},
+    };
+    const float gizmoSize = 100.0f * ImGui::GetStyle().FontScaleMain * ImGui::GetStyle().FontScaleDpi;
+    for (const Selection& sel : selections) {
+        doc.selectVertices(sel.vertices, SelectOp::Replace);
+        doc.undoStack.clear();
+        harness.frame();
+        glm::mat4 m;
+        ASSERT_TRUE(computeGizmoMatrix(doc, settings.gizmoOrientation, &m));
+        ASSERT_EQ(glm::vec3(m[3]), sel.gizmo) << sel.what;
+        const GizmoLayout layout = computeGizmoLayout(gizmoCamera(), GizmoOperation::Move, false, gizmoSize, m);
+        ASSERT_EQ(pickGizmoHandle(layout, layout.originScreen), GizmoHandle::MoveScreen) << sel.what;
+        const glm::vec2 aim = screenOf(corner) + glm::vec2(5, -3);
+        const glm::vec3 offset = corner - sel.gizmo;
+
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << sel.what << ": toggle " << c.toggle << ", Ctrl " << c.ctrl
+                                            << (c.ctrlAtPress ? " from the press" : " during the drag"));
+            settings.snap = c.toggle;
+            harness.moveMouse(layout.originScreen);
+            harness.modifiers(false, c.ctrl && c.ctrlAtPress, false);
+            harness.mouseButton(ImGuiMouseButton_Left, true);
+            ASSERT_TRUE(viewport->gizmoDragging);
+            harness.moveMouse(glm::mix(layout.originScreen, aim, 0.5f));
+            harness.modifiers(false, c.ctrl, false);
+            harness.moveMouse(aim);
+            EXPECT_EQ(viewport->snapPoint.has_value(), c.snaps) << "the marker shows while snapped";
+            if (c.snaps) {
+                // The gizmo's numbers show the move it makes, not where the mouse alone would take it.
+                // (The text reader breaks lines at small glyphs such as '.', so spaces and breaks are
+                // left out of the comparison.)
+                char readout[96];
+                std::snprintf(readout, sizeof readout, "X%.3fY%.3fZ%.3f", offset.x, offset.y, offset.z);
+                const std::vector<std::string> lines = test::windowText(ImGui::GetCurrentContext(), "Viewport");
+                std::string text;
+                for (const std::string& line : lines)
+                    for (char ch : line)
+                        if (ch != ' ')
+                            text += ch;
+                EXPECT_NE(text.find(readout), std::string::npos)
+                    << "no \"" << readout << "\" in " << testing::PrintToString(lines);
+            }
+            if (c.snaps && !c.ctrl && sel.vertices.size() == 1)
+                EXPECT_TRUE(harness.saveBmp(std::string(ORVA_TEST_ARTIFACT_DIR) + "/viewport_snap_edit_vertex.bmp"));
+            harness.mouseButton(ImGuiMouseButton_Left, false);
+            harness.modifiers(false, false, false);
+            harness.frame();
+
+            const Mesh* mesh = doc.editMesh();
+            ASSERT_NE(mesh, nullptr);
+            ASSERT_EQ(mesh->vertices.size(), before.size());
+            for (uint32_t i = 0; i < before.size(); ++i) {
+                const bool moved = std::find(sel.vertices.begin(), sel.vertices.end(), i) != sel.vertices.end();
+                const glm::vec3 p = mesh->vertices[i].position;
+                if (!moved)
+                    EXPECT_EQ(p, before[i].position) << "still vertex " << i;
+                else if (c.snaps)
+                    EXPECT_EQ(p, before[i].position + offset) << "moved vertex " << i;
+                else
+                    EXPECT_GT(glm::distance(p, before[i].position + offset), 0.05f)
+                        << "a free move follows the mouse, vertex " << i;
+            }
+            EXPECT_FALSE(viewport->snapPoint.has_value()) << "no marker once the drag ends";
+            ASSERT_EQ(doc.undoStack.undoEntries.size(), 1u);
+            EXPECT_EQ(doc.undoStack.undoLabel(), "Move");
+            ASSERT_TRUE(doc.undo());
+            EXPECT_EQ(doc.editMesh()->vertices[nearCorner].position, before[nearCorner].position);
+            EXPECT_EQ(doc.state.mode, InteractionMode::Edit);
+            harness.frame();
+        }
     }
 }
 
