@@ -5,6 +5,8 @@
 //   - plain build and compressed build folder, served by orva --serve (the local server, ORVA_EXE);
 //   - the zip, unpacked and served by a plain static server that is not ours (no gzip);
 //   - the single page, opened from disk as a file:// URL.
+// For each, the main thread's longest task is reported too, overall and before the scene's bytes
+// were all in (what the page's own loading costs, before the level is parsed).
 // The machine is shared with other work, so the variants are interleaved (each round starts with
 // the next one) and every round sees the same load; medians and the spread are reported.
 import { spawnSync } from 'node:child_process';
@@ -21,21 +23,41 @@ import { readZip, unpackZip } from '../../tests/web/support/zip.mjs';
 const levelsTool = process.env.ORVA_PUBLISH_LEVELS || path.join(repoRoot, 'build', 'bench', 'bench', 'orva_publish_levels');
 const rounds = Number(process.env.ORVA_PUBLISH_ROUNDS || 7);
 
-async function loadTime(browser, url) {
+// From navigation to the play call (ms), and the main thread's longest task (Chromium's Long Tasks
+// entries) in that time and before the scene's bytes were all in (the loading bar at 100 %: all
+// received for a served build, all decoded for the single page); the level's parse and the
+// collision structure's build come after that and are the same for every variant.
+export async function measureLoad(browser, url) {
     const page = await browser.newPage({ viewport: { width: 640, height: 360 } });
     await page.addInitScript(() => {
+        window.longTasks = [];
+        new PerformanceObserver((list) => {
+            for (const entry of list.getEntries()) window.longTasks.push({ start: entry.startTime, duration: entry.duration });
+        }).observe({ type: 'longtask', buffered: true });
         document.addEventListener('DOMContentLoaded', () => {
             const play = document.getElementById('play');
             new MutationObserver(() => {
                 if (!play.hidden && window.readyAt === undefined) window.readyAt = performance.now();
             }).observe(play, { attributes: true });
+            const bar = document.getElementById('progress');
+            new MutationObserver(() => {
+                if (bar.getAttribute('aria-valuenow') === '100' && window.bytesInAt === undefined) window.bytesInAt = performance.now();
+            }).observe(bar, { attributes: true, attributeFilter: ['aria-valuenow'] });
         });
     });
     await page.goto(url);
     await waitForReady(page, 300000);
-    const ready = await page.evaluate(() => window.readyAt);
+    const result = await page.evaluate(() => {
+        const longest = (before) =>
+            Math.max(0, ...window.longTasks.filter((task) => task.start < before).map((task) => task.duration));
+        return {
+            ready: window.readyAt,
+            longestTask: longest(window.readyAt),
+            longestLoadingTask: longest(window.bytesInAt ?? window.readyAt),
+        };
+    });
     await page.close();
-    return ready;
+    return result;
 }
 
 export async function comparePublishedLoad(browser, root, median) {
@@ -57,11 +79,16 @@ export async function comparePublishedLoad(browser, root, median) {
         { name: 'single page, file://', url: pathToFileURL(path.join(folder, 'level.html')).href, size: `${megabytes('level.html')} MB` },
     ];
     const times = variants.map(() => []);
+    const tasks = variants.map(() => []);
+    const loadingTasks = variants.map(() => []);
     try {
         for (let round = 0; round < rounds; round++) {
             for (let k = 0; k < variants.length; k++) {
                 const i = (round + k) % variants.length;
-                times[i].push(await loadTime(browser, variants[i].url));
+                const load = await measureLoad(browser, variants[i].url);
+                times[i].push(load.ready);
+                tasks[i].push(load.longestTask);
+                loadingTasks[i].push(load.longestLoadingTask);
             }
         }
     } finally {
@@ -80,6 +107,11 @@ export async function comparePublishedLoad(browser, root, median) {
             `  ${variant.name} (${variant.size}): median ${median(sorted).toFixed(0)} ms, ` +
                 `min ${sorted[0].toFixed(0)}, max ${sorted.at(-1).toFixed(0)}${paired} ` +
                 `(runs: ${times[i].map((t) => t.toFixed(0)).join(', ')})`
+        );
+        lines.push(
+            `    longest main-thread task: median ${median(tasks[i]).toFixed(0)} ms; ` +
+                `before the scene's bytes were all in: median ${median(loadingTasks[i]).toFixed(0)} ms ` +
+                `(runs: ${loadingTasks[i].map((t) => t.toFixed(0)).join(', ')})`
         );
     });
     return lines;

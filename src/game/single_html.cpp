@@ -4,8 +4,8 @@
 // - each module's relative imports are rewritten here to bare names ("@orva/js/hud.js"), and a
 //   small classic script turns the modules into blob: URLs, installs an import map from those names
 //   (and "three") to the URLs, then starts the entry module;
-// - game.json and scene.glb become bytes in window.orvaPackage.files, which the player's loader
-//   reads instead of fetching;
+// - game.json and scene.glb are decoded off the main thread into bytes that the player's loader
+//   reads through window.orvaPackage.read instead of fetching (see kBootstrap);
 // - the page's own images become data: URLs.
 #include "game/web_package.h"
 
@@ -155,33 +155,172 @@ bool removeElement(std::string& page, std::string_view open, std::string_view cl
     return true;
 }
 
-// Runs at the end of the body, after the data elements above it have been parsed.
+// Runs at the end of the body, after the data elements above it have been parsed. The modules are
+// small and decoded at once, so the loading screen comes up and the player starts; the data files
+// (game.json, the scene with its textures) are decoded on a worker made from a blob: URL (which a
+// file: page may start), a piece at a time, reporting the bytes decoded so far. Where no worker can
+// be started the pieces are decoded on this thread, yielding to the browser between them.
+// window.orvaPackage.read(name, onProgress) answers a promise of the file's bytes (or null for a
+// file the page does not hold) and calls onProgress(decoded, total) as the decode goes.
 constexpr std::string_view kBootstrap = R"JS(<script>
 (function () {
-  var files = window.orvaPackage.files;
+  var pkg = window.orvaPackage;
+  var PIECE = 1 << 20; // Base64 characters per piece, a multiple of 4
+  var SMALL = 1 << 16; // data files up to this many characters are decoded at once
+  var files = {};
   var imports = {};
+  var jobs = [];
+
+  // Decodes text[from, from + PIECE) into bytes at `at`; returns where the next piece goes.
+  function decodePiece(text, from, bytes, at) {
+    var part = text.slice(from, from + PIECE);
+    if (bytes.setFromBase64) return at + bytes.subarray(at).setFromBase64(part).written;
+    var raw = atob(part);
+    for (var i = 0; i < raw.length; ++i) bytes[at++] = raw.charCodeAt(i);
+    return at;
+  }
+  function decodedSize(text) {
+    var padding = text.charAt(text.length - 1) !== '=' ? 0 : text.charAt(text.length - 2) === '=' ? 2 : 1;
+    return Math.floor(text.length / 4) * 3 - padding;
+  }
+  function decodeAll(text) {
+    var bytes = new Uint8Array(decodedSize(text));
+    for (var at = 0, from = 0; from < text.length; from += PIECE) at = decodePiece(text, from, bytes, at);
+    return bytes;
+  }
+
+  function progress(file, decoded) {
+    if (decoded < file.decoded) return; // a decode started again after a refused worker
+    file.decoded = decoded;
+    for (var i = 0; i < file.listeners.length; ++i) file.listeners[i](decoded, file.size);
+  }
+  function finish(file, bytes, error) {
+    if (file.done) return;
+    file.done = true;
+    if (!error && bytes.byteLength !== file.size) error = 'the copy inside the page is damaged';
+    if (error) return file.reject(new Error(file.name + ': ' + error));
+    progress(file, file.size);
+    file.resolve(bytes);
+  }
+  pkg.read = function (name, onProgress) {
+    var file = files[name];
+    if (!file) return null;
+    if (onProgress) {
+      file.listeners.push(onProgress);
+      onProgress(file.decoded, file.size);
+    }
+    return file.promise;
+  };
+
+  // The fallback: one piece per task, so the page keeps drawing and the bar keeps moving.
+  function decodeHere() {
+    var job = jobs[0];
+    if (!job) return;
+    var file = files[job.name];
+    try {
+      if (!job.bytes) job.bytes = new Uint8Array(file.size);
+      job.at = decodePiece(job.text, job.from, job.bytes, job.at);
+      job.from += PIECE;
+      progress(file, job.at);
+      if (job.from >= job.text.length) {
+        jobs.shift();
+        finish(file, job.bytes);
+      }
+    } catch (error) {
+      jobs.shift();
+      finish(file, null, String(error && error.message ? error.message : error));
+    }
+    setTimeout(decodeHere, 0);
+  }
+  function startWorker() {
+    var source =
+      'var PIECE = ' + PIECE + ';\n' + decodePiece.toString() + '\n' +
+      'onmessage = function (event) {\n' +
+      '  var job = event.data;\n' +
+      '  try {\n' +
+      '    var bytes = new Uint8Array(job.size);\n' +
+      '    for (var at = 0, from = 0; from < job.text.length; from += PIECE) {\n' +
+      '      at = decodePiece(job.text, from, bytes, at);\n' +
+      '      postMessage({ name: job.name, decoded: at });\n' +
+      '    }\n' +
+      '    postMessage({ name: job.name, bytes: bytes }, [bytes.buffer]);\n' +
+      '  } catch (error) {\n' +
+      '    postMessage({ name: job.name, error: String(error && error.message ? error.message : error) });\n' +
+      '  }\n' +
+      '};\n';
+    var url = URL.createObjectURL(new Blob([source], { type: 'text/javascript' }));
+    var worker = new Worker(url);
+    worker.onmessage = function (event) {
+      var message = event.data;
+      var file = files[message.name];
+      if (message.bytes || message.error) {
+        jobs.shift();
+        finish(file, message.bytes, message.error);
+        if (!jobs.length) {
+          worker.terminate();
+          URL.revokeObjectURL(url);
+        }
+      } else {
+        progress(file, message.decoded);
+      }
+    };
+    // A worker the browser refuses to run: what it has not finished is decoded here.
+    worker.onerror = function (event) {
+      event.preventDefault();
+      worker.terminate();
+      setTimeout(decodeHere, 0);
+    };
+    for (var i = 0; i < jobs.length; ++i) {
+      worker.postMessage({ name: jobs[i].name, size: files[jobs[i].name].size, text: jobs[i].text });
+    }
+  }
+
   var nodes = document.querySelectorAll('script[data-orva-file]');
+  pkg.scriptBytes = 0;
   for (var n = 0; n < nodes.length; ++n) {
     var node = nodes[n];
     var name = node.getAttribute('data-orva-file');
-    var text = atob(node.textContent);
-    var bytes = new Uint8Array(text.length);
-    for (var i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
-    if (/\.js$/.test(name)) {
-      imports['@orva/' + name] = URL.createObjectURL(new Blob([bytes], { type: 'text/javascript' }));
-    } else {
-      files[name] = bytes;
-    }
+    var text = node.textContent;
     node.remove();
+    if (/\.js$/.test(name)) {
+      var module = decodeAll(text);
+      pkg.scriptBytes += module.byteLength;
+      imports['@orva/' + name] = URL.createObjectURL(new Blob([module], { type: 'text/javascript' }));
+      continue;
+    }
+    var file = { name: name, size: decodedSize(text), decoded: 0, listeners: [] };
+    file.promise = new Promise(function (resolve, reject) {
+      file.resolve = resolve;
+      file.reject = reject;
+    });
+    file.promise.catch(function () {}); // the reader sees the failure; nobody else has to
+    files[name] = file;
+    if (text.length <= SMALL) {
+      try {
+        finish(file, decodeAll(text));
+      } catch (error) {
+        finish(file, null, String(error && error.message ? error.message : error));
+      }
+    } else {
+      jobs.push({ name: name, text: text, from: 0, at: 0, bytes: null });
+    }
   }
-  imports['three'] = imports['@orva/' + window.orvaPackage.three];
+  if (jobs.length) {
+    try {
+      startWorker();
+    } catch (error) {
+      setTimeout(decodeHere, 0);
+    }
+  }
+
+  imports['three'] = imports['@orva/' + pkg.three];
   var map = document.createElement('script');
   map.type = 'importmap';
   map.textContent = JSON.stringify({ imports: imports });
   document.head.appendChild(map);
   var entry = document.createElement('script');
   entry.type = 'module';
-  entry.src = imports['@orva/' + window.orvaPackage.entry];
+  entry.src = imports['@orva/' + pkg.entry];
   document.body.appendChild(entry);
 })();
 </script>
@@ -241,7 +380,7 @@ bool makeSingleHtml(const std::vector<WebBuildFile>& files, std::string& out, st
         data += "<script type=\"application/octet-stream\" data-orva-file=\"" + file.path + "\">" +
                 io::base64Encode(bytes) + "</script>\n";
     }
-    const std::string setup = "<script>window.orvaPackage = { files: {}, entry: \"" + entry +
+    const std::string setup = "<script>window.orvaPackage = { entry: \"" + entry +
                               "\", three: \"lib/three.module.min.js\" };</script>\n";
     page.insert(entryAt, data + std::string(kBootstrap));
 

@@ -207,3 +207,21 @@ TEST_F(WebPackage, FailedWritesLeaveNoPartialFile) {
     else
         fs::permissions(readOnly, fs::perms::owner_all);
 }
+
+// A disk that fills up part-way: a 64 KB file system takes the first bytes of the package and then
+// refuses the rest. The partial temporary file goes, nothing appears under the final name.
+TEST_F(WebPackage, DiskFillingUpMidWriteLeavesNoPartialFile) {
+    const fs::path small = dir / "small-disk";
+    fs::create_directories(small);
+    if (::geteuid() != 0 || ::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "needs root and permission to mount a small tmpfs";
+    orva::Document document;
+    for (const char* name : {"game.zip", "game.html"}) {
+        const std::string target = (small / name).string();
+        std::string error;
+        EXPECT_FALSE(packageWebGame(document.state.scene, target, {}, nullptr, &error)) << name;
+        EXPECT_EQ(error, "Could not write \"" + target + "\": No space left on device (no partial package was left).");
+        EXPECT_TRUE(fs::is_empty(small)) << name;
+    }
+    ::umount(small.c_str());
+}

@@ -49,6 +49,24 @@ async function playState(page) {
     });
 }
 
+// The single page with `extra` bytes of an unknown GLB chunk appended to its scene, which loaders
+// skip, so the level plays as before while its data is large enough to be decoded in several
+// pieces on the page's worker. With `damage` one Base64 character of the scene is made invalid.
+function withLargerScene(page, extra, damage = false) {
+    const open = 'data-orva-file="scene.glb">';
+    const start = page.indexOf(open) + open.length;
+    const end = page.indexOf('<', start);
+    const glb = Buffer.from(page.slice(start, end), 'base64');
+    const chunk = Buffer.alloc(8 + extra, 0x5a);
+    chunk.writeUInt32LE(extra, 0);
+    chunk.writeUInt32LE(0x0058585a, 4); // "ZXX\0": a chunk type no loader knows
+    const larger = Buffer.concat([glb, chunk]);
+    larger.writeUInt32LE(larger.length, 8);
+    let text = larger.toString('base64');
+    if (damage) text = text.slice(0, text.length >> 1) + '*' + text.slice((text.length >> 1) + 1);
+    return page.slice(0, start) + text + page.slice(end);
+}
+
 const expectedPlay = {
     title: 'Arena Level',
     colliders: ['Floor', 'Step'],
@@ -138,6 +156,91 @@ describe('published games', { skip: orvaExe ? false : 'ORVA_EXE is not set (ctes
             assert.deepEqual(files, [pathToFileURL(htmlPath).href], 'the page itself is the only file read');
         } finally {
             await context.close();
+        }
+    });
+
+    // A large scene is decoded on a worker a piece at a time while the player starts, the progress
+    // reaching the page's reader piece by piece; a browser without workers decodes it on the page,
+    // yielding between pieces. A damaged copy names the file, whichever way it was decoded.
+    test('the single page decodes a large scene off the main thread, with progress', async () => {
+        const htmlPath = path.join(root, 'Large Arena.html');
+        packageWithOrva(htmlPath);
+        const extra = 3 << 20; // 4 MB of Base64, four pieces of a million characters
+        const intact = withLargerScene(fs.readFileSync(htmlPath, 'utf8'), extra);
+        const damaged = withLargerScene(fs.readFileSync(htmlPath, 'utf8'), extra, true);
+        const cases = [
+            { name: 'worker', html: intact, workers: 1 },
+            { name: 'no worker', html: intact, workers: 0, noWorker: true },
+            { name: 'worker, damaged', html: damaged, workers: 1, damaged: true },
+            { name: 'no worker, damaged', html: damaged, workers: 0, noWorker: true, damaged: true },
+        ];
+        for (const c of cases) {
+            const file = path.join(root, `${c.name}.html`);
+            fs.writeFileSync(file, c.html);
+            const context = await browser.newContext({ viewport: { width: 960, height: 540 } });
+            const requests = [];
+            context.on('request', (request) => requests.push(request.url()));
+            await context.addInitScript((noWorker) => {
+                if (noWorker) delete window.Worker;
+                // Every progress call for the scene, from the end of the script that installs
+                // orvaPackage.read (before any piece can arrive); and every value the loading bar shows.
+                window.decodeSeen = [];
+                window.barSeen = [];
+                let pkg;
+                Object.defineProperty(window, 'orvaPackage', {
+                    configurable: true,
+                    get: () => pkg,
+                    set(value) {
+                        pkg = value;
+                        let read;
+                        Object.defineProperty(pkg, 'read', {
+                            get: () => read,
+                            set(fn) {
+                                read = fn;
+                                queueMicrotask(() => read('scene.glb', (decoded, total) => window.decodeSeen.push([decoded, total])));
+                            },
+                        });
+                    },
+                });
+                new MutationObserver(() => {
+                    const bar = document.getElementById('progress');
+                    if (bar) window.barSeen.push(Number(bar.getAttribute('aria-valuenow')));
+                }).observe(document, { attributes: true, subtree: true, attributeFilter: ['aria-valuenow'] });
+            }, Boolean(c.noWorker));
+            try {
+                const page = await context.newPage();
+                page.problems = [];
+                page.on('pageerror', (error) => page.problems.push(String(error)));
+                const workers = [];
+                page.on('worker', (worker) => workers.push(worker.url()));
+                await page.goto(pathToFileURL(file).href);
+                if (c.damaged) {
+                    await page.waitForFunction(() => document.getElementById('status').classList.contains('error'));
+                    const message = await page.evaluate(() => document.getElementById('status').textContent);
+                    assert.match(message, /^Could not load the game:\nscene\.glb: ./, c.name);
+                } else {
+                    await waitForReady(page);
+                    assert.deepEqual(await playState(page), expectedPlay, c.name);
+                    const seen = await page.evaluate(() => ({ decode: window.decodeSeen, bar: window.barSeen }));
+                    const total = seen.decode[0][1];
+                    assert.ok(total > extra, `${c.name}: total ${total}`);
+                    const decoded = seen.decode.map(([d, t]) => (assert.equal(t, total, c.name), d));
+                    // The first call tells what was there before the decode began; then one per
+                    // piece of 1 << 20 characters (786 432 bytes), the last one the whole file.
+                    assert.equal(decoded[0], 0, `${c.name}: ${decoded}`);
+                    assert.ok(decoded.length >= 5, `${c.name}: ${decoded}`);
+                    assert.ok(decoded.every((d, i) => i === 0 || d >= decoded[i - 1]), `${c.name}: ${decoded}`);
+                    assert.ok(decoded.slice(1, 4).every((d, i) => d === (i + 1) * 786432), `${c.name}: ${decoded}`);
+                    assert.equal(decoded.at(-1), total, c.name);
+                    assert.ok(seen.bar.length > 0 && seen.bar.at(-1) === 100, `${c.name}: bar ${seen.bar}`);
+                    assert.ok(seen.bar.every((v, i) => i === 0 || v >= seen.bar[i - 1]), `${c.name}: bar ${seen.bar}`);
+                }
+                assert.deepEqual(page.problems, [], c.name);
+                assert.equal(workers.length, c.workers, `${c.name}: workers ${workers}`);
+                assert.deepEqual(requests.filter((url) => !/^(file|data|blob):/.test(url)), [], c.name);
+            } finally {
+                await context.close();
+            }
         }
     });
 });

@@ -17,18 +17,20 @@ function applyGltfUvTransform(texture) {
     texture.matrix.set(c * sx, s * sy, texture.offset.x, -s * sx, c * sy, texture.offset.y, 0, 0, 1);
 }
 
-// A single-file package carries game.json and the scene inside the page (window.orvaPackage).
-function packagedFile(name) {
-    const files = globalThis.orvaPackage && globalThis.orvaPackage.files;
-    return files && files[name] instanceof Uint8Array ? files[name] : null;
+// A single-file package carries game.json and the scene inside the page (window.orvaPackage): a
+// promise of the file's bytes as the page decodes them, or null for a file the page does not hold.
+function packagedFile(name, onProgress) {
+    const pkg = globalThis.orvaPackage;
+    return pkg && typeof pkg.read === 'function' ? pkg.read(name, onProgress) : null;
 }
 
 export function isPackaged() {
-    return Boolean(globalThis.orvaPackage && globalThis.orvaPackage.files);
+    return Boolean(globalThis.orvaPackage);
 }
 
 // The loading bar: the scripts already received count as done (the browser fetched them before
-// any of this ran), then the scene's bytes as they arrive.
+// any of this ran), then the scene's bytes as they arrive (or, in a single page, as they are
+// decoded).
 const progress = {
     bar: document.getElementById('progress'),
     fill: document.getElementById('progress-fill'),
@@ -45,9 +47,13 @@ const progress = {
         if (this.bar) this.bar.hidden = true;
     },
 };
-for (const entry of performance.getEntriesByType('resource')) {
-    if (entry.initiatorType === 'script' || /\.js(\?|$)/.test(entry.name)) {
-        progress.scripts += entry.encodedBodySize || entry.transferSize || 0;
+if (isPackaged()) {
+    progress.scripts = globalThis.orvaPackage.scriptBytes || 0;
+} else {
+    for (const entry of performance.getEntriesByType('resource')) {
+        if (entry.initiatorType === 'script' || /\.js(\?|$)/.test(entry.name)) {
+            progress.scripts += entry.encodedBodySize || entry.transferSize || 0;
+        }
     }
 }
 
@@ -55,11 +61,8 @@ for (const entry of performance.getEntriesByType('resource')) {
 // `total` is the announced length, or the bytes received so far when the server sends none (or
 // sends it compressed). A failure names the file and the reason.
 export async function fetchBytes(name, url, options = {}, onProgress = () => {}) {
-    const packaged = packagedFile(name);
-    if (packaged) {
-        onProgress(packaged.byteLength, packaged.byteLength);
-        return packaged;
-    }
+    const packaged = packagedFile(name, onProgress);
+    if (packaged) return packaged;
     let response;
     try {
         response = await fetch(url, options);
