@@ -279,31 +279,48 @@ void Viewport::handleGizmo() {
     drawSnapMarker();
 }
 
+namespace {
+
+// What a drag moves, left out of its snap targets and of the surfaces that hide them.
+SnapExclusion snapExclusionOf(const Document& document, const GizmoDragRecord& record) {
+    SnapExclusion exclude;
+    if (record.editMode) {
+        exclude.editObject = document.state.editObjectId;
+        exclude.movingVertices = &document.state.vertexSelection;
+    } else {
+        for (const auto& [id, world] : record.objects)
+            exclude.objects.push_back(id);
+    }
+    return exclude;
+}
+
+} // namespace
+
 // Aims the running move drag at the snap target nearest the mouse, if one lies within the radius.
 bool Viewport::snapMoveToPoint(GizmoDrag* drag, glm::mat4* matrix) {
     if (!drag || gizmoHandleOperation(drag->handle) != GizmoOperation::Move || !ImGui::IsMousePosValid())
         return false;
     if (!snapPointsReady_) {
-        SnapExclusion exclude;
-        const DocumentState& state = document_.state;
-        if (dragRecord.editMode) {
-            exclude.editObject = state.editObjectId;
-            exclude.movingVertices = &state.vertexSelection;
-        } else {
-            for (const auto& [id, world] : dragRecord.objects)
-                exclude.objects.push_back(id);
-        }
-        gatherSnapPoints(state.scene, settings_.snapTarget, exclude, &snapPoints_);
-        if (snapPoints_.empty())
-            snapOccluders_.clear();
-        else
-            gatherSnapOccluders(state.scene, exclude, &snapOccluders_);
+        gatherSnapPoints(document_.state.scene, settings_.snapTarget, snapExclusionOf(document_, dragRecord),
+                         &snapPoints_);
+        snapOccluders_.clear();
+        snapOccludersReady_ = false;
         snapPointsReady_ = true;
     }
-    // With X-ray on the hidden targets are seen and taken, as hidden vertices are for selection.
     const glm::vec2 mouse = fromIm(ImGui::GetIO().MousePos) - panelPos;
-    const TriangleBvh* occluders = settings_.xray ? nullptr : &snapOccluders_;
-    const auto nearest = nearestSnapPoint(snapPoints_, pickView(), mouse, scaled(kSnapRadius), occluders);
+    const PickView view = pickView();
+    const float radius = scaled(kSnapRadius);
+    // A mouse with no target near needs no surfaces; the first time one is near, the still surfaces
+    // are gathered for the rest of the drag and hidden targets are passed over. With X-ray on they
+    // are taken, as hidden vertices are for selection.
+    std::optional<uint32_t> nearest = nearestSnapPoint(snapPoints_, view, mouse, radius);
+    if (nearest && !settings_.xray) {
+        if (!snapOccludersReady_) {
+            gatherSnapOccluders(document_.state.scene, snapExclusionOf(document_, dragRecord), &snapOccluders_);
+            snapOccludersReady_ = true;
+        }
+        nearest = nearestSnapPoint(snapPoints_, view, mouse, radius, &snapOccluders_);
+    }
     if (!nearest || !snapGizmoMoveTo(drag, snapPoints_[*nearest], matrix))
         return false;
     snapPoint = snapPoints_[*nearest];
@@ -332,6 +349,7 @@ void Viewport::finishGizmoDrag() {
     dragRecord = GizmoDragRecord{};
     snapPoints_.clear();
     snapOccluders_.clear();
+    snapOccludersReady_ = false;
     snapPointsReady_ = false;
     snapPoint.reset();
 }

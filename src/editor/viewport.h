@@ -142,6 +142,7 @@ private:
     std::vector<glm::vec3> snapPoints_;
     TriangleBvh snapOccluders_; // the still surfaces, which hide the targets behind them
     bool snapPointsReady_ = false;
+    bool snapOccludersReady_ = false;       // gathered the first time a target comes near the mouse
     float lastOperationPanelHeight_ = 0.0f; // of the previous frame, to keep the panel on the bottom edge
     // Toolbar layout buffers kept between frames so that an idle frame does not allocate.
     ToolbarLayoutInput toolbarInput_;

@@ -650,9 +650,11 @@ TEST(MeshModelling, BridgeJoinsTwoLoopsIntoOneTubeWithConsistentWinding) {
     ASSERT_TRUE(meshops::bridgeEdgeLoops(m, s));
     EXPECT_EQ(m.faces.size(), 12u);
     expectSound(m);
-    // Each new quad joins a bottom vertex straight up to the one above it.
+    // Each new quad joins a bottom vertex straight up to the one above it, and maps the texture as
+    // the tubes it joins do.
     for (size_t f = 8; f < 12; ++f) {
         const Face& face = m.faces[f];
+        EXPECT_TRUE(face.hasUVs()) << "face " << f;
         EXPECT_NEAR(m.vertices[face.indices[1]].position.x, m.vertices[face.indices[2]].position.x, 1e-6f);
         EXPECT_NEAR(m.vertices[face.indices[1]].position.z, m.vertices[face.indices[2]].position.z, 1e-6f);
     }
