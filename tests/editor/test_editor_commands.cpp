@@ -3,12 +3,18 @@
 // path bar must do what the dialog would have done.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
 #include <imgui.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "editor/editor_harness.h"
 #include "io/file_utils.h"
@@ -290,6 +296,45 @@ TEST_F(EditorCommands, SlowImportShowsProgressAndCancelLeavesTheSceneAsItWas) {
     EXPECT_EQ(objectCount(), objectsBefore + 1) << e().statusLine().message();
     EXPECT_FALSE(h.isPopupOpen("Importing"));
     EXPECT_FALSE(h.isPopupOpen("Import Options"));
+}
+
+TEST_F(EditorCommands, EscapeCancelsASlowImportLikeTheCancelButton) {
+    // A named pipe called .glb that this test holds open and never writes: the model reader waits
+    // for its bytes for as long as the test likes, so the import is slow on any machine.
+    const std::string pipe = path("waiting.glb");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0) << std::strerror(errno);
+    const int writer = ::open(pipe.c_str(), O_RDWR | O_CLOEXEC); // opens without waiting for a reader
+    ASSERT_GE(writer, 0) << std::strerror(errno);
+    struct CloseAtEnd {
+        int fd;
+        ~CloseAtEnd() { ::close(fd); }
+    } closeAtEnd{writer};
+
+    const size_t objectsBefore = objectCount();
+    const std::string undoBefore = h.document().undoStack.undoLabel();
+    const bool dirtyBefore = h.document().dirty;
+    e().commandImport(pipe);
+    h.frame(2);
+    ASSERT_TRUE(h.isPopupOpen("Import Options"));
+    ASSERT_TRUE(h.clickItem("Import"));
+    ASSERT_TRUE(e().importRunning()) << e().statusLine().message();
+    ASSERT_TRUE(framesUntil([&] { return h.isPopupOpen("Importing") && h.find("Cancel"); }));
+
+    h.press(ImGuiKey_Escape);
+    ASSERT_TRUE(waitForImport()) << "Escape did not stop the reader";
+    h.frame(2);
+    EXPECT_FALSE(h.isPopupOpen("Importing"));
+    EXPECT_EQ(e().statusLine().message(), "Import cancelled.");
+    EXPECT_EQ(objectCount(), objectsBefore);
+    EXPECT_EQ(h.document().undoStack.undoLabel(), undoBefore);
+    EXPECT_EQ(h.document().dirty, dirtyBefore);
+
+    // The next import is not held up by the stopped one.
+    e().commandImport(std::string(ORVA_TEST_DATA_DIR) + "/import/flat_cube.obj");
+    h.frame(2);
+    ASSERT_TRUE(h.clickItem("Import"));
+    ASSERT_TRUE(waitForImport());
+    EXPECT_EQ(objectCount(), objectsBefore + 1) << e().statusLine().message();
 }
 
 TEST_F(EditorCommands, NewProjectThroughTheFolderPromptThenScenesAndSaveAs) {
