@@ -37,7 +37,7 @@ PositionKey positionKey(float x, float y, float z) { return {floatBits(x), float
 
 void findFirstEqualPositions(const std::vector<PositionKey>& keys, std::vector<uint32_t>& first) {
     const size_t n = keys.size();
-    first.resize(n);
+    first.clear();
     if (n == 0)
         return;
 
@@ -65,6 +65,7 @@ void findFirstEqualPositions(const std::vector<PositionKey>& keys, std::vector<u
         pairs.swap(scratch);
     }
     scratch = std::vector<uint64_t>();
+    first.resize(n);
 
     // Step 2: every vertex points at the first vertex of its hash.
     for (size_t i = 0; i < n;) {
