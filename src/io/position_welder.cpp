@@ -1,19 +1,10 @@
 #include "io/position_welder.h"
 
-#include <cstring>
 #include <unordered_map>
 
 namespace orva::io {
 
 namespace {
-
-uint32_t floatBits(float f) {
-    if (f == 0.0f)
-        f = 0.0f;
-    uint32_t u;
-    std::memcpy(&u, &f, sizeof(u));
-    return u;
-}
 
 // Float bits of simple numbers end in long runs of zeros: every input bit reaches the high 32
 // bits that the sort uses.
@@ -32,8 +23,6 @@ struct KeyHash {
 };
 
 } // namespace
-
-PositionKey positionKey(float x, float y, float z) { return {floatBits(x), floatBits(y), floatBits(z)}; }
 
 void findFirstEqualPositions(const std::vector<PositionKey>& keys, std::vector<uint32_t>& first) {
     const size_t n = keys.size();

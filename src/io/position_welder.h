@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 // Finds the vertices that share a position. The model reader hands out one vertex per face corner
@@ -13,7 +14,16 @@ namespace orva::io {
 
 // A position by its float bits, with -0 counted as +0; NaNs compare by their bits.
 using PositionKey = std::array<uint32_t, 3>;
-PositionKey positionKey(float x, float y, float z);
+inline PositionKey positionKey(float x, float y, float z) {
+    const auto bits = [](float f) {
+        if (f == 0.0f)
+            f = 0.0f;
+        uint32_t u;
+        std::memcpy(&u, &f, sizeof(u));
+        return u;
+    };
+    return {bits(x), bits(y), bits(z)};
+}
 
 // Fills `first` (resized to keys.size()) with, for each vertex, the smallest index of a vertex
 // whose key is equal to its own (its own index when it is the first of its position).
