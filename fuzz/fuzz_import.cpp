@@ -102,5 +102,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(back.objects.size() == model.objects.size() && back.warnings == model.warnings);
     for (size_t i = 0; i < back.objects.size(); ++i)
         check(back.objects[i].mesh.corners == model.objects[i].mesh.corners);
+    // The editor's own decoding, which builds its meshes straight from the bytes.
+    orva::io::ModelData built;
+    check(orva::io::decodeModelData(bytes.data(), bytes.size(), built, nullptr, true));
+    for (size_t i = 0; i < built.objects.size(); ++i) {
+        const auto& mesh = built.objects[i].editorMesh;
+        check(!mesh || (mesh->validate() && mesh->faces.size() == model.objects[i].mesh.faceCount()));
+    }
     return 0;
 }

@@ -1,6 +1,8 @@
 #include "io/model_data.h"
 
 #include <cstring>
+#include <future>
+#include <system_error>
 #include <type_traits>
 
 namespace orva::io {
@@ -65,6 +67,16 @@ public:
         return true;
     }
     bool fail() { return ok_ = false; }
+    // The next `size` bytes, left where they are; null (and all reads failing) when too few remain.
+    const char* take(size_t size) {
+        if (!ok_ || left() < size) {
+            ok_ = false;
+            return nullptr;
+        }
+        const char* at = p_;
+        p_ += size;
+        return at;
+    }
 
 private:
     const char* p_;
@@ -96,13 +108,41 @@ template <typename T> void putArray(Writer& w, const std::vector<T>& v) {
     w.putBytes(v.data(), v.size() * sizeof(T));
 }
 
-template <typename T> bool getArray(Reader& r, std::vector<T>& v) {
+// An array of T somewhere in memory, possibly not aligned for T (inside the byte form): its
+// elements are read with memcpy.
+template <typename T> struct ArrayView {
+    const char* data = nullptr;
+    size_t count = 0;
+
+    T operator[](size_t i) const {
+        T value;
+        std::memcpy(&value, data + i * sizeof(T), sizeof(T));
+        return value;
+    }
+    void copyTo(T* out, size_t first, size_t n) const {
+        if (n)
+            std::memcpy(out, data + first * sizeof(T), n * sizeof(T));
+    }
+    static ArrayView of(const std::vector<T>& v) { return {reinterpret_cast<const char*>(v.data()), v.size()}; }
+};
+
+template <typename T> bool getArray(Reader& r, ArrayView<T>& v) {
     uint32_t count = 0;
     if (!r.getCount(count, sizeof(T)))
         return false;
-    v.resize(count);
-    return r.getBytes(v.data(), size_t(count) * sizeof(T));
+    v.count = count;
+    v.data = r.take(size_t(count) * sizeof(T));
+    return v.data != nullptr;
 }
+
+// A ModelMesh's arrays where they are, in its vectors or in the byte form.
+struct MeshView {
+    ArrayView<glm::vec3> positions;
+    ArrayView<uint32_t> cornerCounts;
+    ArrayView<uint8_t> faceFlags;
+    ArrayView<uint32_t> corners;
+    ArrayView<glm::vec2> uvs;
+};
 
 void encodeMesh(Writer& w, const ModelMesh& mesh) {
     putArray(w, mesh.positions);
@@ -112,46 +152,102 @@ void encodeMesh(Writer& w, const ModelMesh& mesh) {
     putArray(w, mesh.uvs);
 }
 
-bool decodeMesh(Reader& r, ModelMesh& mesh) {
+bool decodeMesh(Reader& r, MeshView& mesh) {
     if (!(getArray(r, mesh.positions) && getArray(r, mesh.cornerCounts) && getArray(r, mesh.faceFlags) &&
           getArray(r, mesh.corners) && getArray(r, mesh.uvs)))
         return false;
-    if (mesh.faceFlags.size() != mesh.cornerCounts.size() || mesh.uvs.size() != mesh.corners.size())
+    if (mesh.faceFlags.count != mesh.cornerCounts.count || mesh.uvs.count != mesh.corners.count)
         return r.fail();
     uint64_t total = 0;
-    for (uint32_t n : mesh.cornerCounts) {
+    for (size_t f = 0; f < mesh.cornerCounts.count; ++f) {
+        const uint32_t n = mesh.cornerCounts[f];
         if (n < 3)
             return r.fail();
         total += n;
     }
-    if (total != mesh.corners.size())
+    if (total != mesh.corners.count)
         return r.fail();
-    const size_t vertexCount = mesh.positions.size();
-    for (uint32_t i : mesh.corners)
-        if (i >= vertexCount)
+    const size_t vertexCount = mesh.positions.count;
+    for (size_t c = 0; c < mesh.corners.count; ++c)
+        if (mesh.corners[c] >= vertexCount)
             return r.fail();
     return true;
+}
+
+template <typename T> void copyArray(const ArrayView<T>& from, std::vector<T>& to) {
+    to.resize(from.count);
+    from.copyTo(to.data(), 0, from.count);
+}
+
+void copyMesh(const MeshView& from, ModelMesh& to) {
+    copyArray(from.positions, to.positions);
+    copyArray(from.cornerCounts, to.cornerCounts);
+    copyArray(from.faceFlags, to.faceFlags);
+    copyArray(from.corners, to.corners);
+    copyArray(from.uvs, to.uvs);
+}
+
+// The editor's form of a consistent mesh (as decodeMesh checks it).
+Mesh buildMesh(const MeshView& from) {
+    Mesh mesh;
+    mesh.vertices.resize(from.positions.count);
+    for (size_t i = 0; i < from.positions.count; ++i)
+        mesh.vertices[i].position = from.positions[i];
+    const size_t faceCount = from.cornerCounts.count;
+    mesh.faces.resize(faceCount);
+    if (faceCount == 0)
+        return mesh;
+
+    // Faces [begin, end), whose first corner is `at`. Each face owns two small arrays, so this is
+    // mostly allocation: a large mesh is built in two halves at once, one on another thread.
+    const auto build = [&](size_t begin, size_t end, size_t at) {
+        for (size_t f = begin; f < end; ++f) {
+            Face& face = mesh.faces[f];
+            const size_t n = from.cornerCounts[f];
+            const uint8_t flags = from.faceFlags[f];
+            face.indices.resize(n);
+            from.corners.copyTo(face.indices.data(), at, n);
+            if (flags & ModelMesh::kHasUvs) {
+                face.uvs.resize(n);
+                from.uvs.copyTo(face.uvs.data(), at, n);
+            }
+            face.smooth = (flags & ModelMesh::kSmooth) != 0;
+            at += n;
+        }
+    };
+    constexpr size_t kFacesWorthAThread = 100000;
+    if (faceCount < kFacesWorthAThread) {
+        build(0, faceCount, 0);
+        return mesh;
+    }
+    const size_t half = faceCount / 2;
+    size_t halfCorner = 0;
+    for (size_t f = 0; f < half; ++f)
+        halfCorner += from.cornerCounts[f];
+    // A failed allocation on the other thread comes back through get(), after both halves stopped.
+    std::future<void> second;
+    try {
+        second = std::async(std::launch::async, build, half, faceCount, halfCorner);
+    } catch (const std::system_error&) { // no thread to be had: all on this one
+        build(0, faceCount, 0);
+        return mesh;
+    }
+    try {
+        build(0, half, 0);
+    } catch (...) {
+        second.wait();
+        throw;
+    }
+    second.get();
+    return mesh;
 }
 
 } // namespace
 
 Mesh ModelMesh::toMesh() const {
-    Mesh mesh;
-    mesh.vertices.resize(positions.size());
-    for (size_t i = 0; i < positions.size(); ++i)
-        mesh.vertices[i].position = positions[i];
-    mesh.faces.resize(cornerCounts.size());
-    size_t at = 0;
-    for (size_t f = 0; f < cornerCounts.size(); ++f) {
-        Face& face = mesh.faces[f];
-        const size_t n = cornerCounts[f];
-        face.indices.assign(corners.begin() + std::ptrdiff_t(at), corners.begin() + std::ptrdiff_t(at + n));
-        if (faceFlags[f] & kHasUvs)
-            face.uvs.assign(uvs.begin() + std::ptrdiff_t(at), uvs.begin() + std::ptrdiff_t(at + n));
-        face.smooth = (faceFlags[f] & kSmooth) != 0;
-        at += n;
-    }
-    return mesh;
+    return buildMesh({ArrayView<glm::vec3>::of(positions), ArrayView<uint32_t>::of(cornerCounts),
+                      ArrayView<uint8_t>::of(faceFlags), ArrayView<uint32_t>::of(corners),
+                      ArrayView<glm::vec2>::of(uvs)});
 }
 
 void encodeModelData(const ModelData& model, std::string& out) {
@@ -206,7 +302,7 @@ void encodeModelData(const ModelData& model, std::string& out) {
         w.putString(s);
 }
 
-bool decodeModelData(const char* data, size_t size, ModelData& out, std::string* error) {
+bool decodeModelData(const char* data, size_t size, ModelData& out, std::string* error, bool editorMeshes) {
     ModelData model;
     Reader r(data, size);
     auto fail = [&]() {
@@ -267,10 +363,15 @@ bool decodeModelData(const char* data, size_t size, ModelData& out, std::string*
         o.type = ObjectType(type);
         o.lightType = LightType(lightType);
         o.visible = visible != 0;
-        if (!decodeMesh(r, o.mesh))
+        MeshView mesh;
+        if (!decodeMesh(r, mesh))
             return fail();
-        if (o.type != ObjectType::Mesh && o.mesh.faceCount() != 0)
+        if (o.type != ObjectType::Mesh && mesh.cornerCounts.count != 0)
             return fail();
+        if (!editorMeshes)
+            copyMesh(mesh, o.mesh);
+        else if (o.type == ObjectType::Mesh)
+            o.editorMesh = std::make_shared<Mesh>(buildMesh(mesh));
     }
 
     if (!r.getCount(count, 4))

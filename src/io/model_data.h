@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,8 @@ struct ModelObject {
     int32_t parent = -1;   // index of an earlier object in ModelData::objects; -1: the top level
     glm::mat4 world{1.0f}; // the object's world placement, whatever its parent
     ModelMesh mesh;        // Mesh objects only
+    // The same mesh in the editor's form, when decoded with `editorMeshes` (then `mesh` is empty).
+    std::shared_ptr<Mesh> editorMesh;
     int32_t material = -1; // index into ModelData::materials; -1: the scene's default material
     bool visible = true;
     // Camera and Light objects: the SceneObject fields of the same names.
@@ -66,6 +69,9 @@ void encodeModelData(const ModelData& model, std::string& out);
 // truncated or inconsistent: an index out of range, a face with fewer than 3 corners, a parent
 // after its child, corner arrays that do not add up, an image that is neither PNG nor JPEG or
 // outside 1..16384 pixels. Textures get fresh TextureData ids of this process.
-bool decodeModelData(const char* data, size_t size, ModelData& out, std::string* error = nullptr);
+// With `editorMeshes`, mesh objects get ModelObject::editorMesh, built straight from `data`
+// without a copy in between (large meshes on two threads), and an empty ModelObject::mesh.
+bool decodeModelData(const char* data, size_t size, ModelData& out, std::string* error = nullptr,
+                     bool editorMeshes = false);
 
 } // namespace orva::io

@@ -127,7 +127,10 @@ bool addToScene(Scene& scene, ModelData& model, ImportResult& result) {
         SceneObject* object = scene.createObject(ObjectType::Mesh, part.name);
         if (!object)
             return false;
-        object->mesh = std::make_shared<Mesh>(part.mesh.toMesh());
+        if (part.editorMesh)
+            object->mesh = std::move(part.editorMesh);
+        else
+            object->mesh = std::make_shared<Mesh>(part.mesh.toMesh());
         part.mesh = ModelMesh(); // no longer needed: free it while the rest is built
         result.vertexCount += object->mesh->vertices.size();
         result.faceCount += object->mesh->faces.size();
@@ -223,8 +226,17 @@ bool importModel(Scene& scene, const std::string& path, ImportResult* result, st
         setError(error, bytes.substr(1));
         return false;
     }
+    // The meshes are built in the editor's form while decoding, straight from the bytes.
     ModelData model;
-    if (bytes.empty() || bytes[0] != kReadOk || !decodeModelData(bytes.data() + 1, bytes.size() - 1, model)) {
+    bool decoded = false;
+    try {
+        decoded = !bytes.empty() && bytes[0] == kReadOk &&
+                  decodeModelData(bytes.data() + 1, bytes.size() - 1, model, nullptr, true);
+    } catch (const std::bad_alloc&) {
+        setError(error, "Could not import " + name + ": not enough memory.");
+        return false;
+    }
+    if (!decoded) {
         setError(error, "Could not read " + name + ": the model reader handed back damaged data.");
         return false;
     }

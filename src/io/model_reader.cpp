@@ -371,26 +371,46 @@ private:
 
     void buildPart(const std::vector<const aiMesh*>& meshes, const glm::dmat4& toScene, bool moveVertices,
                    ModelMesh& out) {
-        size_t faceCount = 0, cornerCount = 0;
+        // Step 1: the position of every vertex of the part, the meshes one after another, and
+        // which of them share a position. Formats with indexed vertices (glTF, PLY) name one
+        // vertex from many corners; OBJ and FBX give every corner a vertex of its own.
+        size_t vertexCount = 0, faceCount = 0, cornerCount = 0;
         for (const aiMesh* mesh : meshes) {
+            if (!mesh->mVertices || !mesh->mFaces)
+                continue;
+            vertexCount += mesh->mNumVertices;
             faceCount += mesh->mNumFaces;
-            cornerCount += mesh->mNumVertices;
+            for (unsigned f = 0; f < mesh->mNumFaces; ++f)
+                if (mesh->mFaces[f].mNumIndices >= 3)
+                    cornerCount += mesh->mFaces[f].mNumIndices;
         }
-        welder_.reset(cornerCount / 4); // closed meshes share each position among about 4 corners
+        if (vertexCount >= kNotWelded)
+            throw std::length_error("the model has more than 4 billion vertices in one part");
+        std::vector<PositionKey> keys(vertexCount);
+        size_t at = 0;
+        for (const aiMesh* mesh : meshes) {
+            if (!mesh->mVertices || !mesh->mFaces)
+                continue;
+            for (unsigned v = 0; v < mesh->mNumVertices; ++v, ++at)
+                keys[at] = positionKey(mesh->mVertices[v].x, mesh->mVertices[v].y, mesh->mVertices[v].z);
+        }
+        std::vector<uint32_t> firstEqual;
+        findFirstEqualPositions(keys, firstEqual);
+        keys = std::vector<PositionKey>();
+        // Per first vertex of a position: its index in out.positions, given when a corner first uses it.
+        std::vector<uint32_t> welded(vertexCount, kNotWelded);
+
+        // Step 2: the faces, with their corners pointing at the welded positions.
         out.cornerCounts.reserve(faceCount);
         out.faceFlags.reserve(faceCount);
         out.corners.reserve(cornerCount);
         out.uvs.reserve(cornerCount);
-
+        size_t offset = 0;
         for (const aiMesh* mesh : meshes) {
             if (!mesh->mVertices || !mesh->mFaces)
                 continue;
             const aiVector3D* uvs = mesh->mTextureCoords[0];
             const aiVector3D* normals = mesh->mNormals;
-            // Formats with indexed vertices (glTF, PLY, STL after joining) name one vertex from many
-            // corners: weld each vertex once and reuse its answer. OBJ and FBX give every corner
-            // its own vertex, where this costs one array read per corner.
-            welded_.assign(mesh->mNumVertices, kNotWelded);
             for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
                 const aiFace& face = mesh->mFaces[f];
                 const unsigned n = face.mNumIndices;
@@ -405,13 +425,10 @@ private:
                 const size_t first = out.corners.size();
                 for (unsigned i = 0; i < n; ++i) {
                     const unsigned v = face.mIndices[i];
-                    const aiVector3D& p = mesh->mVertices[v];
-                    uint32_t& index = welded_[v];
+                    uint32_t& index = welded[firstEqual[offset + v]];
                     if (index == kNotWelded) {
-                        bool added = false;
-                        index = welder_.weld(p.x, p.y, p.z, added);
-                        if (added)
-                            out.positions.push_back(scenePosition(p, toScene, moveVertices));
+                        index = uint32_t(out.positions.size());
+                        out.positions.push_back(scenePosition(mesh->mVertices[v], toScene, moveVertices));
                     }
                     out.corners.push_back(index);
                     out.uvs.push_back(uvs ? glm::vec2(finiteOrZero(uvs[v].x), finiteOrZero(uvs[v].y))
@@ -427,6 +444,7 @@ private:
                 out.cornerCounts.push_back(n);
                 out.faceFlags.push_back(flags);
             }
+            offset += mesh->mNumVertices;
         }
     }
 
@@ -562,9 +580,7 @@ private:
     glm::dmat4 spaceMatrix_{1.0};
     glm::dmat4 spaceInverse_{1.0};
     ModelData& out_;
-    PositionWelder welder_;
     static constexpr uint32_t kNotWelded = 0xFFFFFFFFu;
-    std::vector<uint32_t> welded_; // per vertex of the mesh being read: its welded index, or kNotWelded
     std::map<unsigned, int32_t> materials_;
     std::map<std::string, int32_t> textures_;
     std::vector<std::string> missingTextures_;

@@ -3,12 +3,18 @@
 // path bar must do what the dialog would have done.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
 #include <imgui.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "editor/editor_harness.h"
 #include "io/file_utils.h"
@@ -58,6 +64,22 @@ protected:
         return true;
     }
     bool waitForImport() { return framesUntil([&] { return !e().importRunning(); }); }
+    // A named pipe called `name` (a .glb) that the test holds open and never writes: the model
+    // reader waits for its bytes until the import is cancelled, so the import is slow on any
+    // machine, however fast. The pipe is closed when the test ends.
+    std::string slowModel(const std::string& name) {
+        const std::string pipe = path(name);
+        EXPECT_EQ(::mkfifo(pipe.c_str(), 0600), 0) << std::strerror(errno);
+        heldPipe = ::open(pipe.c_str(), O_RDWR | O_CLOEXEC); // opens without waiting for a reader
+        EXPECT_GE(heldPipe, 0) << std::strerror(errno);
+        return pipe;
+    }
+    void TearDown() override {
+        if (heldPipe >= 0)
+            ::close(heldPipe);
+        TempDirTest::TearDown();
+    }
+    int heldPipe = -1;
     Editor& e() { return h.editor(); }
 
     EditorHarness h;
@@ -242,31 +264,17 @@ TEST_F(EditorCommands, ImportOptionsAreRememberedPerFormat) {
     EXPECT_EQ(e().preferences().importOptions.count("glb"), 0u);
 }
 
-// A large model takes long enough for the progress modal; Cancel there stops the importer and
-// leaves the scene and the undo history as they were. A quick import never shows the modal.
+// A slow import shows the progress modal; Cancel there stops the importer and leaves the scene
+// and the undo history as they were. A quick import never shows the modal.
 TEST_F(EditorCommands, SlowImportShowsProgressAndCancelLeavesTheSceneAsItWas) {
-    // A 600 x 600 vertex grid: hundreds of thousands of faces, seconds of work for the importer.
-    {
-        std::FILE* f = std::fopen(path("grid.obj").c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        constexpr int kSide = 600;
-        for (int z = 0; z < kSide; ++z)
-            for (int x = 0; x < kSide; ++x)
-                std::fprintf(f, "v %d 0 %d\n", x, z);
-        for (int z = 0; z + 1 < kSide; ++z)
-            for (int x = 0; x + 1 < kSide; ++x) {
-                const int a = z * kSide + x + 1;
-                std::fprintf(f, "f %d %d %d %d\n", a, a + kSide, a + kSide + 1, a + 1);
-            }
-        std::fclose(f);
-    }
+    const std::string slow = slowModel("waiting.glb");
     const size_t objectsBefore = objectCount();
     const std::string undoBefore = h.document().undoStack.undoLabel();
-    e().commandImport(path("grid.obj"));
+    e().commandImport(slow);
     h.frame(2);
     ASSERT_TRUE(h.isPopupOpen("Import Options"));
     ASSERT_TRUE(h.clickItem("Import"));
-    ASSERT_TRUE(e().importRunning()) << "the grid was imported within half a second: " << e().statusLine().message();
+    ASSERT_TRUE(e().importRunning()) << e().statusLine().message();
     ASSERT_TRUE(framesUntil([&] { return h.isPopupOpen("Importing") && h.find("Cancel"); }));
     EXPECT_FALSE(h.isPopupOpen("Import Options"));
     // The document is replaced by the import's copy at the end: a drop meanwhile must not change it.
@@ -290,6 +298,35 @@ TEST_F(EditorCommands, SlowImportShowsProgressAndCancelLeavesTheSceneAsItWas) {
     EXPECT_EQ(objectCount(), objectsBefore + 1) << e().statusLine().message();
     EXPECT_FALSE(h.isPopupOpen("Importing"));
     EXPECT_FALSE(h.isPopupOpen("Import Options"));
+}
+
+TEST_F(EditorCommands, EscapeCancelsASlowImportLikeTheCancelButton) {
+    const std::string slow = slowModel("waiting.glb");
+    const size_t objectsBefore = objectCount();
+    const std::string undoBefore = h.document().undoStack.undoLabel();
+    const bool dirtyBefore = h.document().dirty;
+    e().commandImport(slow);
+    h.frame(2);
+    ASSERT_TRUE(h.isPopupOpen("Import Options"));
+    ASSERT_TRUE(h.clickItem("Import"));
+    ASSERT_TRUE(e().importRunning()) << e().statusLine().message();
+    ASSERT_TRUE(framesUntil([&] { return h.isPopupOpen("Importing") && h.find("Cancel"); }));
+
+    h.press(ImGuiKey_Escape);
+    ASSERT_TRUE(waitForImport()) << "Escape did not stop the reader";
+    h.frame(2);
+    EXPECT_FALSE(h.isPopupOpen("Importing"));
+    EXPECT_EQ(e().statusLine().message(), "Import cancelled.");
+    EXPECT_EQ(objectCount(), objectsBefore);
+    EXPECT_EQ(h.document().undoStack.undoLabel(), undoBefore);
+    EXPECT_EQ(h.document().dirty, dirtyBefore);
+
+    // The next import is not held up by the stopped one.
+    e().commandImport(std::string(ORVA_TEST_DATA_DIR) + "/import/flat_cube.obj");
+    h.frame(2);
+    ASSERT_TRUE(h.clickItem("Import"));
+    ASSERT_TRUE(waitForImport());
+    EXPECT_EQ(objectCount(), objectsBefore + 1) << e().statusLine().message();
 }
 
 TEST_F(EditorCommands, NewProjectThroughTheFolderPromptThenScenesAndSaveAs) {

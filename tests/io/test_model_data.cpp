@@ -82,6 +82,53 @@ TEST(ModelData, RoundTrip) {
     EXPECT_EQ(back.warnings, model.warnings);
 }
 
+// Large meshes are built in two halves on two threads, whether from a ModelMesh or straight from
+// the bytes: faces of 3, 4 and 5 corners in turn, so a half that starts at the wrong corner shows.
+TEST(ModelData, LargeMeshesComeOutWholeInBothForms) {
+    ModelData model;
+    orva::io::ModelObject object;
+    orva::io::ModelMesh& m = object.mesh;
+    constexpr uint32_t kFaces = 150001;
+    m.positions.resize(kFaces + 4);
+    for (uint32_t f = 0; f < kFaces; ++f) {
+        const uint32_t n = 3 + f % 3;
+        m.cornerCounts.push_back(n);
+        m.faceFlags.push_back(f % 7 == 0 ? orva::io::ModelMesh::kSmooth : orva::io::ModelMesh::kHasUvs);
+        for (uint32_t c = 0; c < n; ++c) {
+            m.corners.push_back(f + c);
+            m.uvs.push_back({float(f), float(c)});
+        }
+    }
+    model.objects.push_back(std::move(object));
+    std::string bytes;
+    encodeModelData(model, bytes);
+    ModelData back;
+    ASSERT_TRUE(decodeModelData(bytes.data(), bytes.size(), back, nullptr, true));
+    ASSERT_TRUE(back.objects[0].editorMesh);
+    EXPECT_TRUE(back.objects[0].mesh.positions.empty());
+
+    const orva::Mesh fromBytes = *back.objects[0].editorMesh;
+    const orva::Mesh fromVectors = model.objects[0].mesh.toMesh();
+    for (const orva::Mesh* mesh : {&fromBytes, &fromVectors}) {
+        ASSERT_EQ(mesh->faces.size(), kFaces);
+        ASSERT_TRUE(mesh->validate());
+        size_t wrong = 0;
+        for (uint32_t f = 0; f < kFaces && wrong < 3; ++f) {
+            const orva::Face& face = mesh->faces[f];
+            const uint32_t n = 3 + f % 3;
+            bool ok = face.indices.size() == n && face.indices.front() == f && face.indices.back() == f + n - 1 &&
+                      face.smooth == (f % 7 == 0) && face.uvs.size() == (f % 7 == 0 ? 0u : n);
+            if (ok && !face.uvs.empty())
+                ok = face.uvs.back() == glm::vec2(float(f), float(n - 1));
+            if (!ok) {
+                ++wrong;
+                ADD_FAILURE() << "face " << f << " has " << face.indices.size() << " corners from "
+                              << (face.indices.empty() ? 0u : face.indices.front());
+            }
+        }
+    }
+}
+
 // Every cut-off length and a set of single-byte changes fail cleanly or decode to a valid model.
 TEST(ModelData, DamagedBytesAreRefusedOrStayConsistent) {
     std::string bytes;
@@ -98,8 +145,12 @@ TEST(ModelData, DamagedBytesAreRefusedOrStayConsistent) {
         ModelData out;
         if (!decodeModelData(changed.data(), changed.size(), out))
             continue;
+        ModelData built; // the same bytes decoded straight into the editor's meshes
+        ASSERT_TRUE(decodeModelData(changed.data(), changed.size(), built, nullptr, true)) << at;
         for (size_t i = 0; i < out.objects.size(); ++i) {
             EXPECT_TRUE(out.objects[i].mesh.toMesh().validate()) << at;
+            if (built.objects[i].editorMesh)
+                EXPECT_TRUE(built.objects[i].editorMesh->validate()) << at;
             EXPECT_LT(out.objects[i].parent, int32_t(i)) << at;
             EXPECT_LT(out.objects[i].material, int32_t(out.materials.size())) << at;
         }
