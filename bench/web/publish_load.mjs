@@ -48,8 +48,9 @@ export async function measureLoad(browser, url) {
     await page.goto(url);
     await waitForReady(page, 300000);
     const result = await page.evaluate(() => {
-        const longest = (before) =>
-            Math.max(0, ...window.longTasks.filter((task) => task.start < before).map((task) => task.duration));
+        // Tasks that ended by then: the task that takes in the last bytes goes on to parse the level.
+        const longest = (by) =>
+            Math.max(0, ...window.longTasks.filter((task) => task.start + task.duration <= by).map((task) => task.duration));
         return {
             ready: window.readyAt,
             longestTask: longest(window.readyAt),
