@@ -83,7 +83,9 @@ struct Sweep {
         check(where);
         std::vector<std::string> tall;
         for (const ImGuiWindow* window : h.context()->Windows)
-            if (window->Active && !window->Hidden && window->ScrollMax.y > 0.0f && !(window->Flags & ImGuiWindowFlags_Popup))
+            // Bars without a scroll bar (the menu bar, the status bar) show what they hold in place.
+            if (window->Active && !window->Hidden && window->ScrollMax.y > 0.0f &&
+                !(window->Flags & (ImGuiWindowFlags_Popup | ImGuiWindowFlags_NoScrollbar)))
                 tall.emplace_back(window->Name);
         for (const std::string& name : tall) {
             ImGuiWindow* window = ImGui::FindWindowByName(name.c_str());
