@@ -18,10 +18,12 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "editor/fit_widgets.h"
 #include "editor/inspector.h"
 #include "editor/outliner.h"
 #include "editor/shortcut_label.h"
 #include "editor/tools_panel.h"
+#include "editor/ui_scale.h"
 #include "editor/uv_editor.h"
 #include "editor/viewport.h"
 #include "io/file_utils.h"
@@ -332,17 +334,6 @@ void Editor::drawStatusBar() {
         else
             ImGui::TextColored(ImVec4(0.6f, 0.75f, 1.0f, 1.0f), "Object Mode");
         ImGui::Separator();
-        // A message shows for a few seconds (the Messages window keeps it); then Edit Mode's hint
-        // for the component type in use takes its place.
-        const std::string shown = statusBarMessage();
-        if (!shown.empty() && shown == statusLine_.message()) {
-            // The kind first, in the message's colour: "Warning: ...", "Error: ...".
-            ImGui::TextColored(statusLine_.color(), "%s: %s", messageKindName(statusLine_.kind()), shown.c_str());
-            if (ImGui::IsItemHovered())
-                ImGui::SetTooltip("%s\n(View > Messages keeps every message)", shown.c_str());
-        }
-        else if (!shown.empty())
-            ImGui::TextDisabled("%s", shown.c_str());
 
         // Totals over every mesh; a face of n corners counts as n - 2 triangles.
         size_t verts = 0, faces = 0, tris = 0;
@@ -354,20 +345,63 @@ void Editor::drawStatusBar() {
             for (const Face& f : object->mesh->faces)
                 tris += f.indices.size() > 2 ? f.indices.size() - 2 : 0;
         }
-        char stats[256];
-        if (editMode) {
-            const size_t selected = document_.selectedVertexCount();
-            std::snprintf(stats, sizeof(stats),
-                          "Selected %zu verts  |  Objects %zu  |  Verts %zu  |  Faces %zu  |  Tris %zu", selected,
-                          s.scene.objects.size(), verts, faces, tris);
-        } else {
-            std::snprintf(stats, sizeof(stats), "Selected %zu  |  Objects %zu  |  Verts %zu  |  Faces %zu  |  Tris %zu",
-                          s.selection.ids.size(), s.scene.objects.size(), verts, faces, tris);
+        char parts[5][64];
+        if (editMode)
+            std::snprintf(parts[0], sizeof(parts[0]), "Selected %zu verts", document_.selectedVertexCount());
+        else
+            std::snprintf(parts[0], sizeof(parts[0]), "Selected %zu", s.selection.ids.size());
+        std::snprintf(parts[1], sizeof(parts[1]), "Objects %zu", s.scene.objects.size());
+        std::snprintf(parts[2], sizeof(parts[2]), "Verts %zu", verts);
+        std::snprintf(parts[3], sizeof(parts[3]), "Faces %zu", faces);
+        std::snprintf(parts[4], sizeof(parts[4]), "Tris %zu", tris);
+        auto joined = [&](int count) {
+            std::string text = parts[0];
+            for (int i = 1; i < count; ++i)
+                text += std::string("  |  ") + parts[i];
+            return text;
+        };
+
+        // The message and the totals share the rest of the bar. The totals keep their place on the
+        // right and drop their last parts when the bar is narrow; the message is shortened to the
+        // room between (its tooltip and the Messages window keep it whole).
+        const ImGuiStyle& style = ImGui::GetStyle();
+        const float gap = ui::em(1.5f);
+        const float room = ImGui::GetContentRegionAvail().x - style.ItemSpacing.x;
+        const std::string shown = statusBarMessage();
+        const float messageRoom = shown.empty() ? 0.0f : ui::em(12.0f);
+        int statsParts = 5;
+        while (statsParts > 1 && ImGui::CalcTextSize(joined(statsParts).c_str()).x + gap + messageRoom > room)
+            --statsParts;
+        const std::string stats = ui::elideEnd(joined(statsParts), room);
+        const float statsWidth = ImGui::CalcTextSize(stats.c_str()).x;
+
+        // A message shows for a few seconds (the Messages window keeps it); then Edit Mode's hint
+        // for the component type in use takes its place.
+        const float messageWidth = room - statsWidth - gap;
+        if (!shown.empty() && shown == statusLine_.message()) {
+            // The kind first, in the message's colour: "Warning: ...", "Error: ...".
+            const std::string text = std::string(messageKindName(statusLine_.kind())) + ": " + shown;
+            const std::string fitted = ui::elideEnd(text, messageWidth);
+            if (!fitted.empty()) {
+                ImGui::TextColored(statusLine_.color(), "%s", fitted.c_str());
+                if (ImGui::IsItemHovered())
+                    ImGui::SetTooltip("%s\n(View > Messages keeps every message)", shown.c_str());
+            }
+        } else if (!shown.empty()) {
+            const std::string fitted = ui::elideEnd(shown, messageWidth);
+            if (!fitted.empty()) {
+                ImGui::TextDisabled("%s", fitted.c_str());
+                if (fitted != shown && ImGui::IsItemHovered())
+                    ImGui::SetTooltip("%s", shown.c_str());
+            }
         }
-        const float width = ImGui::CalcTextSize(stats).x;
+
         ImGui::SameLine();
-        ImGui::SetCursorPosX(std::max(ImGui::GetWindowWidth() - width - 16.0f, ImGui::GetCursorPosX() + 20.0f));
-        ImGui::TextDisabled("%s", stats);
+        ImGui::SetCursorPosX(std::max(ImGui::GetWindowWidth() - statsWidth - scaled(16.0f),
+                                      ImGui::GetCursorPosX() + gap));
+        ImGui::TextDisabled("%s", stats.c_str());
+        if (statsParts < 5 && ImGui::IsItemHovered())
+            ImGui::SetTooltip("%s", joined(5).c_str());
         ImGui::EndMenuBar();
     }
     ImGui::End();

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 
@@ -96,6 +98,52 @@ inline std::string elideStart(const std::string& text, float width) {
             ++start; // never inside a UTF-8 sequence
     }
     return "..." + text.substr(start);
+}
+
+// `text` as it fits in `width`: whole, or its start followed by "..." (empty when not even "..."
+// fits).
+inline std::string elideEnd(const std::string& text, float width) {
+    if (ImGui::CalcTextSize(text.c_str()).x <= width)
+        return text;
+    const float dots = ImGui::CalcTextSize("...").x;
+    if (dots > width)
+        return {};
+    const char* begin = text.c_str();
+    const char* end = begin + text.size();
+    while (end > begin && dots + ImGui::CalcTextSize(begin, end).x > width) {
+        --end;
+        while (end > begin && (static_cast<unsigned char>(*end) & 0xC0) == 0x80)
+            --end; // never inside a UTF-8 sequence
+    }
+    return std::string(begin, end) + "...";
+}
+
+// The first of `formats` in which each of `count` values fits its field, for a widget of `count`
+// fields (DragFloat3 and the like) drawn next at the width the next item gets; else the last.
+// Lets a narrow row drop a unit or a digit rather than cut its numbers off.
+inline const char* fittingFormat(const float* values, int count, std::initializer_list<const char*> formats) {
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float field =
+        (ImGui::CalcItemWidth() - float(count - 1) * style.ItemInnerSpacing.x) / float(count) - 2.0f * style.FramePadding.x;
+    const char* chosen = nullptr;
+    for (const char* format : formats) {
+        chosen = format;
+        bool fits = true;
+        for (int i = 0; i < count && fits; ++i) {
+            char text[64];
+            std::snprintf(text, sizeof(text), format, double(values[i]));
+            fits = ImGui::CalcTextSize(text).x <= field;
+        }
+        if (fits)
+            break;
+    }
+    return chosen;
+}
+
+// The drag flags for a field shown with `format` whose full format is `full`: a field narrowed to
+// fewer digits still stores what a drag gives it, rather than rounding to the digits it shows.
+inline ImGuiSliderFlags roundingFor(const char* format, const char* full) {
+    return std::strcmp(format, full) == 0 ? ImGuiSliderFlags_None : ImGuiSliderFlags_NoRoundToFormat;
 }
 
 // A greyed hint that wraps at the panel's edge.

@@ -133,19 +133,23 @@ void Inspector::drawTransform(SceneObject& object) {
     propertyLabel("Location");
     {
         NumberFontScope numbers;
-        ImGui::DragFloat3("##location", &t.position.x, 0.01f, 0.0f, 0.0f, "%.3f m");
+        const char* format = ui::fittingFormat(&t.position.x, 3, {"%.3f m", "%.3f", "%.2f", "%.1f"});
+        ImGui::DragFloat3("##location", &t.position.x, 0.01f, 0.0f, 0.0f, format, ui::roundingFor(format, "%.3f m"));
     }
     ui::trackEdit(document, "Edit Location");
     propertyLabel("Rotation");
     {
         NumberFontScope numbers;
-        ImGui::DragFloat3("##rotation", &t.rotationEulerDeg.x, 0.5f, 0.0f, 0.0f, "%.1f" ORVA_DEGREE);
+        const char* format = ui::fittingFormat(&t.rotationEulerDeg.x, 3, {"%.1f" ORVA_DEGREE, "%.1f", "%.0f"});
+        ImGui::DragFloat3("##rotation", &t.rotationEulerDeg.x, 0.5f, 0.0f, 0.0f, format,
+                          ui::roundingFor(format, "%.1f" ORVA_DEGREE));
     }
     ui::trackEdit(document, "Edit Rotation");
     propertyLabel("Scale");
     {
         NumberFontScope numbers;
-        ImGui::DragFloat3("##scale", &t.scale.x, 0.01f, 0.0f, 0.0f, "%.3f");
+        const char* format = ui::fittingFormat(&t.scale.x, 3, {"%.3f", "%.2f", "%.1f"});
+        ImGui::DragFloat3("##scale", &t.scale.x, 0.01f, 0.0f, 0.0f, format, ui::roundingFor(format, "%.3f"));
     }
     ui::trackEdit(document, "Edit Scale");
     ui::hintText("Rotation order: XYZ Euler");
@@ -176,7 +180,8 @@ void Inspector::drawEditSelection(SceneObject& object) {
         bool changed = false;
         {
             NumberFontScope numbers;
-            changed = ImGui::DragFloat3("##median", &edited.x, 0.01f, 0.0f, 0.0f, "%.3f");
+            const char* format = ui::fittingFormat(&edited.x, 3, {"%.3f", "%.2f", "%.1f"});
+            changed = ImGui::DragFloat3("##median", &edited.x, 0.01f, 0.0f, 0.0f, format, ui::roundingFor(format, "%.3f"));
         }
         ui::trackEdit(document, "Move Vertices");
         if (changed && edited != median) {
@@ -207,14 +212,11 @@ void Inspector::drawMesh(SceneObject& object) {
     propertyText("Faces", text);
     propertyText("UVs", mesh.hasUVs() ? "Yes" : "No");
 
-    ImGui::AlignTextToFramePadding();
-    ImGui::TextUnformatted("Shading");
-    ImGui::SameLine(6.5f * ImGui::GetFontSize());
-    const float width = (ImGui::GetContentRegionAvail().x - ImGui::GetStyle().ItemSpacing.x) * 0.5f;
-    if (ImGui::Button("Smooth", ImVec2(width, 0.0f)))
+    ui::propertyRowLabel("Shading");
+    ui::ButtonRow row(2, {"Smooth", "Flat"});
+    if (row.button("Smooth"))
         document.setShading(true);
-    ImGui::SameLine();
-    if (ImGui::Button("Flat", ImVec2(width, 0.0f)))
+    if (row.button("Flat"))
         document.setShading(false);
 }
 
@@ -242,13 +244,13 @@ void Inspector::drawMaterial(SceneObject& object) {
     const int count = int(scene.materials.size());
     const bool assigned = object.material >= 0 && object.material < count;
 
-    // The combo leaves room for the "New" button on the same line.
+    // The combo leaves room for the "New" button on the same line, or the button goes below it
+    // when the combo would be narrower than a readable field.
     const ImGuiStyle& style = ImGui::GetStyle();
-    ImGui::AlignTextToFramePadding();
-    ImGui::TextUnformatted("Material");
-    ImGui::SameLine(6.5f * ImGui::GetFontSize());
-    ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x - ImGui::CalcTextSize("New").x -
-                            2.0f * style.FramePadding.x - style.ItemSpacing.x);
+    ui::propertyRowLabel("Material");
+    const float comboWidth = ImGui::GetContentRegionAvail().x - ui::buttonWidthFor("New") - style.ItemSpacing.x;
+    const bool newBeside = comboWidth >= ui::em(6.0f);
+    ImGui::SetNextItemWidth(newBeside ? comboWidth : -FLT_MIN);
     const char* preview = assigned ? scene.materials[size_t(object.material)].name.c_str() : "None";
     if (ImGui::BeginCombo("##material", preview)) {
         if (ImGui::Selectable("None", !assigned) && assigned) {
@@ -266,7 +268,8 @@ void Inspector::drawMaterial(SceneObject& object) {
         }
         ImGui::EndCombo();
     }
-    ImGui::SameLine();
+    if (newBeside)
+        ImGui::SameLine();
     if (ImGui::Button("New")) {
         document.checkpoint("New Material");
         Material material = object.material >= 0 && object.material < int(scene.materials.size())
@@ -290,7 +293,10 @@ void Inspector::drawMaterial(SceneObject& object) {
     ui::trackEdit(document, "Rename Material");
     colorSwatchRow("Base Color", ImVec4(material.baseColor.x, material.baseColor.y, material.baseColor.z,
                                         material.baseColor.w));
-    ImGui::ColorEdit4("##basecolor", &material.baseColor.x, ImGuiColorEditFlags_Float);
+    // Four numbers side by side, or one hex field when the row is too narrow for them.
+    const bool hex = ui::fittingFormat(&material.baseColor.x, 4, {"%.3f", ""})[0] == '\0';
+    ImGui::ColorEdit4("##basecolor", &material.baseColor.x,
+                      ImGuiColorEditFlags_Float | (hex ? ImGuiColorEditFlags_DisplayHex : 0));
     ui::trackEdit(document, "Edit Base Color");
     propertyLabel("Metallic");
     ImGui::SliderFloat("##metallic", &material.metallic, 0.0f, 1.0f, "%.3f", ImGuiSliderFlags_AlwaysClamp);
@@ -410,11 +416,14 @@ void Inspector::drawTexture(int materialIndex) {
         return;
     Material& material = scene.materials[size_t(materialIndex)];
     propertyLabel("Tiling");
-    ImGui::DragFloat2("##uvscale", &material.uvScale.x, 0.01f, -1000.0f, 1000.0f, "%.3f", ImGuiSliderFlags_AlwaysClamp);
+    const char* format = ui::fittingFormat(&material.uvScale.x, 2, {"%.3f", "%.2f", "%.1f"});
+    ImGui::DragFloat2("##uvscale", &material.uvScale.x, 0.01f, -1000.0f, 1000.0f, format,
+                      ImGuiSliderFlags_AlwaysClamp | ui::roundingFor(format, "%.3f"));
     ui::trackEdit(document, "Edit Texture Tiling");
     propertyLabel("Offset");
-    ImGui::DragFloat2("##uvoffset", &material.uvOffset.x, 0.005f, -1000.0f, 1000.0f, "%.3f",
-                      ImGuiSliderFlags_AlwaysClamp);
+    format = ui::fittingFormat(&material.uvOffset.x, 2, {"%.3f", "%.2f", "%.1f"});
+    ImGui::DragFloat2("##uvoffset", &material.uvOffset.x, 0.005f, -1000.0f, 1000.0f, format,
+                      ImGuiSliderFlags_AlwaysClamp | ui::roundingFor(format, "%.3f"));
     ui::trackEdit(document, "Edit Texture Offset");
     propertyLabel("Rotation");
     ImGui::DragFloat("##uvrot", &material.uvRotationDeg, 0.5f, -360.0f, 360.0f, "%.1f" ORVA_DEGREE,

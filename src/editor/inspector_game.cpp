@@ -11,6 +11,7 @@
 
 #include "document/document.h"
 #include "document/game_edit.h"
+#include "editor/fit_widgets.h"
 #include "editor/property_rows.h"
 #include "editor/track_edit.h"
 
@@ -135,8 +136,9 @@ void Inspector::drawGame(SceneObject& object) {
             apply();
         if (role.motion == MoverMotion::Slide) {
             propertyLabel("Offset");
-            ImGui::DragFloat3("##offset", &role.offset.x, 0.05f, -10000.0f, 10000.0f, "%.2f m",
-                              ImGuiSliderFlags_AlwaysClamp);
+            const char* format = ui::fittingFormat(&role.offset.x, 3, {"%.2f m", "%.2f", "%.1f"});
+            ImGui::DragFloat3("##offset", &role.offset.x, 0.05f, -10000.0f, 10000.0f, format,
+                              ImGuiSliderFlags_AlwaysClamp | ui::roundingFor(format, "%.2f m"));
             ui::trackEdit(document, "Edit Mover Offset");
             propertyLabel("Period");
             ImGui::DragFloat("##period", &role.period, 0.05f, 0.1f, 3600.0f, "%.2f s", ImGuiSliderFlags_AlwaysClamp);

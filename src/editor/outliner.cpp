@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "document/document.h"
+#include "editor/fit_widgets.h"
 #include "editor/icons.h"
 #include "editor/track_edit.h"
 #include "editor/ui_scale.h"
@@ -68,13 +70,17 @@ bool drawVisibilityToggle(bool visible) {
 }
 
 // After the name of an object that has a game role: the role's name in a muted gold, so that the
-// level's working parts stand out from the scenery.
-void drawGameRoleTag(GameRoleType type) {
+// level's working parts stand out from the scenery. Shortened to `width`, or left out when not
+// even "..." fits.
+void drawGameRoleTag(GameRoleType type, float width) {
     if (type == GameRoleType::None)
+        return;
+    const std::string tag = ui::elideEnd("[" + std::string(gameRoleName(type)) + "]", width);
+    if (tag.empty())
         return;
     ImGui::SameLine();
     ImGui::AlignTextToFramePadding();
-    ImGui::TextColored(ImVec4(0.9f, 0.75f, 0.35f, 1.0f), "[%s]", gameRoleName(type));
+    ImGui::TextColored(ImVec4(0.9f, 0.75f, 0.35f, 1.0f), "%s", tag.c_str());
     if (ImGui::IsItemHovered())
         ImGui::SetTooltip("Game role: %s", gameRoleName(type));
 }
@@ -221,12 +227,20 @@ void Outliner::drawObject(uint32_t id) {
     if (renamingId == id) {
         drawRenameField(id);
     } else {
+        // The name and its tag leave room for the visibility toggle; a long name is shortened and
+        // shows whole in its tooltip.
+        const ImGuiStyle& style = ImGui::GetStyle();
+        const float room = ImGui::GetContentRegionAvail().x - ImGui::GetFrameHeight() - style.ItemSpacing.x;
+        const std::string name = ui::elideEnd(object->name, std::max(room, 0.0f));
         ImGui::AlignTextToFramePadding();
         if (object->visible)
-            ImGui::TextUnformatted(object->name.c_str());
+            ImGui::TextUnformatted(name.c_str());
         else
-            ImGui::TextDisabled("%s", object->name.c_str());
-        drawGameRoleTag(object->game.type);
+            ImGui::TextDisabled("%s", name.c_str());
+        if (name != object->name && ImGui::IsItemHovered())
+            ImGui::SetTooltip("%s", object->name.c_str());
+        const float used = name.empty() ? 0.0f : ImGui::GetItemRectSize().x + style.ItemSpacing.x;
+        drawGameRoleTag(object->game.type, room - used);
     }
 
     // The visibility toggle, right-aligned over the row.

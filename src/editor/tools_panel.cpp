@@ -58,14 +58,8 @@ void valueBeside(float buttonWidth) {
     }
 }
 
-// A labelled value: the label aligned to the frame padding, the widget from 6.5 font sizes on
-// filling the rest of the row.
-void valueLabel(const char* label) {
-    ImGui::AlignTextToFramePadding();
-    ImGui::TextUnformatted(label);
-    ImGui::SameLine(6.5f * ImGui::GetFontSize());
-    ImGui::SetNextItemWidth(-1.0f);
-}
+// A labelled number: the label, then the field beside it or below it in a narrow panel.
+void valueLabel(const char* label) { ui::propertyLabel(label, ui::kScalarFieldFonts); }
 
 void tooltip(const char* text) {
     if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))

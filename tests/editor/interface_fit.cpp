@@ -155,13 +155,14 @@ std::vector<TextRun> textRuns(const ImDrawList& list, const GlyphMap& glyphs, bo
         if (cmd.UserCallback)
             continue;
         const ImDrawIdx* idx = list.IdxBuffer.Data + cmd.IdxOffset;
-        // Glyph quads are six indices, but shapes drawn before them in the same command may leave
-        // any multiple of three: look for a quad at every triangle.
-        for (unsigned int i = 0; i + 6 <= cmd.ElemCount; i += 3) {
+        // Glyphs are quads of two triangles; lone triangles (a tree node's arrow) and fans come
+        // between them, so the indices are walked a triangle at a time.
+        for (unsigned int i = 0, step = 3; i + 6 <= cmd.ElemCount; i += step) {
             const ImDrawIdx* q = idx + i;
+            step = 3;
             if (q[1] != q[0] + 1 || q[2] != q[0] + 2 || q[3] != q[0] || q[4] != q[0] + 2 || q[5] != q[0] + 3)
                 continue;
-            i += 3; // the quad's second triangle
+            step = 6;
             const ImDrawVert* v = list.VtxBuffer.Data + cmd.VtxOffset + q[0];
             auto found = glyphs.find(uvKey(v[0].uv));
             if (found == glyphs.end() || v[0].uv.x == v[1].uv.x)
@@ -186,10 +187,13 @@ std::vector<TextRun> textRuns(const ImDrawList& list, const GlyphMap& glyphs, bo
             run.bottom = std::max(run.bottom, y2);
             run.right = std::max(run.right, x2);
             const ImVec4& clip = cmd.ClipRect;
-            const bool trimmed = v[2].uv.x != glyph.U1 || v[2].uv.y != glyph.V1;
+            // A glyph cut at its right edge was clipped sideways; one cut at its bottom lies on the
+            // lower edge of a window that scrolls it into view.
+            const bool trimmedX = v[2].uv.x != glyph.U1;
+            const bool trimmedY = v[2].uv.y != glyph.V1;
             // Glyphs wholly past the edge are not drawn at all, so a line that reaches the edge
             // went on beyond it.
-            if ((clipX && x2 > clip.z - 1.0f) || (clipY && y2 > clip.w + kSlack) || (clipX && trimmed))
+            if ((clipX && (x2 > clip.z - 1.0f || trimmedX)) || (clipY && (y2 > clip.w + kSlack || trimmedY)))
                 run.clipped = true;
         }
     }

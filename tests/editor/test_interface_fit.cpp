@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "editor/editor_harness.h"
@@ -61,7 +63,15 @@ struct Sweep {
     std::set<std::string> seen;
 
     void check(const std::string& where) {
-        h.frame();
+        // A frame that bakes new glyphs may repack the font atlas: the text it drew before that
+        // keeps the old texture's coordinates, which read as other glyphs. The next frame draws
+        // all its text with the new texture, so such a frame is drawn again.
+        for (int i = 0; i < 4; ++i) {
+            const int texture = h.context()->IO.Fonts->TexData ? h.context()->IO.Fonts->TexData->UniqueID : 0;
+            h.frame();
+            if (h.context()->IO.Fonts->TexData && h.context()->IO.Fonts->TexData->UniqueID == texture)
+                break;
+        }
         for (const std::string& p : findFitProblems(h.context(), h.items()))
             if (seen.insert(p).second)
                 problems.push_back(where + ": " + p);
@@ -73,7 +83,9 @@ struct Sweep {
         check(where);
         std::vector<std::string> tall;
         for (const ImGuiWindow* window : h.context()->Windows)
-            if (window->Active && !window->Hidden && window->ScrollMax.y > 0.0f && !(window->Flags & ImGuiWindowFlags_Popup))
+            // Bars without a scroll bar (the menu bar, the status bar) show what they hold in place.
+            if (window->Active && !window->Hidden && window->ScrollMax.y > 0.0f &&
+                !(window->Flags & (ImGuiWindowFlags_Popup | ImGuiWindowFlags_NoScrollbar)))
                 tall.emplace_back(window->Name);
         for (const std::string& name : tall) {
             ImGuiWindow* window = ImGui::FindWindowByName(name.c_str());
@@ -150,7 +162,24 @@ struct Screen {
     float scale;
 };
 
+void expectNoProblems(const Sweep& sweep, const Screen& screen) {
+    std::string report;
+    for (const std::string& p : sweep.problems)
+        report += "  " + p + "\n";
+    EXPECT_TRUE(sweep.problems.empty()) << screen.width << "x" << screen.height << " at "
+                                        << int(screen.scale * 100.0f + 0.5f) << " %:\n"
+                                        << report;
+}
+
+// ORVA_FIT_PANELS_ONLY=1 sweeps the docked panels and bars in each mode and leaves out the splash,
+// the menus and the windows they open: a quicker loop while working on the panels.
+bool panelsOnly() {
+    const char* value = std::getenv("ORVA_FIT_PANELS_ONLY");
+    return value && *value && std::string_view(value) != "0";
+}
+
 void sweepEditor(const Screen& screen) {
+    const bool onlyPanels = panelsOnly();
     HarnessOptions options;
     options.width = screen.width;
     options.height = screen.height;
@@ -159,28 +188,38 @@ void sweepEditor(const Screen& screen) {
     EditorHarness h(options);
     ASSERT_TRUE(h.ok()) << h.error();
     Sweep sweep{h, {}, {}};
-    sweep.check("the splash");
+    if (!onlyPanels)
+        sweep.check("the splash");
     h.editor().skipSplash();
     sweep.checkScrolled("the panels");
-    sweep.visitMenuBar();
+    if (!onlyPanels)
+        sweep.visitMenuBar();
 
     // A new cube, selected: the Properties panel shows its material and Object > Array opens. The
     // menus' labels are the same in Edit Mode (only greyed differently), so they are walked once.
     ASSERT_TRUE(h.clickItem("Cube"));
     sweep.checkScrolled("an object selected");
-    sweep.visitWindow({"Object", "Array..."}, "Array");
-    h.press(ImGuiKey_F1);
-    sweep.check("the shortcut overlay");
-    h.press(ImGuiKey_F1);
+    if (!onlyPanels) {
+        sweep.visitWindow({"Object", "Array..."}, "Array");
+        h.press(ImGuiKey_F1);
+        sweep.check("the shortcut overlay");
+        h.press(ImGuiKey_F1);
+    }
     if (h.clickItem("Enter Edit Mode (Tab)")) {
         sweep.checkScrolled("Edit Mode");
-        h.press(ImGuiKey_F1);
-        sweep.check("the shortcut overlay in Edit Mode");
-        h.press(ImGuiKey_F1);
+        if (!onlyPanels) {
+            h.press(ImGuiKey_F1);
+            sweep.check("the shortcut overlay in Edit Mode");
+            h.press(ImGuiKey_F1);
+        }
         h.clickItem("Exit Edit Mode (Tab)");
     }
     sweep.visitWindow({"View", "UV Editing Layout"}, "UV Editing Layout");
     sweep.visitWindow({"View", "Reset Layout"}, "the default layout");
+    if (onlyPanels) {
+        expectNoProblems(sweep, screen);
+        return;
+    }
 
     sweep.visitWindow({"Edit", "Preferences..."}, "Preferences");
     sweep.visitWindow({"Edit", "Undo History..."}, "Undo History");
@@ -193,12 +232,7 @@ void sweepEditor(const Screen& screen) {
     sweep.visitWindow({"File", "Open..."}, "the file browser");
     sweep.visitWindow({"File", "Import", "FBX (.fbx)..."}, "the import file browser");
 
-    std::string report;
-    for (const std::string& p : sweep.problems)
-        report += "  " + p + "\n";
-    EXPECT_TRUE(sweep.problems.empty()) << screen.width << "x" << screen.height << " at "
-                                        << int(screen.scale * 100.0f + 0.5f) << " %:\n"
-                                        << report;
+    expectNoProblems(sweep, screen);
 }
 
 class InterfaceFitAt : public ::testing::TestWithParam<Screen> {};
