@@ -283,9 +283,7 @@ auto screenName = [](const ::testing::TestParamInfo<Screen>& info) {
 };
 
 // Not yet clean at these sizes and scales: run with --gtest_also_run_disabled_tests to see what
-// is still cut off. Even at 100 % the file browser's date column clips on a machine whose home
-// folder lists other files than the test expects, so the sweep waits until the browser opens on a
-// folder the test makes.
+// is still cut off.
 INSTANTIATE_TEST_SUITE_P(DISABLED_Screens, InterfaceFitAt,
                          ::testing::Values(Screen{1920, 1080, 1.0f}, Screen{2560, 1440, 1.0f},
                                            Screen{1280, 720, 1.0f}, Screen{1280, 720, 1.5f}, Screen{1280, 720, 2.0f},
