@@ -301,7 +301,9 @@ float widestDigitsWidth(const char* format) {
 std::string elideMiddle(const std::string& name, float width) {
     if (ImGui::CalcTextSize(name.c_str()).x <= width)
         return name;
-    auto isContinuation = [&](size_t i) { return i < name.size() && (static_cast<unsigned char>(name[i]) & 0xC0) == 0x80; };
+    auto isContinuation = [&](size_t i) {
+        return i < name.size() && (static_cast<unsigned char>(name[i]) & 0xC0) == 0x80;
+    };
     // Keep the last quarter of the room for the end, the rest for the start.
     const float dots = ImGui::CalcTextSize("...").x;
     size_t tail = name.size();
@@ -434,13 +436,14 @@ void FileBrowser::drawListing(std::string* chosen, bool* done) {
     const float padding = 2.0f * ImGui::GetStyle().CellPadding.x;
     ImGui::TableSetupColumn("##icon", ImGuiTableColumnFlags_WidthFixed, ImGui::GetTextLineHeight());
     ImGui::TableSetupColumn("Name", ImGuiTableColumnFlags_WidthStretch);
-    ImGui::TableSetupColumn("Size", ImGuiTableColumnFlags_WidthFixed,
-                            std::max({widestDigitsWidth("0000.0 KB"), widestDigitsWidth("0000.0 MB"),
-                                      widestDigitsWidth("0000.0 GB"), widestDigitsWidth("0000.0 TB"),
-                                      ImGui::CalcTextSize("Size").x}) +
-                                padding);
+    ImGui::TableSetupColumn(
+        "Size", ImGuiTableColumnFlags_WidthFixed,
+        std::max({widestDigitsWidth("0000.0 KB"), widestDigitsWidth("0000.0 MB"), widestDigitsWidth("0000.0 GB"),
+                  widestDigitsWidth("0000.0 TB"), ImGui::CalcTextSize("Size").x}) +
+            padding);
     ImGui::TableSetupColumn("Modified", ImGuiTableColumnFlags_WidthFixed,
-                            std::max(widestDigitsWidth("0000-00-00 00:00"), ImGui::CalcTextSize("Modified").x) + padding);
+                            std::max(widestDigitsWidth("0000-00-00 00:00"), ImGui::CalcTextSize("Modified").x) +
+                                padding);
     ImGui::TableHeadersRow();
     std::string enter;
     for (size_t i = 0; i < entries_.size(); ++i) {

@@ -43,10 +43,10 @@ void Editor::drawMenuBar() {
         return;
     drawMenuBarIcon();
     // Each menu is at most as tall as the screen; a longer one scrolls.
-    for (void (Editor::*menu)() : {&Editor::drawFileMenu, &Editor::drawSceneMenu, &Editor::drawEditMenu,
-                                   &Editor::drawSelectMenu, &Editor::drawObjectMenu, &Editor::drawMeshMenu,
-                                   &Editor::drawViewMenu, &Editor::drawToolsMenu, &Editor::drawGameMenu,
-                                   &Editor::drawHelpMenu}) {
+    for (void (Editor::*menu)() :
+         {&Editor::drawFileMenu, &Editor::drawSceneMenu, &Editor::drawEditMenu, &Editor::drawSelectMenu,
+          &Editor::drawObjectMenu, &Editor::drawMeshMenu, &Editor::drawViewMenu, &Editor::drawToolsMenu,
+          &Editor::drawGameMenu, &Editor::drawHelpMenu}) {
         ui::limitNextWindowToScreen();
         (this->*menu)();
     }

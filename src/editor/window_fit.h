@@ -33,9 +33,7 @@ inline void fitNextWindowToScreen(float minWidth = 0.0f) {
 }
 
 // The next window never grows past the screen (it keeps its place; see keepWindowOnScreen).
-inline void limitNextWindowToScreen() {
-    ImGui::SetNextWindowSizeConstraints(ImVec2(0.0f, 0.0f), screenRoom());
-}
+inline void limitNextWindowToScreen() { ImGui::SetNextWindowSizeConstraints(ImVec2(0.0f, 0.0f), screenRoom()); }
 
 // A window that appeared partly off the screen (its place from an earlier, larger window, say)
 // moves back onto it. Call between Begin and End.

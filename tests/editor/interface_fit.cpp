@@ -272,7 +272,8 @@ std::vector<std::string> windowText(ImGuiContext* context, const char* name) {
     std::vector<std::string> lines;
     const ImGuiWindow* window = ImGui::FindWindowByName(name);
     if (window && window->Active && window->DrawList)
-        for (const TextRun& run : textRuns(*window->DrawList, glyphsByUv(context->IO.Fonts), context->IO.Fonts->TexData, false, false))
+        for (const TextRun& run :
+             textRuns(*window->DrawList, glyphsByUv(context->IO.Fonts), context->IO.Fonts->TexData, false, false))
             lines.push_back(run.text);
     ImGui::SetCurrentContext(previous);
     return lines;

@@ -78,8 +78,8 @@ struct Sweep {
         check(where);
         std::vector<std::string> tall;
         for (const ImGuiWindow* window : h.context()->Windows)
-            if (window->Active && !window->Hidden && window->ScrollMax.y > 0.0f && !(window->Flags & ImGuiWindowFlags_Popup) &&
-                (!only || std::string_view(window->Name) == only))
+            if (window->Active && !window->Hidden && window->ScrollMax.y > 0.0f &&
+                !(window->Flags & ImGuiWindowFlags_Popup) && (!only || std::string_view(window->Name) == only))
                 tall.emplace_back(window->Name);
         for (const std::string& name : tall) {
             ImGuiWindow* window = ImGui::FindWindowByName(name.c_str());
