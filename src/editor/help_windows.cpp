@@ -126,7 +126,6 @@ void drawHelpWindows(HelpWindowsState& state, const BrandImages& branding) {
                                 ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings))
         return;
     ui::keepWindowOnScreen();
-    ui::beginModalBody(1, true);
     const float font = ImGui::GetFontSize();
     if (branding.icon.texture != 0 && branding.wordmark.texture != 0) {
         const float iconSide = 5.0f * font;
@@ -154,9 +153,10 @@ void drawHelpWindows(HelpWindowsState& state, const BrandImages& branding) {
         ImGui::EndTable();
     }
     ImGui::TextWrapped("Full license texts are listed in THIRD_PARTY_LICENSES.md.");
-    ui::endModalBody();
     ImGui::Spacing();
-    if (ImGui::Button("Close", ImVec2(8.0f * ImGui::GetFontSize(), 0.0f)))
+    // Escape closes it too: on a short screen the button may be below the fold.
+    if (ImGui::Button("Close", ImVec2(8.0f * ImGui::GetFontSize(), 0.0f)) ||
+        ImGui::IsKeyPressed(ImGuiKey_Escape, false))
         ImGui::CloseCurrentPopup();
     ImGui::EndPopup();
 }
