@@ -7,6 +7,7 @@
 #include "editor/fit_widgets.h"
 #include "editor/status_line.h"
 #include "editor/ui_scale.h"
+#include "editor/window_fit.h"
 
 namespace orva {
 
@@ -15,8 +16,10 @@ void drawArrayDialog(ArrayDialogState& state, Document& document, StatusLine& st
         ImGui::OpenPopup("Array");
         state.requestOpen = false;
     }
+    ui::fitNextWindowToScreen();
     if (!ImGui::BeginPopupModal("Array", nullptr, ImGuiWindowFlags_AlwaysAutoResize))
         return;
+    ui::keepWindowOnScreen();
     Document::ArrayOptions& o = state.options;
     ImGui::SliderInt("Copies", &o.count, 1, 100, "%d", ImGuiSliderFlags_AlwaysClamp);
     ImGui::DragFloat3("Offset", &o.offset.x, 0.05f, -1000.0f, 1000.0f, "%.2f m");

@@ -18,6 +18,7 @@
 
 #include "editor/ui_scale.h"
 #include "editor/fit_widgets.h"
+#include "editor/window_fit.h"
 #include "io/file_utils.h"
 
 namespace orva {
@@ -281,6 +282,49 @@ std::string formatTime(std::time_t t) {
     return text;
 }
 
+// The widest text `format` makes with digits in the current font: proportional fonts give digits
+// different widths, so the sample is written with the widest one.
+float widestDigitsWidth(const char* format) {
+    char widest = '0';
+    for (char c = '1'; c <= '9'; ++c) {
+        const char a[2] = {c, 0}, b[2] = {widest, 0};
+        if (ImGui::CalcTextSize(a).x > ImGui::CalcTextSize(b).x)
+            widest = c;
+    }
+    std::string sample = format;
+    std::replace(sample.begin(), sample.end(), '0', widest);
+    return ImGui::CalcTextSize(sample.c_str()).x;
+}
+
+// `name` as it fits in `width`: whole, or its start and its end around "..." (the extension stays
+// readable).
+std::string elideMiddle(const std::string& name, float width) {
+    if (ImGui::CalcTextSize(name.c_str()).x <= width)
+        return name;
+    auto isContinuation = [&](size_t i) {
+        return i < name.size() && (static_cast<unsigned char>(name[i]) & 0xC0) == 0x80;
+    };
+    // Keep the last quarter of the room for the end, the rest for the start.
+    const float dots = ImGui::CalcTextSize("...").x;
+    size_t tail = name.size();
+    while (tail > 0 && ImGui::CalcTextSize(name.c_str() + tail - 1).x <= 0.25f * (width - dots)) {
+        --tail;
+        while (tail > 0 && isContinuation(tail))
+            --tail;
+    }
+    const float tailWidth = ImGui::CalcTextSize(name.c_str() + tail).x;
+    size_t head = 0;
+    while (head < tail) {
+        size_t next = head + 1;
+        while (isContinuation(next))
+            ++next;
+        if (ImGui::CalcTextSize(name.c_str(), name.c_str() + next).x + dots + tailWidth > width)
+            break;
+        head = next;
+    }
+    return name.substr(0, head) + "..." + name.substr(tail);
+}
+
 } // namespace
 
 void FileBrowser::drawToolbar() {
@@ -387,10 +431,19 @@ void FileBrowser::drawListing(std::string* chosen, bool* done) {
     if (!ImGui::BeginTable("##listing", 4, flags, ImVec2(0.0f, -1.0f)))
         return;
     ImGui::TableSetupScrollFreeze(0, 1);
-    ImGui::TableSetupColumn("##icon");
+    // Size and date columns as wide as their widest possible text, so neither is ever cut, whatever
+    // the folder holds; names take the rest and shorten when they must.
+    const float padding = 2.0f * ImGui::GetStyle().CellPadding.x;
+    ImGui::TableSetupColumn("##icon", ImGuiTableColumnFlags_WidthFixed, ImGui::GetTextLineHeight());
     ImGui::TableSetupColumn("Name", ImGuiTableColumnFlags_WidthStretch);
-    ImGui::TableSetupColumn("Size");
-    ImGui::TableSetupColumn("Modified");
+    ImGui::TableSetupColumn(
+        "Size", ImGuiTableColumnFlags_WidthFixed,
+        std::max({widestDigitsWidth("0000.0 KB"), widestDigitsWidth("0000.0 MB"), widestDigitsWidth("0000.0 GB"),
+                  widestDigitsWidth("0000.0 TB"), ImGui::CalcTextSize("Size").x}) +
+            padding);
+    ImGui::TableSetupColumn("Modified", ImGuiTableColumnFlags_WidthFixed,
+                            std::max(widestDigitsWidth("0000-00-00 00:00"), ImGui::CalcTextSize("Modified").x) +
+                                padding);
     ImGui::TableHeadersRow();
     std::string enter;
     for (size_t i = 0; i < entries_.size(); ++i) {
@@ -401,13 +454,25 @@ void FileBrowser::drawListing(std::string* chosen, bool* done) {
         drawIcon(e.folder);
         ImGui::TableNextColumn();
         const ImGuiSelectableFlags sel = ImGuiSelectableFlags_SpanAllColumns | ImGuiSelectableFlags_AllowDoubleClick;
-        if (ImGui::Selectable(e.name.c_str(), selected_ == int(i), sel)) {
+        // A name too long for the column shortens in the middle; the whole name is its tooltip.
+        const std::string shown = elideMiddle(e.name, ImGui::GetContentRegionAvail().x);
+        const bool shortened = shown.size() != e.name.size();
+        // The row's highlight reaches half the item spacing up and down: no more than the cell
+        // padding, so rows meet without covering each other.
+        const ImGuiStyle& style = ImGui::GetStyle();
+        ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(style.ItemSpacing.x, 2.0f * style.CellPadding.y));
+        const bool clicked =
+            ImGui::Selectable(shortened ? (shown + "##" + e.name).c_str() : e.name.c_str(), selected_ == int(i), sel);
+        ImGui::PopStyleVar();
+        if (clicked) {
             selected_ = int(i);
             const std::string full = io::pathToUtf8(io::pathFromUtf8(folder_) / io::pathFromUtf8(e.name));
             pathText_ = e.folder ? full + "/" : full;
             if (ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left))
                 enter = pathText_;
         }
+        if (shortened && ImGui::IsItemHovered(ImGuiHoveredFlags_DelayShort))
+            ImGui::SetTooltip("%s", e.name.c_str());
         ImGui::TableNextColumn();
         if (!e.folder)
             ImGui::TextDisabled("%s", formatSize(e.size).c_str());
@@ -431,10 +496,9 @@ FileBrowser::Outcome FileBrowser::draw(std::string* chosen) {
     if (!visible_)
         return Outcome::None;
     const std::string title = request_.title + " - File Browser###file-browser";
-    // About 57 by 35 characters, at most the screen.
-    const ImVec2 screen = ImGui::GetMainViewport()->WorkSize;
-    ImGui::SetNextWindowSize(ImVec2(std::min(ui::em(57.0f), screen.x), std::min(ui::em(35.0f), screen.y)),
-                             ImGuiCond_Appearing);
+    // About 57 by 35 characters, at most the screen, centred each time it opens.
+    ui::fitNextWindowToScreen();
+    ImGui::SetNextWindowSize(ui::atMostScreen(ImVec2(ui::em(57.0f), ui::em(35.0f))), ImGuiCond_Appearing);
     if (!ImGui::BeginPopupModal(title.c_str(), nullptr, ImGuiWindowFlags_NoSavedSettings)) {
         visible_ = false;
         return Outcome::Cancelled;

@@ -8,6 +8,7 @@
 #include "editor/fit_widgets.h"
 #include "editor/property_rows.h"
 #include "editor/ui_scale.h"
+#include "editor/window_fit.h"
 
 namespace orva {
 
@@ -30,10 +31,15 @@ void drawGameSettingsModal(Document& document, GameSettingsState& state) {
         state.draft = document.state.scene.gameRules;
         ImGui::OpenPopup("Game Settings");
     }
-    ImGui::SetNextWindowSize(ImVec2(34.0f * ImGui::GetFontSize(), 0.0f), ImGuiCond_Appearing);
+    // 34 characters wide and as tall as its rows, at most the screen: the rows scroll above the
+    // buttons when the screen is shorter.
+    ui::fitNextWindowToScreen();
+    ImGui::SetNextWindowSize(ImVec2(ui::atMostScreen(ImVec2(ui::em(34.0f), 0.0f)).x, 0.0f), ImGuiCond_Always);
     if (!ImGui::BeginPopupModal("Game Settings", nullptr, ImGuiWindowFlags_NoSavedSettings))
         return;
+    ui::keepWindowOnScreen();
     GameRules& rules = state.draft;
+    ui::beginModalBody();
 
     ui::groupHeader("Game");
     ui::propertyLabel("Title");
@@ -57,6 +63,7 @@ void drawGameSettingsModal(Document& document, GameSettingsState& state) {
     numberRow("Eye Height", "##eye", rules.eyeHeight, 0.01f, 10.0f, "%.2f m");
     if (ImGui::SmallButton("Reset to Defaults"))
         rules = GameRules();
+    ui::endModalBody();
 
     ImGui::Spacing();
     if (ImGui::Button("OK", ImVec2(buttonWidth(), 0.0f))) {

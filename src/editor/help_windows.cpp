@@ -15,6 +15,7 @@
 #include "editor/brand_images.h"
 #include "editor/shortcut_label.h"
 #include "editor/ui_scale.h"
+#include "editor/window_fit.h"
 #include "version.h"
 
 namespace orva {
@@ -61,7 +62,9 @@ void drawHelpWindows(HelpWindowsState& state, const BrandImages& branding) {
         const float scale = ImGui::GetFontSize() / 15.0f;
         ImGui::SetNextWindowSize(ImVec2(std::min(560.0f * scale, screen.x), std::min(520.0f * scale, screen.y)),
                                  ImGuiCond_FirstUseEver);
+        ui::limitNextWindowToScreen();
         if (ImGui::Begin("Keyboard & Mouse Controls", &state.showControls)) {
+            ui::keepWindowOnScreen();
             const ControlRow rows[] = {
                 {"Middle mouse drag / Alt + Left drag", "Orbit"},
                 {"Shift + Middle drag / Right drag", "Pan"},
@@ -118,10 +121,11 @@ void drawHelpWindows(HelpWindowsState& state, const BrandImages& branding) {
     }
     // At least 32 characters wide; it grows to fit the component table, whose names and licences are
     // never cut.
-    ImGui::SetNextWindowSizeConstraints(ImVec2(32.0f * ImGui::GetFontSize(), 0.0f), ImVec2(FLT_MAX, FLT_MAX));
+    ui::fitNextWindowToScreen(32.0f * ImGui::GetFontSize());
     if (!ImGui::BeginPopupModal("About ORVA 3D Studio", nullptr,
                                 ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings))
         return;
+    ui::keepWindowOnScreen();
     const float font = ImGui::GetFontSize();
     if (branding.icon.texture != 0 && branding.wordmark.texture != 0) {
         const float iconSide = 5.0f * font;
@@ -150,7 +154,9 @@ void drawHelpWindows(HelpWindowsState& state, const BrandImages& branding) {
     }
     ImGui::TextWrapped("Full license texts are listed in THIRD_PARTY_LICENSES.md.");
     ImGui::Spacing();
-    if (ImGui::Button("Close", ImVec2(8.0f * ImGui::GetFontSize(), 0.0f)))
+    // Escape closes it too: on a short screen the button may be below the fold.
+    if (ImGui::Button("Close", ImVec2(8.0f * ImGui::GetFontSize(), 0.0f)) ||
+        ImGui::IsKeyPressed(ImGuiKey_Escape, false))
         ImGui::CloseCurrentPopup();
     ImGui::EndPopup();
 }

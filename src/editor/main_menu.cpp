@@ -20,6 +20,7 @@
 #include <imgui.h>
 
 #include "editor/ui_scale.h"
+#include "editor/window_fit.h"
 #include "io/file_utils.h"
 #include "version.h"
 
@@ -41,16 +42,14 @@ void Editor::drawMenuBar() {
     if (!ImGui::BeginMainMenuBar())
         return;
     drawMenuBarIcon();
-    drawFileMenu();
-    drawSceneMenu();
-    drawEditMenu();
-    drawSelectMenu();
-    drawObjectMenu();
-    drawMeshMenu();
-    drawViewMenu();
-    drawToolsMenu();
-    drawGameMenu();
-    drawHelpMenu();
+    // Each menu is at most as tall as the screen; a longer one scrolls.
+    for (void (Editor::*menu)() :
+         {&Editor::drawFileMenu, &Editor::drawSceneMenu, &Editor::drawEditMenu, &Editor::drawSelectMenu,
+          &Editor::drawObjectMenu, &Editor::drawMeshMenu, &Editor::drawViewMenu, &Editor::drawToolsMenu,
+          &Editor::drawGameMenu, &Editor::drawHelpMenu}) {
+        ui::limitNextWindowToScreen();
+        (this->*menu)();
+    }
     ImGui::EndMainMenuBar();
 }
 
@@ -99,14 +98,18 @@ void Editor::drawFileMenu() {
         commandSaveAs(PendingAction::None);
     ImGui::Separator();
     if (ImGui::BeginMenu("Import", idle)) {
-        if (ImGui::MenuItem("3D Model (.gltf, .glb, .fbx, .obj, .dae, .ply, .stl, .3ds)..."))
+        // Short labels: a submenu too wide for the room beside its menu would open over it.
+        if (ImGui::MenuItem("3D Model..."))
             showFileDialog(false, DialogTag::ImportModel);
+        ImGui::SetItemTooltip("glTF, GLB, FBX, OBJ, DAE, PLY, STL or 3DS");
         if (ImGui::MenuItem("FBX (.fbx)..."))
             showFileDialog(false, DialogTag::ImportFbx);
         if (ImGui::MenuItem("Wavefront OBJ (.obj)..."))
             showFileDialog(false, DialogTag::ImportObj);
         ImGui::Separator();
+        ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + ImGui::GetFontSize() * 14.0f);
         ImGui::TextDisabled("Tip: drag & drop 3D model files onto the window");
+        ImGui::PopTextWrapPos();
         ImGui::EndMenu();
     }
     if (ImGui::BeginMenu("Export", idle)) {

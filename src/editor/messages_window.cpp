@@ -5,6 +5,7 @@
 #include <imgui.h>
 
 #include "editor/fit_widgets.h"
+#include "editor/window_fit.h"
 
 namespace orva {
 
@@ -40,10 +41,12 @@ void drawMessagesWindow(MessagesWindowState& state, StatusLine& status, bool* op
     if (!*open)
         return;
     ImGui::SetNextWindowSize(ImVec2(ui::em(48.0f), ui::em(21.0f)), ImGuiCond_FirstUseEver);
+    ui::limitNextWindowToScreen();
     if (!ImGui::Begin("Messages", open)) {
         ImGui::End();
         return;
     }
+    ui::keepWindowOnScreen();
     // The filters and buttons share a row while it is wide enough.
     ImGui::Checkbox("Info", &state.showInfo);
     ui::sameLineIfFits(ui::toggleWidthFor("Warnings"));

@@ -13,6 +13,7 @@
 #include "document/project_templates.h"
 #include "editor/ui_scale.h"
 #include "editor/fit_widgets.h"
+#include "editor/window_fit.h"
 
 #include <imgui.h>
 #include <misc/cpp/imgui_stdlib.h>
@@ -80,8 +81,10 @@ void Editor::drawUnsavedChangesModal() {
         flow_.openUnsavedPrompt = false;
         ImGui::OpenPopup("Unsaved Changes");
     }
+    ui::fitNextWindowToScreen();
     if (!ImGui::BeginPopupModal("Unsaved Changes", nullptr, ImGuiWindowFlags_AlwaysAutoResize))
         return;
+    ui::keepWindowOnScreen();
     ImGui::Text("Save changes to \"%s\" before continuing?", document_.displayName().c_str());
     ImGui::TextDisabled("Your changes will be lost if you don't save them.");
     ImGui::Spacing();
@@ -113,9 +116,11 @@ void Editor::drawUnsavedChangesModal() {
 //-----------------------------------------------------------------------------
 
 void Editor::drawProjectFolderModal() {
-    ImGui::SetNextWindowSize(ImVec2(ui::em(37.0f), 0.0f), ImGuiCond_Appearing);
+    ui::fitNextWindowToScreen();
+    ImGui::SetNextWindowSize(ImVec2(ui::atMostScreen(ImVec2(ui::em(37.0f), 0.0f)).x, 0.0f), ImGuiCond_Appearing);
     if (!ImGui::BeginPopupModal("Project Folder", nullptr, ImGuiWindowFlags_NoSavedSettings))
         return;
+    ui::keepWindowOnScreen();
     const bool fromTemplate = flow_.projectPrompt == ProjectPrompt::CreateFromTemplate;
     const bool create = flow_.projectPrompt == ProjectPrompt::Create || fromTemplate;
     if (fromTemplate)

@@ -1,6 +1,7 @@
 // Edit > "Preferences...": the settings kept in the user's preferences file.
 
 #include "editor/preferences_window.h"
+#include "editor/window_fit.h"
 
 #include <algorithm>
 
@@ -51,7 +52,9 @@ bool drawPreferencesWindow(PreferencesWindowState& state, io::Preferences& prefs
         return false;
     bool changed = false;
     ImGui::SetNextWindowSize(ImVec2(ImGui::GetFontSize() * 30.0f, 0.0f), ImGuiCond_FirstUseEver);
+    ui::limitNextWindowToScreen();
     if (ImGui::Begin("Preferences", &state.open)) {
+        ui::keepWindowOnScreen();
         ImGui::SeparatorText("Undo");
         changed |= intField("Undo memory limit (MiB)", prefs.undoMemoryLimitMiB, 64, 65536,
                             "Memory the undo history may hold beyond the scene; the oldest steps go first.");

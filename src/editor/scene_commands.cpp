@@ -17,6 +17,7 @@
 
 #include "editor/ui_scale.h"
 #include "editor/fit_widgets.h"
+#include "editor/window_fit.h"
 #include "io/file_utils.h"
 #include "io/trash.h"
 
@@ -214,8 +215,10 @@ void Editor::drawSceneDialogs() {
         sceneDialog_.openNamePrompt = false;
         ImGui::OpenPopup("Scene Name");
     }
-    ImGui::SetNextWindowSize(ImVec2(ui::em(31.0f), 0.0f), ImGuiCond_Appearing);
+    ui::fitNextWindowToScreen();
+    ImGui::SetNextWindowSize(ImVec2(ui::atMostScreen(ImVec2(ui::em(31.0f), 0.0f)).x, 0.0f), ImGuiCond_Appearing);
     if (ImGui::BeginPopupModal("Scene Name", nullptr, ImGuiWindowFlags_NoSavedSettings)) {
+        ui::keepWindowOnScreen();
         const bool appearing = ImGui::IsWindowAppearing();
         const char* action = sceneDialog_.kind == SceneDialogState::Kind::New         ? "Create"
                              : sceneDialog_.kind == SceneDialogState::Kind::Rename    ? "Rename"

@@ -51,10 +51,12 @@ void drawShortcutOverlay(ShortcutOverlayState& state, InteractionMode mode) {
         return;
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
     ImGui::SetNextWindowPos(viewport->GetWorkCenter(), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
-    // As tall as its rows, at most the window; it scrolls when the window is shorter.
+    // As tall as its rows, at most the window; it scrolls (with a scroll bar to show it) when the
+    // window is shorter.
     ImGui::SetNextWindowSizeConstraints(ImVec2(0.0f, 0.0f), viewport->WorkSize);
     ImGui::SetNextWindowBgAlpha(0.96f);
-    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
+    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
+                                   ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize |
                                    ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoMove |
                                    ImGuiWindowFlags_NoFocusOnAppearing;
     if (ImGui::Begin("Keyboard Shortcuts##overlay", nullptr, flags)) {

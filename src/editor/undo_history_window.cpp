@@ -1,6 +1,7 @@
 // Edit > "Undo History...": the steps of the undo history, one click to jump to any of them.
 
 #include "editor/undo_history_window.h"
+#include "editor/window_fit.h"
 
 #include <string>
 
@@ -15,10 +16,12 @@ void drawUndoHistoryWindow(UndoHistoryWindowState& state, Document& document) {
         return;
     ImGui::SetNextWindowSize(ImVec2(ImGui::GetFontSize() * 18.0f, ImGui::GetFontSize() * 24.0f),
                              ImGuiCond_FirstUseEver);
+    ui::limitNextWindowToScreen();
     if (!ImGui::Begin("Undo History", &state.open)) {
         ImGui::End();
         return;
     }
+    ui::keepWindowOnScreen();
     const UndoStack& stack = document.undoStack;
     // Row 0 is the state before the oldest step; row r the state after step r. The current state
     // is row undoEntries.size(); the rows below it can be redone (the back of redoEntries first).

@@ -112,6 +112,8 @@ void EditorHarness::setUp(const HarnessOptions& options) {
     // Never the user's own preferences: a test gives a file of its own, or runs on the defaults.
     services.preferencesFile = [path = options.preferencesPath] { return path; };
     services.recoveryFolder = [path = options.recoveryFolder] { return path; };
+    if (!options.userFolder.empty())
+        services.userFolder = [path = options.userFolder](UserFolder) { return path; };
     editor_ = std::make_unique<Editor>(std::move(services));
     if (!editor_->initialize(&error_))
         return;

@@ -48,6 +48,8 @@ struct HarnessOptions {
     float displayScale = 1.0f;
     // The recovery folder of auto-save and crash recovery; empty: neither (never the user's own).
     std::string recoveryFolder = {};
+    // The user's home and documents folder, where the file browser opens first; empty: the real ones.
+    std::string userFolder = {};
 };
 
 // The file dialogs of a machine without a dialog backend: every dialog fails at once, so the

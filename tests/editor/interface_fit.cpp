@@ -72,8 +72,9 @@ void checkItems(const std::vector<UiItem>& items, const ImRect& screen, std::vec
             continue;
         const ImRect visible = visibleFor(window, item.rect, screen);
         const std::string name = itemName(item);
-        // Scrolled out of view: the window scrolls to it.
-        const bool canScrollY = !(window->Flags & ImGuiWindowFlags_NoScrollbar) && !isMenu(window);
+        // Scrolled out of view: the window scrolls to it (menus and modals only with a scroll bar).
+        const bool canScrollY =
+            !(window->Flags & ImGuiWindowFlags_NoScrollbar) && (!isMenu(window) || window->ScrollbarY);
         if (canScrollY && (item.rect.Max.y <= visible.Min.y || item.rect.Min.y >= visible.Max.y))
             continue;
         // Selectables and menu items reach half the item spacing beyond what they show.
@@ -148,11 +149,17 @@ void appendUtf8(std::string& out, unsigned int codepoint) {
 
 // The lines of text a draw list holds, each marked clipped when one of its glyphs reaches past
 // the command's clip rectangle or was trimmed to it.
-std::vector<TextRun> textRuns(const ImDrawList& list, const GlyphMap& glyphs, bool clipX, bool clipY) {
+// Only commands drawn with the atlas's current texture are read: when the atlas grows in the middle
+// of a frame (glyphs baked at a new size), the text drawn before holds coordinates in the old,
+// smaller texture, which would read as other glyphs. The next frame draws it all again.
+std::vector<TextRun> textRuns(const ImDrawList& list, const GlyphMap& glyphs, const ImTextureData* atlasTexture,
+                              bool clipX, bool clipY) {
     std::vector<TextRun> runs;
     float penEnd = 0.0f; // where the last glyph's advance ended
     for (const ImDrawCmd& cmd : list.CmdBuffer) {
         if (cmd.UserCallback)
+            continue;
+        if (cmd.TexRef._TexData && cmd.TexRef._TexData != atlasTexture)
             continue;
         const ImDrawIdx* idx = list.IdxBuffer.Data + cmd.IdxOffset;
         // Glyphs are quads of two triangles; lone triangles (a tree node's arrow) and fans come
@@ -206,8 +213,8 @@ void checkText(const ImGuiContext& g, std::vector<std::string>& problems) {
         if (!window->Active || window->Hidden || !window->DrawList)
             continue;
         const bool clipX = !window->ScrollbarX;
-        const bool clipY = (window->Flags & ImGuiWindowFlags_NoScrollbar) || isMenu(window);
-        for (const TextRun& run : textRuns(*window->DrawList, glyphs, clipX, clipY))
+        const bool clipY = (window->Flags & ImGuiWindowFlags_NoScrollbar) || (isMenu(window) && !window->ScrollbarY);
+        for (const TextRun& run : textRuns(*window->DrawList, glyphs, g.IO.Fonts->TexData, clipX, clipY))
             if (run.clipped)
                 problems.push_back("in " + windowName(window) + ", the text " + quoted(run.text) + " is clipped");
     }
@@ -272,7 +279,8 @@ std::vector<std::string> windowText(ImGuiContext* context, const char* name) {
     std::vector<std::string> lines;
     const ImGuiWindow* window = ImGui::FindWindowByName(name);
     if (window && window->Active && window->DrawList)
-        for (const TextRun& run : textRuns(*window->DrawList, glyphsByUv(context->IO.Fonts), false, false))
+        for (const TextRun& run :
+             textRuns(*window->DrawList, glyphsByUv(context->IO.Fonts), context->IO.Fonts->TexData, false, false))
             lines.push_back(run.text);
     ImGui::SetCurrentContext(previous);
     return lines;

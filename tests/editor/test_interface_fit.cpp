@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <string>
@@ -14,6 +17,7 @@
 
 #include "editor/editor_harness.h"
 #include "editor/interface_fit.h"
+#include "support/temp_dir.h"
 #include "version.h"
 
 namespace orva::test {
@@ -77,15 +81,16 @@ struct Sweep {
                 problems.push_back(where + ": " + p);
     }
 
-    // Checks, then scrolls each panel taller than its window a page at a time and checks again, so
-    // what lies below the fold is read too.
-    void checkScrolled(const std::string& where) {
+    // Checks, then scrolls each panel taller than its window (or only the window named `only`) a
+    // page at a time and checks again, so what lies below the fold is read too.
+    void checkScrolled(const std::string& where, const char* only = nullptr) {
         check(where);
         std::vector<std::string> tall;
         for (const ImGuiWindow* window : h.context()->Windows)
             // Bars without a scroll bar (the menu bar, the status bar) show what they hold in place.
             if (window->Active && !window->Hidden && window->ScrollMax.y > 0.0f &&
-                !(window->Flags & (ImGuiWindowFlags_Popup | ImGuiWindowFlags_NoScrollbar)))
+                !(window->Flags & (ImGuiWindowFlags_Popup | ImGuiWindowFlags_NoScrollbar)) &&
+                (!only || std::string_view(window->Name) == only))
                 tall.emplace_back(window->Name);
         for (const std::string& name : tall) {
             ImGuiWindow* window = ImGui::FindWindowByName(name.c_str());
@@ -98,6 +103,23 @@ struct Sweep {
             if (window)
                 ImGui::SetScrollY(window, 0.0f);
         }
+        h.frame();
+    }
+
+    // A menu or modal taller than the screen scrolls: its lower pages are read too, then it goes
+    // back to the top.
+    void checkScrolledPopup(const std::string& name, const std::string& where) {
+        ImGuiWindow* window = name.empty() ? nullptr : ImGui::FindWindowByName(name.c_str());
+        if (!window || window->ScrollMax.y <= 0.0f)
+            return;
+        const float page = std::max(window->InnerRect.GetHeight() * 0.8f, 1.0f);
+        for (float y = page; window && y < window->ScrollMax.y + page; y += page) {
+            ImGui::SetScrollY(window, y);
+            check(where + " scrolled down");
+            window = ImGui::FindWindowByName(name.c_str());
+        }
+        if (window)
+            ImGui::SetScrollY(window, 0.0f);
         h.frame();
     }
 
@@ -119,6 +141,7 @@ struct Sweep {
             h.click(item->rect.GetCenter());
         check(path);
         const std::string popup = topPopup();
+        checkScrolledPopup(popup, path);
         std::vector<std::pair<ImGuiID, std::string>> submenus;
         for (const UiItem& child : h.items())
             if (child.window == popup && child.openable && !child.disabled && !child.isWindow)
@@ -139,13 +162,21 @@ struct Sweep {
     }
 
     // Opens a window or modal from the menus, checks it, and closes it again when it is a modal.
-    void visitWindow(std::initializer_list<std::string_view> path, const std::string& where) {
+    // `mustShow`, when given, is a label the window must draw (what proves it shows what the test
+    // prepared).
+    void visitWindow(std::initializer_list<std::string_view> path, const std::string& where,
+                     const char* mustShow = nullptr) {
         if (!h.clickMenu(path)) {
-            problems.push_back(where + ": the menu item could not be found");
+            const std::string open = topPopup();
+            problems.push_back(where + ": the menu item could not be found" +
+                               (open.empty() ? std::string() : " (\"" + open + "\" was open)"));
             h.closeMenus();
             return;
         }
         check(where);
+        checkScrolledPopup(topPopup(), where);
+        if (mustShow && !h.find(mustShow))
+            problems.push_back(where + ": \"" + mustShow + "\" is not shown");
         for (const char* close : {"Cancel", "Close", "OK"}) {
             if (!ImGui::IsPopupOpen(nullptr, ImGuiPopupFlags_AnyPopupId))
                 break;
@@ -178,38 +209,79 @@ bool panelsOnly() {
     return value && *value && std::string_view(value) != "0";
 }
 
-void sweepEditor(const Screen& screen) {
+// The folder the file browser opens on, the same on every machine: a subfolder, files of known
+// sizes whose dates have two-digit months, days and hours, and names longer than any column.
+void makeBrowserFolder(const std::filesystem::path& folder) {
+    namespace fs = std::filesystem;
+    using namespace std::chrono;
+    fs::create_directories(folder / "models");
+    const struct {
+        const char* name;
+        size_t bytes;
+    } files[] = {
+        {"castle.orva", 2300},
+        {"bricks.png", 1536 * 1024},
+        {"The old mill, cleaned up and decimated for the web game (final version, copy 2).glb", 880},
+        {"scan_of_the_harbour_warehouse_exported_from_the_survey_software_2024_11_28.fbx", 45 * 1024 * 1024},
+        {"crate.fbx", 999},
+    };
+    const auto when = fs::file_time_type::clock::from_sys(
+        time_point_cast<seconds>(sys_days{year{2024} / 12 / 28} + hours{18} + minutes{38}));
+    for (const auto& file : files) {
+        std::ofstream(folder / file.name, std::ios::binary) << std::string(file.bytes, 'x');
+        fs::last_write_time(folder / file.name, when);
+    }
+}
+
+// Set ORVA_FIT_SKIP_SCROLLING to leave out the pages of the docked panels below the fold: a
+// quicker loop while working on menus and windows (the full sweep reads them).
+bool scrollPanels() { return std::getenv("ORVA_FIT_SKIP_SCROLLING") == nullptr; }
+
+constexpr const char* kOverlay = "Keyboard Shortcuts##overlay";
+
+void sweepEditor(const Screen& screen, const std::filesystem::path& folder) {
     const bool onlyPanels = panelsOnly();
+    makeBrowserFolder(folder);
     HarnessOptions options;
     options.width = screen.width;
     options.height = screen.height;
     options.displayScale = screen.scale;
     options.skipSplash = false;
+    options.userFolder = folder.string();
     EditorHarness h(options);
     ASSERT_TRUE(h.ok()) << h.error();
     Sweep sweep{h, {}, {}};
-    if (!onlyPanels)
+    // The first frame bakes the glyphs of every size in use, and text drawn before the atlas grew
+    // is read on the second.
+    if (!onlyPanels) {
         sweep.check("the splash");
+        sweep.check("the splash");
+    }
     h.editor().skipSplash();
-    sweep.checkScrolled("the panels");
+    if (scrollPanels())
+        sweep.checkScrolled("the panels");
+    else
+        sweep.check("the panels");
     if (!onlyPanels)
         sweep.visitMenuBar();
 
     // A new cube, selected: the Properties panel shows its material and Object > Array opens. The
     // menus' labels are the same in Edit Mode (only greyed differently), so they are walked once.
     ASSERT_TRUE(h.clickItem("Cube"));
-    sweep.checkScrolled("an object selected");
+    if (scrollPanels())
+        sweep.checkScrolled("an object selected");
     if (!onlyPanels) {
         sweep.visitWindow({"Object", "Array..."}, "Array");
         h.press(ImGuiKey_F1);
-        sweep.check("the shortcut overlay");
+        sweep.checkScrolled("the shortcut overlay", kOverlay);
         h.press(ImGuiKey_F1);
     }
     if (h.clickItem("Enter Edit Mode (Tab)")) {
-        sweep.checkScrolled("Edit Mode");
+        if (scrollPanels())
+            sweep.checkScrolled("Edit Mode");
         if (!onlyPanels) {
             h.press(ImGuiKey_F1);
-            sweep.check("the shortcut overlay in Edit Mode");
+            sweep.checkScrolled("the shortcut overlay in Edit Mode", kOverlay);
             h.press(ImGuiKey_F1);
         }
         h.clickItem("Exit Edit Mode (Tab)");
@@ -229,15 +301,15 @@ void sweepEditor(const Screen& screen) {
     sweep.visitWindow({"Game", "Game Settings..."}, "Game Settings");
     sweep.visitWindow({"Scene", "New Scene..."}, "New Scene");
     sweep.visitWindow({"File", "New Project..."}, "New Project");
-    sweep.visitWindow({"File", "Open..."}, "the file browser");
-    sweep.visitWindow({"File", "Import", "FBX (.fbx)..."}, "the import file browser");
+    sweep.visitWindow({"File", "Open..."}, "the file browser", "castle.orva");
+    sweep.visitWindow({"File", "Import", "FBX (.fbx)..."}, "the import file browser", "crate.fbx");
 
     expectNoProblems(sweep, screen);
 }
 
-class InterfaceFitAt : public ::testing::TestWithParam<Screen> {};
+class InterfaceFitAt : public TempDirTest, public ::testing::WithParamInterface<Screen> {};
 
-TEST_P(InterfaceFitAt, NothingIsClippedOrOverlaps) { sweepEditor(GetParam()); }
+TEST_P(InterfaceFitAt, NothingIsClippedOrOverlaps) { sweepEditor(GetParam(), dir); }
 
 auto screenName = [](const ::testing::TestParamInfo<Screen>& info) {
     return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) + "_" +
@@ -245,9 +317,7 @@ auto screenName = [](const ::testing::TestParamInfo<Screen>& info) {
 };
 
 // Not yet clean at these sizes and scales: run with --gtest_also_run_disabled_tests to see what
-// is still cut off. Even at 100 % the file browser's date column clips on a machine whose home
-// folder lists other files than the test expects, so the sweep waits until the browser opens on a
-// folder the test makes.
+// is still cut off.
 INSTANTIATE_TEST_SUITE_P(DISABLED_Screens, InterfaceFitAt,
                          ::testing::Values(Screen{1920, 1080, 1.0f}, Screen{2560, 1440, 1.0f},
                                            Screen{1280, 720, 1.0f}, Screen{1280, 720, 1.5f}, Screen{1280, 720, 2.0f},
