@@ -25,6 +25,7 @@
 #include "editor/scene_dialogs.h"
 #include "editor/status_line.h"
 #include "editor/ui_scale.h"
+#include "game/web_build.h"
 #include "io/file_utils.h"
 #include "io/image.h"
 #include "io/model_import.h"
@@ -71,8 +72,13 @@ std::vector<Entry> listFolder(const fs::path& folder, std::string& error) {
     for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
         std::error_code typeError;
         const bool folder = it->is_directory(typeError);
-        if (!folder && io::isBackupFile(io::pathToUtf8(it->path())))
+        const std::string name = io::pathToUtf8(it->path().filename());
+        if (!folder && io::isBackupFile(name))
             continue; // previous versions kept by save; File > Open still reaches them
+        // What a save or a web build works on before its final name: half-written files a crash
+        // may leave, which the next save or build of the same file replaces.
+        if (folder ? game::isWebBuildWorkFolder(name) : io::isAtomicWriteTemporary(name) || io::isPendingBackup(name))
+            continue;
         entries.push_back({it->path(), folder});
     }
     if (ec)

@@ -52,6 +52,8 @@ void Editor::startSession(int autosaveSeconds) {
     std::string message;
     if (!io::writeSessionLock(folder, &sessionLock_, &message))
         statusLine_.warn("Crash recovery is off for this session: " + message);
+    // Half-written copies and locks of editors killed mid-write: never listed, and of no use.
+    io::removeStaleTemporaryFiles(folder);
 
     std::vector<std::string> problems;
     const std::vector<io::RecoveryEntry> entries = io::listRecoveryFiles(folder, &problems);

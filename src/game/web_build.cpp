@@ -178,6 +178,11 @@ std::filesystem::path stagingFolder(const std::filesystem::path& target) {
     return target.parent_path() / io::pathFromUtf8("." + io::pathToUtf8(target.filename()) + ".building");
 }
 
+// ".<name>.old" beside the target: the earlier build while the new one moves into place.
+std::filesystem::path replacedFolder(const std::filesystem::path& target) {
+    return target.parent_path() / io::pathFromUtf8("." + io::pathToUtf8(target.filename()) + ".old");
+}
+
 // Puts the finished build `staged` in the place of `target`. Entries of an earlier target that the
 // build does not write (the user's own files) move into the new folder, so nothing is lost; only
 // the gzip copy of a file the build wrote stays behind, as it belongs to the earlier version of
@@ -202,7 +207,7 @@ bool swapIntoPlace(const std::filesystem::path& staged, const std::filesystem::p
             return false;
         }
     }
-    const fs::path old = target.parent_path() / io::pathFromUtf8("." + io::pathToUtf8(target.filename()) + ".old");
+    const fs::path old = replacedFolder(target);
     fs::remove_all(old, ec);
     fs::rename(target, old, ec);
     if (ec) {
@@ -267,6 +272,13 @@ std::string gameJsonText(const std::string& title, const PlayerSpawn& spawn, con
 
 } // namespace
 
+bool isWebBuildWorkFolder(const std::string& name) {
+    auto endsWith = [&](std::string_view tail) {
+        return name.size() > tail.size() + 1 && name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    return name.size() > 1 && name[0] == '.' && (endsWith(".building") || endsWith(".old"));
+}
+
 bool makeWebBuildFiles(const Scene& scene, const WebBuildOptions& options, std::vector<WebBuildFile>& files,
                        PlayerSpawn* spawnOut, std::string* error) {
     std::vector<uint8_t> glb;
@@ -311,6 +323,11 @@ bool buildWebGame(const Scene& scene, const std::string& folder, const WebBuildO
     const std::filesystem::path root = stagingFolder(target);
     std::error_code ec;
     std::filesystem::remove_all(root, ec); // what a crashed build left
+    // A build that crashed between its two renames left the earlier build (with any files of the
+    // user's in it) aside and no target: it comes back before anything else happens.
+    const std::filesystem::path replaced = replacedFolder(target);
+    if (!std::filesystem::exists(target, ec) && std::filesystem::is_directory(replaced, ec))
+        std::filesystem::rename(replaced, target, ec);
     if (std::filesystem::exists(target, ec) && !std::filesystem::is_directory(target, ec)) {
         if (error)
             *error = io::fileError("create the build folder", folder, std::make_error_code(std::errc::not_a_directory));

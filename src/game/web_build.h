@@ -62,6 +62,12 @@ std::string gameTitle(const Scene& scene, const WebBuildOptions& options);
 bool buildWebGame(const Scene& scene, const std::string& folder, const WebBuildOptions& options,
                   WebBuildResult* result = nullptr, std::string* error = nullptr);
 
+// The folders a build works in beside its target: ".<target>.building" (the new build being
+// written) and ".<target>.old" (the earlier build while the new one moves into place). A build cut
+// short by a crash may leave them; the next build into the same folder removes the first and puts
+// the second back first. True for either name (a file name, no folder part).
+bool isWebBuildWorkFolder(const std::string& name);
+
 // The files of a web build, in memory: each runtime file (the page with its title filled in),
 // then scene.glb and game.json, with their paths relative to the build folder. The same checks
 // and messages as buildWebGame. `spawn` may be null.

@@ -180,6 +180,11 @@ bool writeFileAtomic(const std::string& path, const void* data, size_t size, std
     return true;
 }
 
+bool isAtomicWriteTemporary(const std::string& path) {
+    const std::string name = fileName(path);
+    return name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0;
+}
+
 bool writeAll(int fd, const void* data, size_t size) {
     const auto* bytes = static_cast<const unsigned char*>(data);
     while (size > 0) {

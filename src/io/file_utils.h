@@ -46,6 +46,10 @@ bool readFile(const std::string& path, std::string& out, std::string* error = nu
 // left on device`), removes the temporary file and leaves any previous file at `path` untouched. `data` may be null only when `size` is 0.
 bool writeFileAtomic(const std::string& path, const void* data, size_t size, std::string* error = nullptr);
 
+// The name writeFileAtomic writes under before the rename ends in ".tmp": such a file is a write in
+// progress, or one cut short by a crash (the next write of the same path replaces it).
+bool isAtomicWriteTemporary(const std::string& path);
+
 // For tests: while a hook is set, writeFileAtomic fails for every path it returns true for, as on
 // a full disk (the temporary file is written, then the write fails with ENOSPC and removes it).
 // An empty function removes the hook.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 namespace orva::io {
@@ -23,6 +24,12 @@ bool isBackupFile(const std::string& path) {
     return tail.empty() || (tail.size() == 1 && tail[0] >= '2' && tail[0] <= '9');
 }
 
+bool isPendingBackup(const std::string& path) {
+    constexpr std::string_view kPending = ".bak.new";
+    const std::string name = fileName(path);
+    return name.size() > kPending.size() && name.compare(name.size() - kPending.size(), kPending.size(), kPending) == 0;
+}
+
 bool saveKeepingBackups(const std::string& scenePath, int count, const std::function<bool(std::string* error)>& write,
                         std::string* error) {
     count = std::clamp(count, 0, kMaxBackups);
@@ -36,7 +43,7 @@ bool saveKeepingBackups(const std::string& scenePath, int count, const std::func
     std::string old;
     if (!readFile(scenePath, old, error))
         return false;
-    const std::string pending = backupPath(scenePath, 1) + ".new";
+    const std::string pending = backupPath(scenePath, 1) + ".new"; // isPendingBackup
     if (!writeFileAtomic(pending, old.data(), old.size(), error))
         return false;
     if (!write(error)) {

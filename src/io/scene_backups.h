@@ -15,6 +15,10 @@ std::string backupPath(const std::string& scenePath, int index);
 // True for a name ending in ".bak" or ".bak2" to ".bak9" (any case): the explorer hides them.
 bool isBackupFile(const std::string& path);
 
+// True for the copy a save puts aside before it replaces the scene file ("<scenePath>.bak.new"),
+// which a crash in the middle of the save may leave; the next save of the scene replaces it.
+bool isPendingBackup(const std::string& path);
+
 // Runs `write` (which replaces the file at `scenePath` atomically) so that the file it replaces
 // becomes backup 1 and older backups move one place down, keeping at most `count` (0..9; 0 keeps
 // none). The old file is first copied aside; when that copy or `write` fails, returns false with

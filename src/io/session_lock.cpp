@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include <sys/types.h>
@@ -41,6 +42,20 @@ bool parseLock(const std::string& text, ProcessIdentity& out) {
     out.pid = int32_t(pid);
     out.start = start;
     return true;
+}
+
+// The process id that ends the stem of `name` after a '_' or '-' ("x_42.autosave" gives 42); 0 when
+// there is none.
+int32_t trailingProcessId(const std::string& name) {
+    const size_t dot = name.rfind('.');
+    const std::string stem = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+    size_t digits = stem.size();
+    while (digits > 0 && stem[digits - 1] >= '0' && stem[digits - 1] <= '9')
+        --digits;
+    if (digits == stem.size() || digits == 0 || (stem[digits - 1] != '_' && stem[digits - 1] != '-') ||
+        stem.size() - digits > 9)
+        return 0;
+    return int32_t(std::stol(stem.substr(digits)));
 }
 
 } // namespace
@@ -93,6 +108,36 @@ std::vector<StaleLock> staleSessionLocks(const std::string& folder) {
         stale.push_back(std::move(lock));
     }
     return stale;
+}
+
+std::vector<std::string> removeStaleTemporaryFiles(const std::string& folder) {
+    constexpr std::string_view kTemporary = ".tmp";
+    std::vector<std::string> removed;
+    std::error_code ec;
+    for (fs::directory_iterator it(pathFromUtf8(folder), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = pathToUtf8(it->path().filename());
+        std::error_code typeEc;
+        if (name.size() <= kTemporary.size() || name.compare(name.size() - kTemporary.size(), kTemporary.size(), kTemporary) != 0 ||
+            !it->is_regular_file(typeEc))
+            continue;
+        ProcessIdentity owner;
+        owner.pid = trailingProcessId(name.substr(0, name.size() - kTemporary.size()));
+        if (owner.pid <= 0)
+            continue;
+        // The owner's lock tells its start time, so a pid the system gave to another process since
+        // does not keep the file.
+        std::string lockText;
+        ProcessIdentity locked;
+        if (readFile(pathToUtf8(pathFromUtf8(folder) / ("session-" + std::to_string(owner.pid) + ".lock")), lockText) &&
+            parseLock(lockText, locked) && locked.pid == owner.pid)
+            owner.start = locked.start;
+        if (processAlive(owner))
+            continue;
+        std::error_code removeEc;
+        if (fs::remove(it->path(), removeEc))
+            removed.push_back(pathToUtf8(it->path()));
+    }
+    return removed;
 }
 
 } // namespace orva::io

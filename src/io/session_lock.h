@@ -36,4 +36,13 @@ struct StaleLock {
 };
 std::vector<StaleLock> staleSessionLocks(const std::string& folder);
 
+// Removes from `folder` what writes of editors that are gone left behind: the temporary file of an
+// atomic write ("<name>.tmp") cut short by a kill or a crash. Such a file belongs to the process
+// whose id ends the stem of <name> after a '_' or '-' (recovery files and session locks carry it:
+// "Level_<hash>_4242.autosave.tmp", "session-4242.lock.tmp"), with the start time of that
+// process's lock in `folder` when there is one. A file of a process that still runs, and a file
+// whose name carries no process id, are left alone: another editor may be writing it. Returns the
+// paths removed.
+std::vector<std::string> removeStaleTemporaryFiles(const std::string& folder);
+
 } // namespace orva::io

@@ -144,7 +144,8 @@ TEST_F(Recovery, ThePromptsThreeChoices) {
     }
 }
 
-// A copy of an editor that still runs is that editor's: no prompt, and it stays, as does its lock.
+// A copy of an editor that still runs is that editor's: no prompt, and it stays, as do its lock
+// and the copy it is writing.
 TEST_F(Recovery, AnotherRunningEditorsCopyIsLeftAlone) {
     liveChild = fork();
     ASSERT_GE(liveChild, 0);
@@ -153,10 +154,18 @@ TEST_F(Recovery, AnotherRunningEditorsCopyIsLeftAlone) {
         _exit(0);
     }
     const std::string copy = leaveSession(liveChild);
+    // Its copy being written right now, beside the half-written copy of an editor killed mid-write.
+    ASSERT_TRUE(io::writeFileAtomic(copy + ".tmp.keep", "x", 1));
+    fs::rename(copy + ".tmp.keep", copy + ".tmp");
+    const std::string killedMidWrite = folder + "/" + io::recoveryFileName(scene, endedProcess()) + ".tmp";
+    ASSERT_TRUE(io::writeFileAtomic(killedMidWrite + ".keep", "x", 1));
+    fs::rename(killedMidWrite + ".keep", killedMidWrite);
     startEditor();
     EXPECT_FALSE(h->isPopupOpen("Recover Work"));
+    EXPECT_FALSE(fs::exists(killedMidWrite));
     h.reset();
     EXPECT_TRUE(fs::exists(copy));
+    EXPECT_TRUE(fs::exists(copy + ".tmp"));
     EXPECT_TRUE(fs::exists(folder + "/session-" + std::to_string(liveChild) + ".lock"));
 }
 

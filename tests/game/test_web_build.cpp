@@ -159,6 +159,35 @@ TEST_F(WebBuild, DefaultSceneBuildsTheRuntimeManifestAndScene) {
     EXPECT_EQ(json::parse(readText(out / "game.json"))["title"], "Second");
 }
 
+// What a build killed part-way leaves beside its folder: the half-written new build, or (killed
+// between its two renames) the earlier build set aside with the user's own file in it and no
+// folder. The next build clears the first and brings the user's file back; the explorer hides both.
+TEST_F(WebBuild, TheNextBuildTidiesWhatAKilledBuildLeft) {
+    Scene scene;
+    addCube(scene, "Cube");
+    const fs::path out = dir / "Game_web";
+    std::string error;
+    ASSERT_TRUE(buildWebGame(scene, out.string(), {}, nullptr, &error)) << error;
+    ASSERT_TRUE(orva::io::writeFileAtomic((out / "notes.txt").string(), "mine", 4));
+    fs::rename(out, dir / ".Game_web.old");
+    fs::create_directories(dir / ".Game_web.building" / "lib");
+    ASSERT_TRUE(orva::io::writeFileAtomic((dir / ".Game_web.building" / "index.html").string(), "<ht", 3));
+
+    ASSERT_TRUE(buildWebGame(scene, out.string(), {}, nullptr, &error)) << error;
+    EXPECT_EQ(readText(out / "notes.txt"), "mine");
+    EXPECT_TRUE(fs::exists(out / "index.html"));
+    EXPECT_FALSE(fs::exists(dir / ".Game_web.old"));
+    EXPECT_FALSE(fs::exists(dir / ".Game_web.building"));
+
+    const struct {
+        const char* name;
+        bool work;
+    } names[] = {{".Game_web.building", true}, {".Game_web.old", true}, {"Game_web.old", false},
+                 {".old", false},              {"..old", false},        {".Game_web", false}};
+    for (const auto& n : names)
+        EXPECT_EQ(orva::game::isWebBuildWorkFolder(n.name), n.work) << n.name;
+}
+
 // Beside each file a server sends compressed lies its gzip copy, so the server compresses nothing
 // while a player waits; images get none. The size report lists the game's files only, with their
 // copies' sizes as the compressed column.

@@ -165,5 +165,56 @@ TEST_F(RecoveryFileTest, SessionLocksOfEndedProcessesAreStale) {
     EXPECT_FALSE(io::processAlive(reused));
 }
 
+// A kill during an atomic write leaves "<name>.tmp" beside the final name. At start only the temps
+// of processes that are gone go: another editor running at once may be writing its own right now.
+TEST_F(RecoveryFileTest, TemporaryFilesOfEndedProcessesAreRemovedLiveOnesStay) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        _exit(0);
+    waitpid(child, nullptr, 0);
+    const std::string dead = std::to_string(child);
+    const io::ProcessIdentity self = io::currentProcess();
+    const std::string live = std::to_string(self.pid);
+    fs::create_directories(path("recovery"));
+    // This process's lock, and one that names this pid with another start time (a crashed editor
+    // whose pid the system gave again): only the lock of the folder the temp is in counts.
+    fs::create_directories(path("reused"));
+    const std::string reusedLock = live + " " + std::to_string(self.start + 1) + "\n";
+    ASSERT_TRUE(io::writeFileAtomic(path("reused/session-" + live + ".lock"), reusedLock.data(), reusedLock.size()));
+    const std::string liveLock = live + " " + std::to_string(self.start) + "\n";
+    ASSERT_TRUE(io::writeFileAtomic(path("recovery/session-" + live + ".lock"), liveLock.data(), liveLock.size()));
+
+    struct Case {
+        std::string folder, name;
+        bool removed;
+    };
+    // (Written in this order: the atomic write of a finished copy goes through its own ".tmp".)
+    const std::vector<Case> cases = {
+        {"recovery", io::recoveryFileName(path("Level.orva"), child), false}, // a finished copy: offered back
+        {"recovery", io::recoveryFileName(path("Level.orva"), child) + ".tmp", true},
+        {"recovery", "session-" + dead + ".lock.tmp", true},
+        {"recovery", io::recoveryFileName(path("Level.orva"), self.pid) + ".tmp", false}, // live editor
+        {"recovery", "session-" + live + ".lock.tmp", false},
+        {"recovery", "notes.tmp", false},                                     // names no process
+        {"recovery", "x_12345678901.autosave.tmp", false},                    // no pid has that many digits
+        {"reused", io::recoveryFileName("", self.pid) + ".tmp", true},
+    };
+    for (const Case& c : cases)
+        ASSERT_TRUE(io::writeFileAtomic(path(c.folder + "/" + c.name), "x", 1)) << c.name;
+    fs::create_directories(path("recovery/folder_" + dead + ".tmp")); // not a file
+
+    std::set<std::string> removed;
+    for (const char* folder : {"recovery", "reused"})
+        for (const std::string& file : io::removeStaleTemporaryFiles(path(folder)))
+            removed.insert(io::fileName(file));
+    for (const Case& c : cases) {
+        EXPECT_EQ(removed.count(c.name), c.removed ? 1u : 0u) << c.folder << "/" << c.name;
+        EXPECT_EQ(fs::exists(path(c.folder + "/" + c.name)), !c.removed) << c.folder << "/" << c.name;
+    }
+    EXPECT_TRUE(fs::is_directory(path("recovery/folder_" + dead + ".tmp")));
+    EXPECT_TRUE(io::removeStaleTemporaryFiles(path("missing")).empty());
+}
+
 } // namespace
 } // namespace orva

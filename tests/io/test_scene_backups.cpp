@@ -35,6 +35,24 @@ TEST(SceneBackups, NamesAndWhatCountsAsABackup) {
         EXPECT_EQ(io::isBackupFile(c.path), c.backup) << c.path;
 }
 
+// What a save killed part-way may leave beside the scene, and the explorer hides: the atomic
+// write's temporary file and the copy of the old scene put aside before the replace.
+TEST(SceneBackups, LeftoversOfASaveCutShort) {
+    const struct {
+        const char* path;
+        bool temporary;
+        bool pending;
+    } cases[] = {
+        {"/p/a.orva.tmp", true, false},      {"/p/a.orva.bak.new", false, true}, {"/p/a.orva.bak.new.tmp", true, false},
+        {"/p/a.orva", false, false},         {"/p/.tmp", false, false},          {"/p/a.orva.bak", false, false},
+        {"/p/x.tmp/a.orva", false, false},   {"/p/.bak.new", false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(io::isAtomicWriteTemporary(c.path), c.temporary) << c.path;
+        EXPECT_EQ(io::isPendingBackup(c.path), c.pending) << c.path;
+    }
+}
+
 // Three saves with two backups kept: .bak holds the bytes before the last save, .bak2 those
 // before the one before; the oldest version drops off.
 using SceneBackupFiles = test::TempDirTest;
