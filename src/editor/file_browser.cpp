@@ -355,9 +355,14 @@ void FileBrowser::drawToolbar() {
     ImGui::SameLine();
     if (ImGui::Checkbox("Hidden files", &showHidden_))
         refresh();
-    ImGui::SameLine();
-    ImGui::SetNextItemWidth(-1.0f);
+    // The filter goes to a line of its own when its name does not fit beside the buttons.
     const FileBrowserFilter current = currentFilter();
+    const float filterWidth = ImGui::CalcTextSize(current.name.c_str()).x +
+                              ImGui::GetStyle().FramePadding.x * 2.0f + ImGui::GetFrameHeight();
+    ImGui::SameLine();
+    if (ImGui::GetContentRegionAvail().x < filterWidth)
+        ImGui::NewLine();
+    ImGui::SetNextItemWidth(-1.0f);
     if (ImGui::BeginCombo("##filter", current.name.c_str())) {
         for (size_t i = 0; i < request_.filters.size(); ++i)
             if (ImGui::Selectable(request_.filters[i].name.c_str(), int(i) == filterIndex_)) {
