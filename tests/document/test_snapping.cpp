@@ -16,11 +16,11 @@ namespace {
 
 const glm::vec2 kSize(800.0f, 600.0f);
 
-// Eye at (0, 0, 10) looking down -z: x grows to the right on screen, y upwards.
-PickView frontView(bool ortho = false) {
+// A camera 10 m from the origin turned by yaw and pitch (degrees).
+PickView viewFrom(float yawDeg, float pitchDeg, bool ortho) {
     OrbitCamera cam;
     cam.distance = 10.0f;
-    cam.setView(0.0f, 0.0f);
+    cam.setView(yawDeg, pitchDeg);
     cam.orthographic = ortho;
     PickView v;
     v.view = cam.view();
@@ -28,6 +28,9 @@ PickView frontView(bool ortho = false) {
     v.size = kSize;
     return v;
 }
+
+// Eye at (0, 0, 10) looking down -z: x grows to the right on screen, y upwards.
+PickView frontView(bool ortho = false) { return viewFrom(0.0f, 0.0f, ortho); }
 
 glm::vec2 screenOf(const PickView& view, const glm::vec3& p) {
     glm::vec2 s(-1.0f);
@@ -182,17 +185,7 @@ TEST(Snapping, NearestPointOnScreenWithinTheRadius) {
 // the cube's outline. The outline (silhouette) runs through the six other corners, along edges such
 // as (1, 1, -1)-(1, -1, -1) between a face turned to the camera and one turned away: rays to those
 // graze the cube, which is where a visibility test with no tolerance goes wrong.
-PickView obliqueView(bool ortho) {
-    OrbitCamera cam;
-    cam.distance = 10.0f;
-    cam.setView(30.0f, 25.0f);
-    cam.orthographic = ortho;
-    PickView v;
-    v.view = cam.view();
-    v.proj = cam.projection(kSize.x / kSize.y);
-    v.size = kSize;
-    return v;
-}
+PickView obliqueView(bool ortho) { return viewFrom(30.0f, 25.0f, ortho); }
 
 TEST(Snapping, TargetsHiddenBehindASurfaceAreNotOffered) {
     Scene scene;
