@@ -316,9 +316,9 @@ auto screenName = [](const ::testing::TestParamInfo<Screen>& info) {
            std::to_string(int(info.param.scale * 100.0f + 0.5f));
 };
 
-// Not yet clean at these sizes and scales: run with --gtest_also_run_disabled_tests to see what
-// is still cut off.
-INSTANTIATE_TEST_SUITE_P(DISABLED_Screens, InterfaceFitAt,
+// The window sizes and interface scales the editor must fit, from a small laptop screen to a
+// high-density desktop.
+INSTANTIATE_TEST_SUITE_P(Screens, InterfaceFitAt,
                          ::testing::Values(Screen{1920, 1080, 1.0f}, Screen{2560, 1440, 1.0f},
                                            Screen{1280, 720, 1.0f}, Screen{1280, 720, 1.5f}, Screen{1280, 720, 2.0f},
                                            Screen{1920, 1080, 1.5f}, Screen{1920, 1080, 2.0f},
