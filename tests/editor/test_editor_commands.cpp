@@ -74,6 +74,15 @@ protected:
         EXPECT_GE(heldPipe, 0) << std::strerror(errno);
         return pipe;
     }
+    // Imports a model that never arrives (slowModel) and waits for the progress modal's Cancel.
+    void startSlowImport() {
+        e().commandImport(slowModel("waiting.glb"));
+        h.frame(2);
+        ASSERT_TRUE(h.isPopupOpen("Import Options"));
+        ASSERT_TRUE(h.clickItem("Import"));
+        ASSERT_TRUE(e().importRunning()) << e().statusLine().message();
+        ASSERT_TRUE(framesUntil([&] { return h.isPopupOpen("Importing") && h.find("Cancel"); }));
+    }
     void TearDown() override {
         if (heldPipe >= 0)
             ::close(heldPipe);
@@ -267,15 +276,9 @@ TEST_F(EditorCommands, ImportOptionsAreRememberedPerFormat) {
 // A slow import shows the progress modal; Cancel there stops the importer and leaves the scene
 // and the undo history as they were. A quick import never shows the modal.
 TEST_F(EditorCommands, SlowImportShowsProgressAndCancelLeavesTheSceneAsItWas) {
-    const std::string slow = slowModel("waiting.glb");
     const size_t objectsBefore = objectCount();
     const std::string undoBefore = h.document().undoStack.undoLabel();
-    e().commandImport(slow);
-    h.frame(2);
-    ASSERT_TRUE(h.isPopupOpen("Import Options"));
-    ASSERT_TRUE(h.clickItem("Import"));
-    ASSERT_TRUE(e().importRunning()) << e().statusLine().message();
-    ASSERT_TRUE(framesUntil([&] { return h.isPopupOpen("Importing") && h.find("Cancel"); }));
+    ASSERT_NO_FATAL_FAILURE(startSlowImport());
     EXPECT_FALSE(h.isPopupOpen("Import Options"));
     // The document is replaced by the import's copy at the end: a drop meanwhile must not change it.
     e().handleDroppedFile(std::string(ORVA_TEST_DATA_DIR) + "/scene_file/checker_2x2.png");
@@ -301,16 +304,10 @@ TEST_F(EditorCommands, SlowImportShowsProgressAndCancelLeavesTheSceneAsItWas) {
 }
 
 TEST_F(EditorCommands, EscapeCancelsASlowImportLikeTheCancelButton) {
-    const std::string slow = slowModel("waiting.glb");
     const size_t objectsBefore = objectCount();
     const std::string undoBefore = h.document().undoStack.undoLabel();
     const bool dirtyBefore = h.document().dirty;
-    e().commandImport(slow);
-    h.frame(2);
-    ASSERT_TRUE(h.isPopupOpen("Import Options"));
-    ASSERT_TRUE(h.clickItem("Import"));
-    ASSERT_TRUE(e().importRunning()) << e().statusLine().message();
-    ASSERT_TRUE(framesUntil([&] { return h.isPopupOpen("Importing") && h.find("Cancel"); }));
+    ASSERT_NO_FATAL_FAILURE(startSlowImport());
 
     h.press(ImGuiKey_Escape);
     ASSERT_TRUE(waitForImport()) << "Escape did not stop the reader";
