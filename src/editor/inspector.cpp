@@ -41,6 +41,14 @@ const Material kDefaultMaterial = [] {
     return m;
 }();
 
+// Three numbers in the number font, with as many digits as fit: `formats` runs from the fullest,
+// and a drag rounds to the fullest, not to what is shown.
+bool dragNumbers3(const char* id, float* values, float speed, std::initializer_list<const char*> formats) {
+    NumberFontScope numbers;
+    const char* format = ui::fittingFormat(values, 3, formats);
+    return ImGui::DragFloat3(id, values, speed, 0.0f, 0.0f, format, ui::roundingFor(format, *formats.begin()));
+}
+
 } // namespace
 
 // [SECTION] Panel
@@ -131,26 +139,13 @@ void Inspector::drawTransform(SceneObject& object) {
         return;
     Transform& t = object.transform;
     propertyLabel("Location");
-    {
-        NumberFontScope numbers;
-        const char* format = ui::fittingFormat(&t.position.x, 3, {"%.3f m", "%.3f", "%.2f", "%.1f"});
-        ImGui::DragFloat3("##location", &t.position.x, 0.01f, 0.0f, 0.0f, format, ui::roundingFor(format, "%.3f m"));
-    }
+    dragNumbers3("##location", &t.position.x, 0.01f, {"%.3f m", "%.3f", "%.2f", "%.1f"});
     ui::trackEdit(document, "Edit Location");
     propertyLabel("Rotation");
-    {
-        NumberFontScope numbers;
-        const char* format = ui::fittingFormat(&t.rotationEulerDeg.x, 3, {"%.1f" ORVA_DEGREE, "%.1f", "%.0f"});
-        ImGui::DragFloat3("##rotation", &t.rotationEulerDeg.x, 0.5f, 0.0f, 0.0f, format,
-                          ui::roundingFor(format, "%.1f" ORVA_DEGREE));
-    }
+    dragNumbers3("##rotation", &t.rotationEulerDeg.x, 0.5f, {"%.1f" ORVA_DEGREE, "%.1f", "%.0f"});
     ui::trackEdit(document, "Edit Rotation");
     propertyLabel("Scale");
-    {
-        NumberFontScope numbers;
-        const char* format = ui::fittingFormat(&t.scale.x, 3, {"%.3f", "%.2f", "%.1f"});
-        ImGui::DragFloat3("##scale", &t.scale.x, 0.01f, 0.0f, 0.0f, format, ui::roundingFor(format, "%.3f"));
-    }
+    dragNumbers3("##scale", &t.scale.x, 0.01f, {"%.3f", "%.2f", "%.1f"});
     ui::trackEdit(document, "Edit Scale");
     ui::hintText("Rotation order: XYZ Euler");
 }
@@ -177,12 +172,7 @@ void Inspector::drawEditSelection(SceneObject& object) {
         const glm::vec3 median = sum / float(selected);
         glm::vec3 edited = median;
         propertyLabel(selected == 1 ? "Vertex" : "Median");
-        bool changed = false;
-        {
-            NumberFontScope numbers;
-            const char* format = ui::fittingFormat(&edited.x, 3, {"%.3f", "%.2f", "%.1f"});
-            changed = ImGui::DragFloat3("##median", &edited.x, 0.01f, 0.0f, 0.0f, format, ui::roundingFor(format, "%.3f"));
-        }
+        const bool changed = dragNumbers3("##median", &edited.x, 0.01f, {"%.3f", "%.2f", "%.1f"});
         ui::trackEdit(document, "Move Vertices");
         if (changed && edited != median) {
             const glm::vec3 delta = edited - median;
