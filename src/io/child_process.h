@@ -20,7 +20,54 @@ struct ChildProcessLimits {
     // offer Cancel. Returning false stops the child: it is killed and reaped before the call
     // returns, with the error "was cancelled".
     std::function<bool(uint8_t phase, float fraction)> progress;
+    // False: the result always comes through the pipe, as on systems that cannot share memory.
+    bool sharedMemory = true;
 };
+
+// The bytes a child handed over. Large results stay in the memory the child filled, shared and
+// sealed before the parent looks at them, so nobody can change them any more and reading them
+// costs no copy; results that came through the pipe live in this process's memory.
+class ChildBytes {
+public:
+    ChildBytes() = default;
+    ChildBytes(ChildBytes&& other) noexcept;
+    ChildBytes& operator=(ChildBytes&& other) noexcept;
+    ChildBytes(const ChildBytes&) = delete;
+    ChildBytes& operator=(const ChildBytes&) = delete;
+    ~ChildBytes() { clear(); }
+
+    const char* data() const { return mapped_ ? static_cast<const char*>(mapped_) : owned_.data(); }
+    size_t size() const { return mapped_ ? mappedSize_ : owned_.size(); }
+    bool empty() const { return size() == 0; }
+    // Gives the memory back; the bytes are empty afterwards.
+    void clear();
+
+private:
+    friend struct ChildBytesAccess;
+    std::string owned_;
+    void* mapped_ = nullptr;
+    size_t mappedSize_ = 0;
+};
+
+// Where work in the child puts its result.
+class ChildOutput {
+public:
+    // Room for the `size` bytes of the result, for the work to fill before it returns. The parent
+    // reads them where they are when the system shares memory between processes, else they go
+    // through the pipe. Null when not even that memory could be had. A later call replaces the
+    // room of an earlier one; work that never calls this hands back no bytes.
+    virtual char* allocate(size_t size) = 0;
+
+protected:
+    ~ChildOutput() = default;
+};
+
+using ChildWork = std::function<void(const ChildReport& report, ChildOutput& output)>;
+
+// Runs `work` in a child process and hands the bytes it wrote into `output`. Everything else is
+// as for the forms below, which copy the bytes into a string.
+bool runInChildProcess(const ChildWork& work, ChildBytes& output, std::string* error = nullptr,
+                       const ChildProcessLimits& limits = {});
 
 // Runs `work` in a child process and moves the bytes it returned into `output`.
 // Returns false and fills `error` (when given) with a short predicate for a sentence about the

@@ -12,22 +12,30 @@ namespace {
 constexpr char kMagic[8] = {'O', 'R', 'V', 'A', 'M', 'D', 'L', '1'};
 constexpr int32_t kMaxTextureSize = 16384;
 
+// Writes into `out` when given, else only counts: the same steps once to size a buffer and once
+// to fill it.
 class Writer {
 public:
-    explicit Writer(std::string& out) : out_(out) {}
+    explicit Writer(char* out) : out_(out) {}
 
     template <typename T> void put(const T& value) {
         static_assert(std::is_trivially_copyable_v<T>);
-        out_.append(reinterpret_cast<const char*>(&value), sizeof(T));
+        putBytes(&value, sizeof(T));
     }
-    void putBytes(const void* data, size_t size) { out_.append(static_cast<const char*>(data), size); }
+    void putBytes(const void* data, size_t size) {
+        if (out_ && size)
+            std::memcpy(out_ + size_, data, size);
+        size_ += size;
+    }
     void putString(const std::string& s) {
         put(uint32_t(s.size()));
         putBytes(s.data(), s.size());
     }
+    size_t size() const { return size_; }
 
 private:
-    std::string& out_;
+    char* out_;
+    size_t size_ = 0;
 };
 
 // Every read checks the remaining length; after the first failure all reads fail.
@@ -250,17 +258,9 @@ Mesh ModelMesh::toMesh() const {
                       ArrayView<glm::vec2>::of(uvs)});
 }
 
-void encodeModelData(const ModelData& model, std::string& out) {
-    out.clear();
-    size_t estimate = 1024;
-    for (const Texture& t : model.textures)
-        estimate += t.name.size() + 64 + (t.data ? t.data->bytes.size() : 0);
-    for (const ModelObject& o : model.objects) {
-        const ModelMesh& m = o.mesh;
-        estimate += o.name.size() + 128 + m.positions.size() * sizeof(glm::vec3) + m.cornerCounts.size() * 5 +
-                    m.corners.size() * (sizeof(uint32_t) + sizeof(glm::vec2));
-    }
-    out.reserve(estimate);
+namespace {
+
+size_t writeModelData(const ModelData& model, char* out) {
     Writer w(out);
     w.putBytes(kMagic, sizeof(kMagic));
     w.put(uint32_t(model.textures.size()));
@@ -300,6 +300,18 @@ void encodeModelData(const ModelData& model, std::string& out) {
     w.put(uint32_t(model.warnings.size()));
     for (const std::string& s : model.warnings)
         w.putString(s);
+    return w.size();
+}
+
+} // namespace
+
+size_t encodedModelDataSize(const ModelData& model) { return writeModelData(model, nullptr); }
+
+void encodeModelData(const ModelData& model, char* out) { writeModelData(model, out); }
+
+void encodeModelData(const ModelData& model, std::string& out) {
+    out.assign(encodedModelDataSize(model), '\0');
+    writeModelData(model, out.data());
 }
 
 bool decodeModelData(const char* data, size_t size, ModelData& out, std::string* error, bool editorMeshes) {

@@ -65,6 +65,9 @@ struct ModelData {
 // Replaces `out` with the byte form of `model` (native byte order: both ends are this program on
 // this machine).
 void encodeModelData(const ModelData& model, std::string& out);
+// The same written to `out`, which has room for exactly encodedModelDataSize(model) bytes.
+size_t encodedModelDataSize(const ModelData& model);
+void encodeModelData(const ModelData& model, char* out);
 // Replaces `out` with the model in `data`. Refuses, with one sentence in `error`, bytes that are
 // truncated or inconsistent: an index out of range, a face with fewer than 3 corners, a parent
 // after its child, corner arrays that do not add up, an image that is neither PNG nor JPEG or

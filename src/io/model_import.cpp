@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <new>
 #include <unistd.h>
@@ -33,21 +34,33 @@ void applyGameExtras(SceneObject& object, const std::string& extras, std::vector
 constexpr char kReadOk = 1;
 constexpr char kReadFailed = 0;
 
-std::string readInChild(const std::string& path, const ImportOptions& options, const ChildReport& report) {
+// Runs in the child process, which ends right after: what it allocated is left to the exit.
+void readInChild(const std::string& path, const ImportOptions& options, const ChildReport& report,
+                 ChildOutput& output) {
+    const auto answer = [&](char status, const std::string& text) {
+        char* room = output.allocate(1 + text.size());
+        if (!room)
+            throw std::bad_alloc();
+        room[0] = status;
+        std::memcpy(room + 1, text.data(), text.size());
+    };
     ModelData model;
     std::string error;
-    std::string bytes;
     const ModelReadProgress progress = [&](ImportPhase phase, float fraction) { report(uint8_t(phase), fraction); };
-    if (!readModel(path, model, &error, progress)) {
-        bytes.push_back(kReadFailed);
-        bytes += error;
-        return bytes;
+    if (!readModel(path, model, &error, progress, ReaderMemory::LeftToExit)) {
+        answer(kReadFailed, error);
+        return;
     }
     report(uint8_t(ImportPhase::Converting), -1.0f);
     applyImportOptions(model, options, fileStem(path));
-    encodeModelData(model, bytes);
-    bytes.insert(bytes.begin(), kReadOk);
-    return bytes;
+    const size_t size = encodedModelDataSize(model);
+    char* room = output.allocate(1 + size);
+    if (!room) {
+        answer(kReadFailed, "Could not read " + fileName(path) + ": not enough memory.");
+        return;
+    }
+    room[0] = kReadOk;
+    encodeModelData(model, room + 1);
 }
 
 // Everything added here is appended (objects, materials, textures) and no existing object
@@ -202,7 +215,8 @@ bool importModel(Scene& scene, const std::string& path, ImportResult* result, st
     }
     ::close(fd);
 
-    std::string bytes, failure;
+    ChildBytes bytes;
+    std::string failure;
     ChildProcessLimits limits;
     bool cancelled = false;
     if (progress)
@@ -211,10 +225,11 @@ bool importModel(Scene& scene, const std::string& path, ImportResult* result, st
                                   fraction);
             return !cancelled;
         };
-    const std::function<std::string(const ChildReport&)> work = [&](const ChildReport& report) {
-        return readInChild(path, options, report);
+    const ChildWork work = [&](const ChildReport& report, ChildOutput& output) {
+        readInChild(path, options, report, output);
     };
-    if (!runInChildProcess(work, bytes, &failure, limits)) {
+    const bool childOk = runInChildProcess(work, bytes, &failure, limits);
+    if (!childOk) {
         if (cancelled) {
             setError(error, "Import cancelled.");
             return false;
@@ -222,15 +237,15 @@ bool importModel(Scene& scene, const std::string& path, ImportResult* result, st
         setError(error, "Could not read " + name + ": the model reader " + failure + "; the file may be damaged.");
         return false;
     }
-    if (!bytes.empty() && bytes[0] == kReadFailed) {
-        setError(error, bytes.substr(1));
+    if (!bytes.empty() && bytes.data()[0] == kReadFailed) {
+        setError(error, std::string(bytes.data() + 1, bytes.size() - 1));
         return false;
     }
     // The meshes are built in the editor's form while decoding, straight from the bytes.
     ModelData model;
     bool decoded = false;
     try {
-        decoded = !bytes.empty() && bytes[0] == kReadOk &&
+        decoded = !bytes.empty() && bytes.data()[0] == kReadOk &&
                   decodeModelData(bytes.data() + 1, bytes.size() - 1, model, nullptr, true);
     } catch (const std::bad_alloc&) {
         setError(error, "Could not import " + name + ": not enough memory.");
@@ -240,7 +255,7 @@ bool importModel(Scene& scene, const std::string& path, ImportResult* result, st
         setError(error, "Could not read " + name + ": the model reader handed back damaged data.");
         return false;
     }
-    bytes = std::string(); // the model now holds everything; free the copy before building
+    bytes.clear(); // the model now holds everything; free the bytes before building
     if (progress && !progress(ImportPhase::Converting, -1.0f)) {
         setError(error, "Import cancelled.");
         return false;

@@ -606,7 +606,8 @@ bool hasPolygons(const aiScene& scene) {
 // [SECTION] readModel
 // -----------------------------------------------------------------------------------------------
 
-bool readModel(const std::string& path, ModelData& out, std::string* error, const ModelReadProgress& progress) {
+bool readModel(const std::string& path, ModelData& out, std::string* error, const ModelReadProgress& progress,
+               ReaderMemory readerMemory) {
     const std::string name = fileName(path);
     try {
         const std::string ext = lowerExtension(path);
@@ -614,7 +615,9 @@ bool readModel(const std::string& path, ModelData& out, std::string* error, cons
         std::vector<std::string> messages;
         LoggerScope logger(&messages);
 
-        Assimp::Importer importer;
+        // Released instead of freed when the process is about to end (the caller's choice).
+        auto importerOwner = std::make_unique<Assimp::Importer>();
+        Assimp::Importer& importer = *importerOwner;
         // The reader spells pivots and geometric transforms out as helper nodes, which the
         // conversion folds back: pivots into the placement, geometric transforms into the vertices.
         importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_PRESERVE_PIVOTS, true);
@@ -664,6 +667,8 @@ bool readModel(const std::string& path, ModelData& out, std::string* error, cons
         }
         converter.finish(messages);
         out = std::move(model);
+        if (readerMemory == ReaderMemory::LeftToExit)
+            (void)importerOwner.release();
         return true;
     } catch (const std::bad_alloc&) {
         setError(error, "Could not read " + name + ": not enough memory.");

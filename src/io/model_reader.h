@@ -3,8 +3,8 @@
 #include "io/model_data.h"
 #include "io/model_import.h"
 
+#include <cstdint>
 #include <functional>
-
 #include <string>
 
 // Reading an FBX or OBJ file with the Open Asset Import Library into ModelData, in this process.
@@ -34,7 +34,15 @@ inline constexpr size_t kMaxReaderMessages = 20;
 // Uses the library's process-wide logger while it runs: one call at a time per process.
 // `progress`, when given, hears the phase (the library's reading, then converting, with textures
 // while they are read) and the fraction of it done (negative when unknown).
+//
+// The library keeps its own copy of the model while it runs, as large as the model and in millions
+// of small pieces; `readerMemory` says whether readModel frees it before returning.
+enum class ReaderMemory : uint8_t {
+    Freed,
+    // Left for the process's exit, which returns it at once: for a process that ends right after.
+    LeftToExit,
+};
 bool readModel(const std::string& path, ModelData& out, std::string* error = nullptr,
-               const ModelReadProgress& progress = {});
+               const ModelReadProgress& progress = {}, ReaderMemory readerMemory = ReaderMemory::Freed);
 
 } // namespace orva::io

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include "io/child_process.h"
@@ -24,19 +28,72 @@ bool contains(const std::string& text, const std::string& part) { return text.fi
 
 } // namespace
 
+// Through shared memory and through the pipe (as on a system without shared memory), the same.
 TEST(ChildProcess, HandsBackTheBytesOfTheWork) {
-    std::string out, error;
-    ASSERT_TRUE(runInChildProcess([] { return std::string("abc\0def", 7); }, out, &error)) << error;
-    EXPECT_EQ(out, std::string("abc\0def", 7));
+    for (const bool shared : {true, false}) {
+        SCOPED_TRACE(shared ? "shared memory" : "pipe");
+        orva::io::ChildProcessLimits limits;
+        limits.sharedMemory = shared;
+        std::string out, error;
+        ASSERT_TRUE(runInChildProcess([] { return std::string("abc\0def", 7); }, out, &error, limits)) << error;
+        EXPECT_EQ(out, std::string("abc\0def", 7));
 
-    // Larger than any pipe buffer, so the parent must read while the child writes.
-    std::string big(size_t(30) << 20, 'x');
-    big[12345] = 'y';
-    ASSERT_TRUE(runInChildProcess([&] { return big; }, out, &error)) << error;
-    EXPECT_TRUE(out == big);
+        // Larger than any pipe buffer, so the parent must read while the child writes.
+        std::string big(size_t(30) << 20, 'x');
+        big[12345] = 'y';
+        ASSERT_TRUE(runInChildProcess([&] { return big; }, out, &error, limits)) << error;
+        EXPECT_TRUE(out == big);
 
-    ASSERT_TRUE(runInChildProcess([] { return std::string(); }, out, &error)) << error;
-    EXPECT_TRUE(out.empty());
+        ASSERT_TRUE(runInChildProcess([] { return std::string(); }, out, &error, limits)) << error;
+        EXPECT_TRUE(out.empty());
+
+        // Written in place; a second allocation replaces the first.
+        orva::io::ChildBytes bytes;
+        const orva::io::ChildWork inPlace = [](const orva::io::ChildReport&, orva::io::ChildOutput& output) {
+            output.allocate(5);
+            char* room = output.allocate(size_t(3) << 20);
+            if (!room)
+                throw std::bad_alloc();
+            std::memset(room, 'z', size_t(3) << 20);
+            room[7] = 'q';
+        };
+        ASSERT_TRUE(runInChildProcess(inPlace, bytes, &error, limits)) << error;
+        ASSERT_EQ(bytes.size(), size_t(3) << 20);
+        EXPECT_EQ(std::string(bytes.data(), 9), "zzzzzzzqz");
+        EXPECT_EQ(bytes.data()[bytes.size() - 1], 'z');
+        orva::io::ChildBytes moved = std::move(bytes);
+        EXPECT_TRUE(bytes.empty());
+        EXPECT_EQ(moved.size(), size_t(3) << 20);
+        moved.clear();
+        EXPECT_TRUE(moved.empty());
+    }
+}
+
+// A child that keeps a way to change its result after handing it over (here: a writable mapping
+// of its shared memory of its own) is refused: the parent only reads what can no longer change.
+TEST(ChildProcess, AResultTheChildCouldStillChangeIsRefused) {
+    const orva::io::ChildWork keepsWriting = [](const orva::io::ChildReport&, orva::io::ChildOutput& output) {
+        char* room = output.allocate(1 << 20);
+        if (!room)
+            throw std::bad_alloc();
+        for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+            std::error_code ec;
+            const std::string target = std::filesystem::read_symlink(entry.path(), ec).string();
+            if (target.rfind("/memfd:", 0) != 0)
+                continue;
+            const int fd = std::stoi(entry.path().filename().string());
+            if (::mmap(nullptr, 1 << 20, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0) != MAP_FAILED)
+                return;
+        }
+        ::_exit(9); // no shared memory here: nothing to test
+    };
+    orva::io::ChildBytes bytes;
+    std::string error;
+    EXPECT_FALSE(runInChildProcess(keepsWriting, bytes, &error));
+    if (error == "exited with status 9")
+        GTEST_SKIP() << "this system gives children no shared memory";
+    EXPECT_EQ(error, "could not hand over its result");
+    EXPECT_TRUE(bytes.empty());
 }
 
 // The child's state is its own: what it changes does not reach the parent.

@@ -149,8 +149,9 @@ TEST(ModelData, DamagedBytesAreRefusedOrStayConsistent) {
         ASSERT_TRUE(decodeModelData(changed.data(), changed.size(), built, nullptr, true)) << at;
         for (size_t i = 0; i < out.objects.size(); ++i) {
             EXPECT_TRUE(out.objects[i].mesh.toMesh().validate()) << at;
-            if (built.objects[i].editorMesh)
+            if (built.objects[i].editorMesh) {
                 EXPECT_TRUE(built.objects[i].editorMesh->validate()) << at;
+            }
             EXPECT_LT(out.objects[i].parent, int32_t(i)) << at;
             EXPECT_LT(out.objects[i].material, int32_t(out.materials.size())) << at;
         }
