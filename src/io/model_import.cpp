@@ -228,8 +228,7 @@ bool importModel(Scene& scene, const std::string& path, ImportResult* result, st
     const ChildWork work = [&](const ChildReport& report, ChildOutput& output) {
         readInChild(path, options, report, output);
     };
-    const bool childOk = runInChildProcess(work, bytes, &failure, limits);
-    if (!childOk) {
+    if (!runInChildProcess(work, bytes, &failure, limits)) {
         if (cancelled) {
             setError(error, "Import cancelled.");
             return false;

@@ -161,8 +161,12 @@ float finiteOrZero(double v) {
     return std::isfinite(f) ? f : 0.0f;
 }
 
-// The unit Newell normal of a polygon, or (0, 1, 0) when it has no area (as Mesh::faceNormal).
-glm::vec3 polygonNormal(const aiVector3D* positions, const unsigned* indices, unsigned count) {
+// Whether the file's normals make a polygon smooth: as soon as one corner's normal leans more than
+// about 5 degrees away from the polygon's own (Newell) normal, or from (0, 1, 0) when the polygon
+// has no area, as Mesh::faceNormal has it. Zero-length normals say nothing. Millions of faces
+// come through here, so the angles are compared without square roots or divisions: squared, in
+// double, where the squares of large sums stay finite.
+bool bendsAway(const aiVector3D* positions, const aiVector3D* normals, const unsigned* indices, unsigned count) {
     glm::vec3 n(0.0f);
     for (unsigned i = 0; i < count; ++i) {
         const aiVector3D& p = positions[indices[i]];
@@ -171,18 +175,22 @@ glm::vec3 polygonNormal(const aiVector3D* positions, const unsigned* indices, un
         n.y += (p.z - q.z) * (p.x + q.x);
         n.z += (p.x - q.x) * (p.y + q.y);
     }
-    const float len = glm::length(n);
-    return len > 1e-20f && std::isfinite(len) ? n / len : glm::vec3(0.0f, 1.0f, 0.0f);
-}
-
-// A face is smooth as soon as one corner's file normal leans more than about 5 degrees away
-// from the face's own normal; zero-length normals say nothing.
-bool bendsAway(const aiVector3D* normals, const unsigned* indices, unsigned count, const glm::vec3& faceNormal) {
+    // A length above 1e-20 that is finite in float, squared.
+    const float nnFloat = glm::dot(n, n);
+    glm::dvec3 face(n);
+    double nn = double(nnFloat);
+    if (!(nnFloat > 1e-40f) || !std::isfinite(nnFloat)) {
+        face = glm::dvec3(0.0, 1.0, 0.0);
+        nn = 1.0;
+    }
+    constexpr double kCos2 = 0.996 * 0.996;
     for (unsigned i = 0; i < count; ++i) {
         const aiVector3D& a = normals[indices[i]];
-        const glm::vec3 n(a.x, a.y, a.z);
-        const float len = glm::length(n);
-        if (len > 1e-6f && std::isfinite(len) && glm::dot(n / len, faceNormal) < 0.996f)
+        const float aaFloat = a.x * a.x + a.y * a.y + a.z * a.z;
+        if (!(aaFloat > 1e-12f) || !std::isfinite(aaFloat)) // a length of at most 1e-6, or not finite
+            continue;
+        const double d = double(a.x) * face.x + double(a.y) * face.y + double(a.z) * face.z;
+        if (d <= 0.0 || d * d < kCos2 * double(aaFloat) * nn)
             return true;
     }
     return false;
@@ -439,7 +447,7 @@ private:
                     std::reverse(out.uvs.begin() + std::ptrdiff_t(first), out.uvs.end());
                 }
                 uint8_t flags = uvs ? ModelMesh::kHasUvs : 0;
-                if (normals && bendsAway(normals, face.mIndices, n, polygonNormal(mesh->mVertices, face.mIndices, n)))
+                if (normals && bendsAway(mesh->mVertices, normals, face.mIndices, n))
                     flags |= ModelMesh::kSmooth;
                 out.cornerCounts.push_back(n);
                 out.faceFlags.push_back(flags);

@@ -427,6 +427,40 @@ TEST(ModelImportFiles, FlatCubeAndSmoothSphereFromFileNormals) {
         EXPECT_FALSE(f.smooth);
 }
 
+// One triangle in the XZ plane (its own normal +Y) with the same file normal at every corner:
+// smooth only when that normal leans more than about 5 degrees away from the face's.
+TEST_F(ModelImport, FaceIsSmoothWhenItsFileNormalsLeanAway) {
+    const double tilt4 = std::tan(4.0 * M_PI / 180.0), tilt6 = std::tan(6.0 * M_PI / 180.0);
+    struct Case {
+        const char* what;
+        std::string corners; // three "v" lines
+        double nx, ny, nz;
+        bool smooth;
+    } cases[] = {
+        {"normal along the face's", "v 0 0 0\nv 0 0 1\nv 1 0 0\n", 0, 1, 0, false},
+        {"tilted 4 degrees", "v 0 0 0\nv 0 0 1\nv 1 0 0\n", tilt4, 1, 0, false},
+        {"tilted 6 degrees", "v 0 0 0\nv 0 0 1\nv 1 0 0\n", tilt6, 1, 0, true},
+        {"pointing backwards", "v 0 0 0\nv 0 0 1\nv 1 0 0\n", 0, -1, 0, true},
+        {"long, not unit", "v 0 0 0\nv 0 0 1\nv 1 0 0\n", 0, 250, 0, false},
+        {"zero length says nothing", "v 0 0 0\nv 0 0 1\nv 1 0 0\n", 0, 0, 0, false},
+        // No area: the face counts as facing +Y.
+        {"no area, normal +Y", "v 0 0 0\nv 1 0 0\nv 2 0 0\n", 0, 1, 0, false},
+        {"no area, normal +X", "v 0 0 0\nv 1 0 0\nv 2 0 0\n", 1, 0, 0, true},
+        // So large that the face normal's length is not finite in float: the same.
+        {"huge, normal +Y", "v 0 0 0\nv 0 0 3e19\nv 3e19 0 0\n", 0, 1, 0, false},
+        {"huge, normal +Z", "v 0 0 0\nv 0 0 3e19\nv 3e19 0 0\n", 0, 0, 1, true},
+    };
+    for (const Case& c : cases) {
+        const std::string file = path("face.obj");
+        std::ofstream(file) << c.corners << "vn " << c.nx << " " << c.ny << " " << c.nz << "\nf 1//1 2//1 3//1\n";
+        Imported in = importInto(file);
+        ASSERT_TRUE(in.ok) << c.what << ": " << in.error;
+        ASSERT_EQ(in.scene.objects.size(), 1u) << c.what;
+        ASSERT_EQ(in.scene.objects[0]->mesh->faces.size(), 1u) << c.what;
+        EXPECT_EQ(in.scene.objects[0]->mesh->faces[0].smooth, c.smooth) << c.what;
+    }
+}
+
 // Objects without a material get the scene's default one, which is not counted as imported.
 TEST(ModelImportFiles, ObjectsWithoutMaterialGetTheDefault) {
     Imported empty = importInto(kData + "/flat_cube.obj");
