@@ -149,7 +149,12 @@ void setWriteFaultForTesting(std::function<bool(const std::string& path)> hook) 
 
 bool writeFileAtomic(const std::string& path, const void* data, size_t size, std::string* error) {
     const std::string tmp = path + ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // A leftover under the temporary name (a write cut short, or a link put there) goes first.
+    // Written through, a link would have this write overwrite the file it points at, and the
+    // rename would then put the link in place of `path`. The file is made afresh; if something
+    // appears under the name in between, the write fails instead.
+    (void)::unlink(tmp.c_str());
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) {
         setError(error, fileError("write", path, errno));
         return false;

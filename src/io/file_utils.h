@@ -43,7 +43,9 @@ bool readFile(const std::string& path, std::string& out, std::string* error = nu
 // `path` + ".tmp" in the same folder, are flushed to disk, and the temporary file is renamed
 // over `path`. The folder must exist; nothing here creates folders. On failure returns false,
 // fills `error` (when given) with the file and the system's reason (`Could not write "x": No space
-// left on device`), removes the temporary file and leaves any previous file at `path` untouched. `data` may be null only when `size` is 0.
+// left on device`), removes the temporary file and leaves any previous file at `path` untouched.
+// Whatever already sits under the temporary name is removed, never written through: a symbolic
+// link there does not lead the bytes to another file. `data` may be null only when `size` is 0.
 bool writeFileAtomic(const std::string& path, const void* data, size_t size, std::string* error = nullptr);
 
 // The name writeFileAtomic writes under before the rename ends in ".tmp": such a file is a write in

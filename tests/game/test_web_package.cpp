@@ -15,6 +15,7 @@
 #include "io/base64.h"
 #include "io/file_utils.h"
 #include "scene/primitives.h"
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -172,17 +173,20 @@ TEST_F(WebPackage, FailedWritesLeaveNoPartialFile) {
                          " does not exist");
     EXPECT_FALSE(fs::exists(path("missing")));
 
-    // A disk that fills up mid-write: the temporary file is /dev/full, where every write fails.
-    if (fs::exists("/dev/full")) {
-        for (const char* name : {"full.zip", "full.html"}) {
-            ASSERT_TRUE(orva::io::writeFileAtomic(path(name), "old", 3));
-            fs::create_symlink("/dev/full", path(name) + ".tmp");
-            EXPECT_FALSE(packageWebGame(scene, path(name), {}, nullptr, &error)) << name;
-            EXPECT_EQ(error, "Could not write \"" + path(name) +
-                                 "\": No space left on device (no partial package was left).");
-            EXPECT_EQ(readText(path(name)), "old") << "the earlier file stays as it was";
-            EXPECT_FALSE(fs::exists(fs::symlink_status(path(name) + ".tmp")));
+    // A write that fails part-way, as on a full disk: files may grow to 16 KB only.
+    for (const char* name : {"full.zip", "full.html"}) {
+        ASSERT_TRUE(orva::io::writeFileAtomic(path(name), "old", 3));
+        bool failed = false;
+        {
+            orva::test::FileSizeLimit limit(16 * 1024);
+            if (!limit.active())
+                break;
+            failed = !packageWebGame(scene, path(name), {}, nullptr, &error);
         }
+        EXPECT_TRUE(failed) << name;
+        EXPECT_EQ(error, "Could not write \"" + path(name) + "\": File too large (no partial package was left).");
+        EXPECT_EQ(readText(path(name)), "old") << "the earlier file stays as it was";
+        EXPECT_FALSE(fs::exists(fs::symlink_status(path(name) + ".tmp")));
     }
 
     // A read-only folder: permission bits for a normal user; as root those do not apply, so a

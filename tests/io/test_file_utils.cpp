@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "io/file_utils.h"
+#include "support/file_size_limit.h"
 #include "support/permissions.h"
 #include "support/temp_dir.h"
 
@@ -74,17 +75,44 @@ TEST_F(FileUtils, FailedReplaceKeepsTheOldTargetAndRemovesTheTemporary) {
     EXPECT_FALSE(fs::exists(p + ".tmp"));
 }
 
-// A full disk shows up as a failing write; /dev/full gives exactly that.
+// A write that fails part-way (as on a full disk): the reason is reported, no temporary file
+// stays, and an earlier file keeps its bytes.
 TEST_F(FileUtils, WriteFailureReportsAndLeavesNoTemporary) {
-    if (!fs::exists("/dev/full"))
-        GTEST_SKIP() << "no /dev/full";
     const std::string p = path("full");
-    fs::create_symlink("/dev/full", p + ".tmp");
+    ASSERT_TRUE(writeFileAtomic(p, "old", 3));
+    const std::string big(1 << 20, 'x');
     std::string error;
-    EXPECT_FALSE(writeFileAtomic(p, "data", 4, &error));
-    EXPECT_EQ(error, "Could not write \"" + p + "\": No space left on device");
+    {
+        orva::test::FileSizeLimit limit(64 * 1024);
+        if (!limit.active())
+            GTEST_SKIP() << "the file size limit cannot be set here";
+        EXPECT_FALSE(writeFileAtomic(p, big.data(), big.size(), &error));
+    }
+    EXPECT_EQ(error, "Could not write \"" + p + "\": File too large");
     EXPECT_FALSE(fs::exists(fs::symlink_status(p + ".tmp")));
-    EXPECT_FALSE(fs::exists(p));
+    EXPECT_EQ(contents(p), "old");
+}
+
+// Something already under the temporary name is replaced, never written through: a link there
+// (left in a shared or checked-out folder) must not lead the bytes to the file it points at.
+TEST_F(FileUtils, WhatSitsUnderTheTemporaryNameIsReplacedNotWrittenThrough) {
+    const std::string p = path("scene.orva"), elsewhere = path("elsewhere.txt");
+    ASSERT_TRUE(writeFileAtomic(elsewhere, "precious", 8));
+    fs::create_symlink(elsewhere, p + ".tmp");
+    ASSERT_TRUE(writeFileAtomic(p, "saved", 5));
+    EXPECT_EQ(contents(elsewhere), "precious");
+    EXPECT_FALSE(fs::is_symlink(p));
+    EXPECT_EQ(contents(p), "saved");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(p + ".tmp")));
+
+    // A dangling link, and a stale half-written file, are replaced too.
+    fs::create_symlink(path("nowhere/at/all"), p + ".tmp");
+    ASSERT_TRUE(writeFileAtomic(p, "again", 5));
+    EXPECT_EQ(contents(p), "again");
+    ASSERT_TRUE(writeFileAtomic(p + ".tmp", "half", 4));
+    ASSERT_TRUE(writeFileAtomic(p, "third", 5));
+    EXPECT_EQ(contents(p), "third");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(p + ".tmp")));
 }
 
 // Each failure names the file and the system's reason.
