@@ -485,6 +485,14 @@ void Editor::drawToolsMenu() {
         settings_.gizmoOrientation = GizmoOrientation::World;
     if (ImGui::MenuItem("Local Orientation", nullptr, settings_.gizmoOrientation == GizmoOrientation::Local))
         settings_.gizmoOrientation = GizmoOrientation::Local;
+    // The same choice as the viewport toolbar's pivot menu.
+    if (ImGui::BeginMenu("Pivot")) {
+        if (ImGui::MenuItem("Median Point", nullptr, settings_.pivotPoint == PivotPoint::MedianPoint))
+            settings_.pivotPoint = PivotPoint::MedianPoint;
+        if (ImGui::MenuItem("Individual Origins", nullptr, settings_.pivotPoint == PivotPoint::IndividualOrigins))
+            settings_.pivotPoint = PivotPoint::IndividualOrigins;
+        ImGui::EndMenu();
+    }
     ImGui::MenuItem("Snap", nullptr, &settings_.snap);
     if (ImGui::BeginMenu("Snap To")) {
         for (SnapTarget target : {SnapTarget::Grid, SnapTarget::Vertex, SnapTarget::EdgeMidpoint, SnapTarget::FaceCentre})

@@ -164,6 +164,12 @@ TEST_F(EditorTools, ToolbarPlaysTheGameAndPicksThePivot) {
     EXPECT_EQ(h.editor().settings().pivotPoint, PivotPoint::IndividualOrigins);
     ASSERT_NE(h.findIn(ui::kViewportWindow, ORVA_ICON_PIVOT_INDIVIDUAL "##Pivot"), nullptr)
         << "the button shows the pivot in use";
+
+    // The Tools menu offers the same choice, and the toolbar follows it.
+    ASSERT_TRUE(h.clickMenu({"Tools", "Pivot", "Median Point"}));
+    EXPECT_EQ(h.editor().settings().pivotPoint, PivotPoint::MedianPoint);
+    h.frame(2);
+    EXPECT_NE(h.findIn(ui::kViewportWindow, ORVA_ICON_PIVOT_MEDIAN "##Pivot"), nullptr);
 }
 
 TEST_F(EditorTools, WithoutABrowserTheStatusLineSaysWhereToGo) {
