@@ -1,6 +1,6 @@
 // Mesh queries the renderer and the exporters run on every changed mesh: triangulation (with corner
-// de-duplication) and edge extraction, on a smooth 1000 x 1000 quad grid with UVs (1 M faces,
-// 4 M corners, about 1 M distinct corners and 2 M edges).
+// de-duplication), edge extraction and a whole-mesh copy, on a smooth 1000 x 1000 quad grid with UVs
+// (1 M faces, 4 M corners, about 1 M distinct corners and 2 M edges).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -42,5 +42,17 @@ void BM_MeshEdges(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * cornerCount(m));
 }
 BENCHMARK(BM_MeshEdges)->Unit(benchmark::kMillisecond);
+
+// A full copy and its destruction: what an undo snapshot before an edit, a duplicate or an export
+// pays per mesh.
+void BM_CopyMesh(benchmark::State& state) {
+    const orva::Mesh& m = grid();
+    for (auto _ : state) {
+        orva::Mesh copy = m;
+        benchmark::DoNotOptimize(copy.faces.data());
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(m.faces.size()));
+}
+BENCHMARK(BM_CopyMesh)->Unit(benchmark::kMillisecond);
 
 } // namespace

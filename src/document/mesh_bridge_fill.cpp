@@ -102,7 +102,7 @@ std::unordered_set<uint64_t> sidesNear(const Mesh& mesh, const std::vector<uint8
 std::vector<Edge> edgesOutsideSelectedFaces(const Mesh& mesh, const std::vector<uint8_t>& selection) {
     std::unordered_set<Edge, EdgeHash> inFaces;
     for (uint32_t f : selectedFaces(mesh, selection)) {
-        const std::vector<uint32_t>& idx = mesh.faces[f].indices;
+        const FaceIndices& idx = mesh.faces[f].indices;
         for (size_t i = 0; i < idx.size(); ++i)
             inFaces.insert(Edge::make(idx[i], idx[(i + 1) % idx.size()]));
     }
@@ -253,7 +253,7 @@ bool fillFaces(Mesh& mesh, std::vector<uint8_t>& selection, std::string* error) 
     for (const Face& face : mesh.faces) {
         if (face.indices.size() != ring.size())
             continue;
-        std::vector<uint32_t> s = face.indices;
+        FaceIndices s = face.indices;
         std::sort(s.begin(), s.end());
         if (s == sortedRing)
             return fail("These vertices already have a face.");

@@ -44,7 +44,7 @@ bool insetFaces(Mesh& mesh, std::vector<uint8_t>& selection, float thickness, fl
     if (!individual) {
         uses.reserve(faces.size() * 4);
         for (uint32_t f : faces) {
-            const std::vector<uint32_t>& idx = mesh.faces[f].indices;
+            const FaceIndices& idx = mesh.faces[f].indices;
             for (size_t i = 0; i < idx.size(); ++i)
                 ++uses[Edge::make(idx[i], idx[(i + 1) % idx.size()])];
         }
@@ -59,7 +59,7 @@ bool insetFaces(Mesh& mesh, std::vector<uint8_t>& selection, float thickness, fl
     std::unordered_map<uint64_t, InsetCorner> corners;
     bool anyBorder = false;
     for (uint32_t f : faces) {
-        const std::vector<uint32_t>& idx = mesh.faces[f].indices;
+        const FaceIndices& idx = mesh.faces[f].indices;
         const size_t n = idx.size();
         const glm::vec3 normal = mesh.faceNormal(f);
         for (size_t i = 0; i < n; ++i) {
@@ -86,7 +86,7 @@ bool insetFaces(Mesh& mesh, std::vector<uint8_t>& selection, float thickness, fl
     std::unordered_map<uint32_t, glm::vec3> vertexNormals;
     for (uint32_t f : faces) {
         const glm::vec3 normal = mesh.faceNormal(f);
-        const std::vector<uint32_t>& idx = mesh.faces[f].indices;
+        const FaceIndices& idx = mesh.faces[f].indices;
         for (uint32_t c = 0; c < idx.size(); ++c) {
             vertexNormals[idx[c]] += normal;
             const auto it = corners.find(key(f, c));
@@ -99,7 +99,7 @@ bool insetFaces(Mesh& mesh, std::vector<uint8_t>& selection, float thickness, fl
     // bisector far enough to keep `thickness` from both.
     const uint32_t firstNew = uint32_t(mesh.vertices.size());
     for (uint32_t f : faces) {
-        const std::vector<uint32_t>& idx = mesh.faces[f].indices;
+        const FaceIndices& idx = mesh.faces[f].indices;
         for (uint32_t c = 0; c < idx.size(); ++c) {
             auto it = corners.find(key(f, c));
             if (it == corners.end() || it->second.newVertex != 0)

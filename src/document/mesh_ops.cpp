@@ -71,7 +71,7 @@ void selectOnlyFrom(const Mesh& mesh, std::vector<uint8_t>& selection, size_t fi
 // Collapses every run of equal consecutive indices (cyclically) to its last corner, in place. A face
 // whose UV list does not match its corners loses it. Returns true when the face changed.
 bool collapseRuns(Face& face) {
-    std::vector<uint32_t>& idx = face.indices;
+    FaceIndices& idx = face.indices;
     const bool hasUvs = face.hasUVs();
     bool changed = false;
     if (!hasUvs && !face.uvs.empty()) {
@@ -105,7 +105,7 @@ bool collapseRuns(Face& face) {
 }
 
 // At least three distinct vertex indices, decided in one pass.
-bool hasThreeDistinct(const std::vector<uint32_t>& idx) {
+bool hasThreeDistinct(const FaceIndices& idx) {
     if (idx.size() < 3)
         return false;
     const uint32_t a = idx[0];
@@ -447,7 +447,7 @@ bool extrudeRegion(Mesh& mesh, std::vector<uint8_t>& selection, const std::vecto
     glm::vec3 normalSum(0.0f);
     for (uint32_t f : region) {
         normalSum += mesh.faceNormalWeighted(f);
-        const std::vector<uint32_t>& idx = mesh.faces[f].indices;
+        const FaceIndices& idx = mesh.faces[f].indices;
         const size_t n = idx.size();
         for (size_t i = 0; i < n; ++i) {
             const uint32_t a = idx[i], b = idx[i + 1 < n ? i + 1 : 0];
@@ -514,7 +514,7 @@ bool extrudeEdges(Mesh& mesh, std::vector<uint8_t>& selection, float distance) {
     std::vector<std::array<uint32_t, 2>> side(edges.size(), {kNone, kNone});
     glm::vec3 normalSum(0.0f);
     for (size_t f = 0; f < mesh.faces.size(); ++f) {
-        const std::vector<uint32_t>& idx = mesh.faces[f].indices;
+        const FaceIndices& idx = mesh.faces[f].indices;
         const size_t n = idx.size();
         for (size_t i = 0; i < n; ++i) {
             const uint32_t g = idx[i], h = idx[i + 1 < n ? i + 1 : 0];

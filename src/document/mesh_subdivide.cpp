@@ -33,7 +33,7 @@ bool subdivideFaces(Mesh& mesh, std::vector<uint8_t>& selection, int cuts, std::
     edgePoints.reserve(faces.size() * 4);
     const uint32_t firstNew = uint32_t(mesh.vertices.size());
     for (uint32_t f : faces) {
-        const std::vector<uint32_t>& idx = mesh.faces[f].indices;
+        const FaceIndices& idx = mesh.faces[f].indices;
         for (size_t i = 0; i < idx.size(); ++i) {
             const Edge e = Edge::make(idx[i], idx[(i + 1) % idx.size()]);
             if (e.a == e.b || edgePoints.count(e))

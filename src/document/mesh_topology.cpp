@@ -129,7 +129,7 @@ glm::vec2 uvAtCorner(const Mesh& mesh, uint32_t face, uint32_t corner, const glm
 
 namespace orva::meshops {
 
-std::vector<glm::vec2> spanUvs(const Mesh& mesh, const std::vector<uint32_t>& indices) {
+std::vector<glm::vec2> spanUvs(const Mesh& mesh, std::span<const uint32_t> indices) {
     const size_t n = indices.size();
     std::vector<glm::vec2> uvs(n, glm::vec2(0.0f));
     if (n < 3)

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <span>
 #include <vector>
 
 // Corner adjacency of a mesh, built once and read by the modelling operations (loops, rings, bevel,
@@ -88,6 +89,6 @@ namespace orva::meshops {
 
 // UVs for a new face that lies in no old face: its corners projected onto the face's own plane and
 // fitted into 0..1 (the longer side spans 1).
-std::vector<glm::vec2> spanUvs(const Mesh& mesh, const std::vector<uint32_t>& indices);
+std::vector<glm::vec2> spanUvs(const Mesh& mesh, std::span<const uint32_t> indices);
 
 } // namespace orva::meshops

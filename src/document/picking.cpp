@@ -110,7 +110,7 @@ const PickMeshData& PickCache::get(const Mesh& mesh, const glm::mat4& world, boo
         d.triangles.reserve(faceCount * 2);
         d.triangleFace.reserve(faceCount * 2);
         for (uint32_t f = 0; f < uint32_t(faceCount); ++f) {
-            const std::vector<uint32_t>& idx = mesh.faces[f].indices;
+            const FaceIndices& idx = mesh.faces[f].indices;
             if (std::any_of(idx.begin(), idx.end(), [&](uint32_t v) { return v >= vertexCount; }))
                 continue;
             for (const std::array<uint32_t, 3>& tri : mesh.triangulateFace(f)) {

@@ -130,7 +130,7 @@ void gatherSnapOccluders(const Scene& scene, const SnapExclusion& exclude, Trian
             positions.push_back(glm::vec3(world * glm::vec4(v.position, 1.0f)));
         triangles.reserve(triangles.size() + mesh.faces.size() * 2);
         for (uint32_t f = 0; f < uint32_t(mesh.faces.size()); ++f) {
-            const std::vector<uint32_t>& idx = mesh.faces[f].indices;
+            const FaceIndices& idx = mesh.faces[f].indices;
             if (idx.size() < 3 ||
                 std::any_of(idx.begin(), idx.end(), [&](uint32_t v) { return v >= vertexCount || isMoving(v); }))
                 continue;

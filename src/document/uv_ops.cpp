@@ -397,7 +397,7 @@ std::vector<uint32_t> island(const Mesh& mesh, const std::vector<uint32_t>& face
     auto edgeLess = [](const Edge& l, const Edge& r) { return l.a != r.a ? l.a < r.a : l.b < r.b; };
     std::vector<EdgeFace> table;
     for (uint32_t f : visibleFaces(mesh, faces)) {
-        const std::vector<uint32_t>& idx = mesh.faces[f].indices;
+        const FaceIndices& idx = mesh.faces[f].indices;
         for (size_t i = 0; i < idx.size(); ++i) {
             const uint32_t a = idx[i], b = idx[i + 1 < idx.size() ? i + 1 : 0];
             if (a != b)
@@ -497,7 +497,7 @@ int pickFace(const Mesh& mesh, const std::vector<uint32_t>& faces, const glm::ve
     int best = -1;
     float bestArea = 0.0f;
     for (uint32_t f : visibleFaces(mesh, faces)) {
-        const std::vector<glm::vec2>& uv = mesh.faces[f].uvs;
+        const FaceUvs& uv = mesh.faces[f].uvs;
         const size_t n = uv.size();
         bool inside = false;
         float twiceArea = 0.0f;
@@ -521,7 +521,7 @@ std::vector<Corner> cornersInRect(const Mesh& mesh, const std::vector<uint32_t>&
     const glm::vec2 lo = glm::min(a, b), hi = glm::max(a, b);
     std::vector<Corner> result;
     for (uint32_t f : visibleFaces(mesh, faces)) {
-        const std::vector<glm::vec2>& uv = mesh.faces[f].uvs;
+        const FaceUvs& uv = mesh.faces[f].uvs;
         for (size_t i = 0; i < uv.size(); ++i)
             if (uv[i].x >= lo.x && uv[i].x <= hi.x && uv[i].y >= lo.y && uv[i].y <= hi.y)
                 result.push_back(Corner{f, uint32_t(i)});

@@ -770,7 +770,7 @@ void Viewport::clickSelect(const glm::vec2& point, SelectOp op) {
         break;
     case ComponentType::Face:
         if (const auto f = pickFace(ctx, view, point, &pickCache_); f && *f < ctx.mesh->faces.size())
-            picked = ctx.mesh->faces[*f].indices;
+            picked = std::vector<uint32_t>(ctx.mesh->faces[*f].indices);
         break;
     }
     if (!picked.empty())

@@ -46,7 +46,7 @@ void buildEditOverlay(const Mesh& mesh, const std::vector<uint8_t>* selection, C
     const std::vector<uint32_t> selectedFaces = orva::selectedFaces(mesh, flags);
     lists.faceTint.reserve(selectedFaces.size() * 6);
     for (uint32_t f : selectedFaces) {
-        const std::vector<uint32_t>& corners = mesh.faces[f].indices;
+        const FaceIndices& corners = mesh.faces[f].indices;
         if (corners.size() == 4) {
             const glm::vec3 p[4] = {vertices[corners[0]].position, vertices[corners[1]].position,
                                     vertices[corners[2]].position, vertices[corners[3]].position};

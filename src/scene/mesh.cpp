@@ -20,7 +20,7 @@ namespace {
 // Newell's sum over the sides of a polygon: twice its area, pointing to the side from which the
 // corners run counter-clockwise. Every normal of this file goes through here so that a face's
 // normal has the same bits whichever query computed it.
-glm::vec3 newellSum(const std::vector<Vertex>& vertices, const std::vector<uint32_t>& indices) {
+glm::vec3 newellSum(const std::vector<Vertex>& vertices, const FaceIndices& indices) {
     glm::vec3 n(0.0f);
     const size_t count = indices.size();
     for (size_t i = 0; i < count; ++i) {
@@ -102,7 +102,7 @@ uint32_t Mesh::addVertex(const glm::vec3& position) {
     return uint32_t(vertices.size() - 1);
 }
 
-uint32_t Mesh::addFace(std::vector<uint32_t> indices, std::vector<glm::vec2> uvs, bool smooth) {
+uint32_t Mesh::addFace(FaceIndices indices, FaceUvs uvs, bool smooth) {
     Face face;
     face.indices = std::move(indices);
     if (uvs.size() == face.indices.size())
@@ -135,7 +135,7 @@ glm::vec3 Mesh::faceNormalWeighted(uint32_t face) const { return newellSum(verti
 glm::vec3 Mesh::faceNormal(uint32_t face) const { return normalizedOrUp(newellSum(vertices, faces[face].indices)); }
 
 glm::vec3 Mesh::faceCenter(uint32_t face) const {
-    const std::vector<uint32_t>& indices = faces[face].indices;
+    const FaceIndices& indices = faces[face].indices;
     if (indices.empty())
         return glm::vec3(0.0f);
     glm::vec3 sum(0.0f);
@@ -244,7 +244,7 @@ double cross2(const glm::dvec2& a, const glm::dvec2& b) { return a.x * b.y - a.y
 // with corner positions within the face, n - 2 times. The 2D work is in double so that nearly
 // collinear corners of float input are judged on their real geometry.
 template <class Emit>
-void clipEars(const std::vector<Vertex>& vertices, const std::vector<uint32_t>& indices, const glm::vec3& normal,
+void clipEars(const std::vector<Vertex>& vertices, const FaceIndices& indices, const glm::vec3& normal,
               EarClipScratch& scratch, Emit&& emit) {
     const uint32_t n = uint32_t(indices.size());
     if (n < 3)
@@ -320,7 +320,7 @@ void clipEars(const std::vector<Vertex>& vertices, const std::vector<uint32_t>& 
 } // namespace
 
 std::vector<std::array<uint32_t, 3>> Mesh::triangulateFace(uint32_t face) const {
-    const std::vector<uint32_t>& indices = faces[face].indices;
+    const FaceIndices& indices = faces[face].indices;
     std::vector<std::array<uint32_t, 3>> result;
     if (indices.size() < 3)
         return result;

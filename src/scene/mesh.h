@@ -1,6 +1,7 @@
 #pragma once
 
 #include "scene/math.h"
+#include "scene/small_vector.h"
 
 #include <array>
 #include <cstdint>
@@ -15,10 +16,15 @@ struct Vertex {
     glm::vec3 position{0.0f}; // object-local space
 };
 
+// A face's corner arrays keep up to four entries inside the face, so that triangles and quads (nearly
+// every face) need no allocation of their own.
+using FaceIndices = SmallVector<uint32_t, 4>;
+using FaceUvs = SmallVector<glm::vec2, 4>;
+
 struct Face {
-    std::vector<uint32_t> indices; // vertex index per corner, counter-clockwise seen from the front
-    std::vector<glm::vec2> uvs;    // empty (no UVs) or exactly one per corner
-    bool smooth = false;           // smooth faces share averaged vertex normals
+    FaceIndices indices; // vertex index per corner, counter-clockwise seen from the front
+    FaceUvs uvs;         // empty (no UVs) or exactly one per corner
+    bool smooth = false; // smooth faces share averaged vertex normals
 
     bool hasUVs() const { return !uvs.empty() && uvs.size() == indices.size(); }
 };
@@ -69,7 +75,7 @@ public:
     void clear();
     uint32_t addVertex(const glm::vec3& position);
     // A non-empty `uvs` whose length differs from `indices` is dropped (the face has no UVs).
-    uint32_t addFace(std::vector<uint32_t> indices, std::vector<glm::vec2> uvs = {}, bool smooth = false);
+    uint32_t addFace(FaceIndices indices, FaceUvs uvs = {}, bool smooth = false);
 
     // Every distinct edge once (smaller index in `a`), in order of first appearance; sides joining
     // a vertex to itself are skipped.

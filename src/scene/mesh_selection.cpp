@@ -5,7 +5,7 @@ namespace orva {
 std::vector<uint32_t> selectedFaces(const Mesh& mesh, const std::vector<uint8_t>& selection) {
     std::vector<uint32_t> result;
     for (size_t f = 0; f < mesh.faces.size(); ++f) {
-        const std::vector<uint32_t>& idx = mesh.faces[f].indices;
+        const FaceIndices& idx = mesh.faces[f].indices;
         if (idx.empty())
             continue;
         bool all = true;

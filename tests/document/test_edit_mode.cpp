@@ -45,8 +45,8 @@ Geometry geometryOf(const Mesh& mesh) {
     for (const Vertex& v : mesh.vertices)
         g.positions.push_back(v.position);
     for (const Face& f : mesh.faces) {
-        g.indices.push_back(f.indices);
-        g.uvs.push_back(f.uvs);
+        g.indices.emplace_back(f.indices);
+        g.uvs.emplace_back(f.uvs);
         g.smooth.push_back(f.smooth);
     }
     return g;

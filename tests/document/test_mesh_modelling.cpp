@@ -157,7 +157,7 @@ TEST(MeshModelling, RefusalsExplainAndChangeNothing) {
     for (const Vertex& v : g2.vertices)
         unequal.addVertex(v.position + glm::vec3(5, 0, 0));
     for (const Face& f : g2.faces) {
-        std::vector<uint32_t> idx = f.indices;
+        FaceIndices idx = f.indices;
         for (uint32_t& i : idx)
             i += 8;
         unequal.addFace(idx, f.uvs);
@@ -320,7 +320,7 @@ TEST(MeshModelling, LinkedGrowAndShrinkStepByAdjacency) {
     for (const Vertex& v : other.vertices)
         two.addVertex(v.position + glm::vec3(5, 0, 0));
     for (const Face& f : other.faces) {
-        std::vector<uint32_t> idx = f.indices;
+        FaceIndices idx = f.indices;
         for (uint32_t& i : idx)
             i += 8;
         two.addFace(idx, f.uvs);

@@ -81,7 +81,7 @@ struct WorldTriangles {
         for (const Vertex& v : mesh.vertices)
             points.push_back(toWorld(w, v.position));
         for (uint32_t f = 0; f < mesh.faces.size(); ++f) {
-            const std::vector<uint32_t>& idx = mesh.faces[f].indices;
+            const FaceIndices& idx = mesh.faces[f].indices;
             if (std::any_of(idx.begin(), idx.end(), [&](uint32_t i) { return i >= points.size(); }))
                 continue;
             for (const auto& tri : mesh.triangulateFace(f)) {

@@ -59,7 +59,7 @@ glm::vec2 span(const Face& face) {
     return hi - lo;
 }
 
-float signedArea(const std::vector<glm::vec2>& uv) {
+float signedArea(const FaceUvs& uv) {
     float twice = 0;
     for (size_t i = 0; i < uv.size(); ++i)
         twice += uv[i].x * uv[(i + 1) % uv.size()].y - uv[(i + 1) % uv.size()].x * uv[i].y;
@@ -194,7 +194,7 @@ TEST(UvOps, FitToUnitStretchesTheSetTogether) {
 
 TEST(UvOps, TransformAboutTheCentreOfTheBounds) {
     Mesh m = uvQuads({{{0, 0}, {2, 0}, {2, 1}, {0, 1}}});
-    const std::vector<glm::vec2> before = m.faces[0].uvs;
+    const FaceUvs before = m.faces[0].uvs;
 
     uv::transform(m, {}, {0, 0}, {-1, 1}, 0); // Flip U
     EXPECT_EQ(m.faces[0].uvs, (std::vector<glm::vec2>{{2, 0}, {0, 0}, {0, 1}, {2, 1}}));

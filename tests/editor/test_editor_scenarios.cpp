@@ -426,7 +426,7 @@ TEST_F(EditorScenario, MeshMenuRunsEditModeOperations) {
     ASSERT_TRUE(h.clickMenu({"Mesh", "Extrude"}));
     EXPECT_EQ(h.editor().statusLine().message(), "Select faces or boundary edges to extrude.");
     // One face of the Cube (all six would have no boundary to extrude from).
-    h.document().selectVertices(h.document().editMesh()->faces[0].indices, SelectOp::Replace);
+    h.document().selectVertices(std::vector<uint32_t>(h.document().editMesh()->faces[0].indices), SelectOp::Replace);
     ASSERT_TRUE(h.clickMenu({"Mesh", "Extrude"}));
     EXPECT_EQ(h.editor().statusLine().message(), "Extruded");
     EXPECT_EQ(h.document().undoStack.undoLabel(), "Extrude");
