@@ -1,9 +1,12 @@
 #include "io/model_data.h"
 
+#include <cstdint>
 #include <cstring>
 #include <future>
 #include <system_error>
 #include <type_traits>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace orva::io {
 
@@ -195,58 +198,60 @@ void copyMesh(const MeshView& from, ModelMesh& to) {
     copyArray(from.uvs, to.uvs);
 }
 
+// Maps in the pages of [data, data + bytes), which nothing has touched yet, half of them on another
+// thread: for a large mesh that first touch of fresh memory costs more than filling it, and two
+// threads take it in about half the time. The contents stay as they are. Where the system cannot
+// do this, or no thread can be had, the pages come in as they are first written, as usual.
+void mapInPages(void* data, size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+    const uintptr_t page = uintptr_t(::sysconf(_SC_PAGESIZE));
+    const uintptr_t begin = uintptr_t(data) & ~(page - 1), end = uintptr_t(data) + bytes;
+    const uintptr_t middle = (begin + (end - begin) / 2) & ~(page - 1);
+    const auto populate = [](uintptr_t from, uintptr_t to) {
+        if (to > from)
+            (void)::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+    };
+    std::future<void> other;
+    try {
+        other = std::async(std::launch::async, populate, middle, end);
+    } catch (const std::system_error&) {
+        return;
+    }
+    populate(begin, middle);
+    other.wait();
+#else
+    (void)data;
+    (void)bytes;
+#endif
+}
+
 // The editor's form of a consistent mesh (as decodeMesh checks it).
 Mesh buildMesh(const MeshView& from) {
+    constexpr size_t kLargeMesh = 100000; // faces
     Mesh mesh;
+    const size_t faceCount = from.cornerCounts.count;
+    mesh.faces.reserve(faceCount);
+    if (faceCount >= kLargeMesh)
+        mapInPages(mesh.faces.data(), faceCount * sizeof(Face));
     mesh.vertices.resize(from.positions.count);
     for (size_t i = 0; i < from.positions.count; ++i)
         mesh.vertices[i].position = from.positions[i];
-    const size_t faceCount = from.cornerCounts.count;
-    mesh.faces.resize(faceCount);
-    if (faceCount == 0)
-        return mesh;
 
-    // Faces [begin, end), whose first corner is `at`. Each face owns two small arrays, so this is
-    // mostly allocation: a large mesh is built in two halves at once, one on another thread.
-    const auto build = [&](size_t begin, size_t end, size_t at) {
-        for (size_t f = begin; f < end; ++f) {
-            Face& face = mesh.faces[f];
-            const size_t n = from.cornerCounts[f];
-            const uint8_t flags = from.faceFlags[f];
-            face.indices.resize(n);
-            from.corners.copyTo(face.indices.data(), at, n);
-            if (flags & ModelMesh::kHasUvs) {
-                face.uvs.resize(n);
-                from.uvs.copyTo(face.uvs.data(), at, n);
-            }
-            face.smooth = (flags & ModelMesh::kSmooth) != 0;
-            at += n;
+    // Triangles and quads keep their corners inside the face, so this is copying.
+    size_t at = 0;
+    for (size_t f = 0; f < faceCount; ++f) {
+        Face& face = mesh.faces.emplace_back();
+        const size_t n = from.cornerCounts[f];
+        const uint8_t flags = from.faceFlags[f];
+        face.indices.resize(n);
+        from.corners.copyTo(face.indices.data(), at, n);
+        if (flags & ModelMesh::kHasUvs) {
+            face.uvs.resize(n);
+            from.uvs.copyTo(face.uvs.data(), at, n);
         }
-    };
-    constexpr size_t kFacesWorthAThread = 100000;
-    if (faceCount < kFacesWorthAThread) {
-        build(0, faceCount, 0);
-        return mesh;
+        face.smooth = (flags & ModelMesh::kSmooth) != 0;
+        at += n;
     }
-    const size_t half = faceCount / 2;
-    size_t halfCorner = 0;
-    for (size_t f = 0; f < half; ++f)
-        halfCorner += from.cornerCounts[f];
-    // A failed allocation on the other thread comes back through get(), after both halves stopped.
-    std::future<void> second;
-    try {
-        second = std::async(std::launch::async, build, half, faceCount, halfCorner);
-    } catch (const std::system_error&) { // no thread to be had: all on this one
-        build(0, faceCount, 0);
-        return mesh;
-    }
-    try {
-        build(0, half, 0);
-    } catch (...) {
-        second.wait();
-        throw;
-    }
-    second.get();
     return mesh;
 }
 

@@ -73,7 +73,8 @@ void encodeModelData(const ModelData& model, char* out);
 // after its child, corner arrays that do not add up, an image that is neither PNG nor JPEG or
 // outside 1..16384 pixels. Textures get fresh TextureData ids of this process.
 // With `editorMeshes`, mesh objects get ModelObject::editorMesh, built straight from `data`
-// without a copy in between (large meshes on two threads), and an empty ModelObject::mesh.
+// without a copy in between (a large mesh's fresh memory mapped in on two threads), and an empty
+// ModelObject::mesh.
 bool decodeModelData(const char* data, size_t size, ModelData& out, std::string* error = nullptr,
                      bool editorMeshes = false);
 
