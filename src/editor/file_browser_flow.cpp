@@ -27,11 +27,15 @@ const char* browserTitle(DialogTag tag) {
     case DialogTag::ExportObjSelected:
     case DialogTag::ExportGlbScene:
     case DialogTag::ExportGlbSelected:
+    case DialogTag::ExportWebPackage:
+    case DialogTag::ExportSingleHtml:
         return "Export";
     case DialogTag::ImportFbx:
     case DialogTag::ImportObj:
+    case DialogTag::ImportModel:
         return "Import";
     case DialogTag::MaterialTexture:
+    case DialogTag::RelinkTexture:
         return "Choose Texture";
     case DialogTag::None:
         break;

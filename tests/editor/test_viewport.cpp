@@ -521,8 +521,9 @@ TEST_F(ViewportTest, MoveSnapsOntoAnotherObjectsCornerAndCtrlInvertsTheToggle) {
         harness.modifiers(false, c.ctrl, false);
         harness.moveMouse(aim);
         EXPECT_EQ(viewport->snapPoint.has_value(), c.snaps) << "the marker shows while snapped";
-        if (c.snaps && !c.ctrl)
+        if (c.snaps && !c.ctrl) {
             EXPECT_TRUE(harness.saveBmp(std::string(ORVA_TEST_ARTIFACT_DIR) + "/viewport_snap_vertex.bmp"));
+        }
         harness.mouseButton(ImGuiMouseButton_Left, false);
         harness.modifiers(false, false, false);
         harness.frame();
@@ -621,8 +622,9 @@ TEST_F(ViewportTest, EditModeMoveSnapsOntoAnotherMeshsVertexAndCtrlInvertsTheTog
                 EXPECT_NE(text.find(readout), std::string::npos)
                     << "no \"" << readout << "\" in " << testing::PrintToString(lines);
             }
-            if (c.snaps && !c.ctrl && sel.vertices.size() == 1)
+            if (c.snaps && !c.ctrl && sel.vertices.size() == 1) {
                 EXPECT_TRUE(harness.saveBmp(std::string(ORVA_TEST_ARTIFACT_DIR) + "/viewport_snap_edit_vertex.bmp"));
+            }
             harness.mouseButton(ImGuiMouseButton_Left, false);
             harness.modifiers(false, false, false);
             harness.frame();
