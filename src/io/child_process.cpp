@@ -1,5 +1,6 @@
 #include "io/child_process.h"
 #include "io/file_utils.h"
+#include "io/memory_pages.h"
 
 #include <cerrno>
 #include <algorithm>
@@ -92,10 +93,13 @@ private:
         if (fd_ < 0 || ::ftruncate(fd_, off_t(size)) != 0)
             return false;
         // The memory is claimed up front: a write to shared memory that the system cannot back
-        // would kill the process, where a refusal here falls back to the pipe.
-        void* p = MAP_FAILED;
-        if (::fallocate(fd_, 0, 0, off_t(size)) == 0)
-            p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, fd_, 0);
+        // would kill the process, where a refusal here falls back to the pipe. Mapping it in on
+        // two threads claims it fastest; where the system cannot, fallocate claims it.
+        void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
+        if (p != MAP_FAILED && !mapInPages(p, size) && ::fallocate(fd_, 0, 0, off_t(size)) != 0) {
+            ::munmap(p, size);
+            p = MAP_FAILED;
+        }
         if (p == MAP_FAILED) {
             (void)::ftruncate(fd_, 0);
             return false;

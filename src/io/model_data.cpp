@@ -1,12 +1,10 @@
 #include "io/model_data.h"
 
+#include "io/memory_pages.h"
+
 #include <cstdint>
 #include <cstring>
-#include <future>
-#include <system_error>
 #include <type_traits>
-#include <sys/mman.h>
-#include <unistd.h>
 
 namespace orva::io {
 
@@ -198,41 +196,14 @@ void copyMesh(const MeshView& from, ModelMesh& to) {
     copyArray(from.uvs, to.uvs);
 }
 
-// Maps in the pages of [data, data + bytes), which nothing has touched yet, half of them on another
-// thread: for a large mesh that first touch of fresh memory costs more than filling it, and two
-// threads take it in about half the time. The contents stay as they are. Where the system cannot
-// do this, or no thread can be had, the pages come in as they are first written, as usual.
-void mapInPages(void* data, size_t bytes) {
-#ifdef MADV_POPULATE_WRITE
-    const uintptr_t page = uintptr_t(::sysconf(_SC_PAGESIZE));
-    const uintptr_t begin = uintptr_t(data) & ~(page - 1), end = uintptr_t(data) + bytes;
-    const uintptr_t middle = (begin + (end - begin) / 2) & ~(page - 1);
-    const auto populate = [](uintptr_t from, uintptr_t to) {
-        if (to > from)
-            (void)::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
-    };
-    std::future<void> other;
-    try {
-        other = std::async(std::launch::async, populate, middle, end);
-    } catch (const std::system_error&) {
-        return;
-    }
-    populate(begin, middle);
-    other.wait();
-#else
-    (void)data;
-    (void)bytes;
-#endif
-}
-
 // The editor's form of a consistent mesh (as decodeMesh checks it).
 Mesh buildMesh(const MeshView& from) {
     constexpr size_t kLargeMesh = 100000; // faces
     Mesh mesh;
     const size_t faceCount = from.cornerCounts.count;
     mesh.faces.reserve(faceCount);
-    if (faceCount >= kLargeMesh)
-        mapInPages(mesh.faces.data(), faceCount * sizeof(Face));
+    if (faceCount >= kLargeMesh) // building it is copying; the fresh memory costs more
+        (void)mapInPages(mesh.faces.data(), faceCount * sizeof(Face));
     mesh.vertices.resize(from.positions.count);
     for (size_t i = 0; i < from.positions.count; ++i)
         mesh.vertices[i].position = from.positions[i];
