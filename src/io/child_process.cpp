@@ -144,6 +144,12 @@ private:
         if (!writeAll(writeFd, record, sizeof(record)))
             ::_exit(kChildWriteFailed);
     };
+#ifdef __GLIBC__
+    // Memory the parent had freed but kept would be the first choice for this process's own
+    // allocations, and each of its pages is copied when first written here. Handed back, it gives
+    // way to fresh pages, which cost less than the copies. The parent's memory stays as it was.
+    ::malloc_trim(0);
+#endif
     ChildResult result(sharedFd);
     try {
         work(report, result);
@@ -301,13 +307,6 @@ bool runInChildProcess(const ChildWork& work, ChildBytes& output, std::string* e
 #ifdef __linux__
     if (kCanShareMemory && limits.sharedMemory)
         sharedFd = ::memfd_create("orva-child-result", MFD_CLOEXEC | MFD_ALLOW_SEALING);
-#endif
-#ifdef __GLIBC__
-    // Memory this process has freed but kept would be the child's first choice for its own
-    // allocations, and every page of it written there is copied first. Handed back now, the
-    // child gets fresh pages instead, which costs less than the copies; it pays off most after
-    // a large scene was freed (two large imports in a row).
-    ::malloc_trim(0);
 #endif
     const pid_t parent = ::getpid();
     const pid_t pid = ::fork();
