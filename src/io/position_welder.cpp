@@ -1,5 +1,9 @@
 #include "io/position_welder.h"
 
+#include <algorithm>
+#include <future>
+#include <memory>
+#include <system_error>
 #include <unordered_map>
 
 namespace orva::io {
@@ -22,6 +26,26 @@ struct KeyHash {
     size_t operator()(const PositionKey& key) const { return size_t(mixKey(key)); }
 };
 
+
+// Runs work(0) and work(1) at once, the first on another thread; both here when no thread can be
+// had. The work must not throw.
+template <typename Work> void onTwoThreads(const Work& work) {
+    std::future<void> other;
+    try {
+        other = std::async(std::launch::async, work, 0);
+    } catch (const std::system_error&) {
+        work(0);
+        work(1);
+        return;
+    }
+    work(1);
+    other.wait();
+}
+
+// Keys compared field by field: the library's array comparison calls memcmp, which costs more than
+// the rest of the work here.
+bool samePosition(const PositionKey& a, const PositionKey& b) { return a[0] == b[0] && a[1] == b[1] && a[2] == b[2]; }
+
 } // namespace
 
 void findFirstEqualPositions(const std::vector<PositionKey>& keys, std::vector<uint32_t>& first) {
@@ -31,29 +55,57 @@ void findFirstEqualPositions(const std::vector<PositionKey>& keys, std::vector<u
         return;
 
     // Step 1: (hash, index) pairs sorted by the hash's high 32 bits, least significant digit
-    // first. Each pass is stable, so indices ascend within one hash.
-    std::vector<uint64_t> pairs(n), scratch(n);
-    for (size_t i = 0; i < n; ++i)
-        pairs[i] = (mixKey(keys[i]) & 0xFFFFFFFF00000000ull) | uint64_t(uint32_t(i));
+    // first, in three passes. Each pass is stable, so indices ascend within one hash. A large mesh
+    // is sorted on two threads, each with its half of the array: its elements go first into each
+    // digit's range. The arrays are left uninitialised, so that each thread makes its own half
+    // of their fresh pages.
     constexpr int kShift[3] = {32, 43, 54};
-    constexpr int kWidth[3] = {11, 11, 10};
+    constexpr uint64_t kMask[3] = {0x7FF, 0x7FF, 0x3FF};
+    constexpr size_t kDigits = 1 << 11;
+    constexpr size_t kWorthTwoThreads = 1 << 17;
+    const int parts = n >= kWorthTwoThreads ? 2 : 1;
+    const size_t bounds[3] = {0, parts == 2 ? n / 2 : n, n};
+    std::unique_ptr<uint64_t[]> pairs(new uint64_t[n]), scratch(new uint64_t[n]);
+    std::vector<size_t> counts(size_t(parts) * kDigits);
+    const auto eachPart = [&](const auto& work) {
+        if (parts == 2)
+            onTwoThreads(work);
+        else
+            work(0);
+    };
+    eachPart([&](int part) {
+        for (size_t i = bounds[part]; i < bounds[part + 1]; ++i)
+            pairs[i] = (mixKey(keys[i]) & 0xFFFFFFFF00000000ull) | uint64_t(uint32_t(i));
+    });
     for (int pass = 0; pass < 3; ++pass) {
-        size_t offsets[1 << 11] = {};
         const int shift = kShift[pass];
-        const uint64_t mask = (uint64_t(1) << kWidth[pass]) - 1;
-        for (uint64_t p : pairs)
-            ++offsets[(p >> shift) & mask];
+        const uint64_t mask = kMask[pass];
+        eachPart([&](int part) {
+            size_t* count = counts.data() + size_t(part) * kDigits;
+            std::fill(count, count + kDigits, size_t(0));
+            for (size_t i = bounds[part]; i < bounds[part + 1]; ++i)
+                ++count[(pairs[i] >> shift) & mask];
+        });
+        // Where each part's elements of each digit go: digit by digit, the first part's first.
         size_t sum = 0;
-        for (size_t& o : offsets) {
-            const size_t count = o;
-            o = sum;
-            sum += count;
+        for (size_t d = 0; d < kDigits; ++d) {
+            for (int part = 0; part < parts; ++part) {
+                size_t& c = counts[size_t(part) * kDigits + d];
+                const size_t count = c;
+                c = sum;
+                sum += count;
+            }
         }
-        for (uint64_t p : pairs)
-            scratch[offsets[(p >> shift) & mask]++] = p;
+        eachPart([&](int part) {
+            size_t* offset = counts.data() + size_t(part) * kDigits;
+            for (size_t i = bounds[part]; i < bounds[part + 1]; ++i) {
+                const uint64_t p = pairs[i];
+                scratch[offset[(p >> shift) & mask]++] = p;
+            }
+        });
         pairs.swap(scratch);
     }
-    scratch = std::vector<uint64_t>();
+    scratch.reset();
     first.resize(n);
 
     // Step 2: every vertex points at the first vertex of its hash.
@@ -65,7 +117,7 @@ void findFirstEqualPositions(const std::vector<PositionKey>& keys, std::vector<u
             first[uint32_t(pairs[j])] = head;
         i = j;
     }
-    pairs = std::vector<uint64_t>();
+    pairs.reset();
 
     // Step 3: a vertex whose key differs from that first vertex's shares only the hash. Every
     // vertex with its key then differs in the same way (equal keys have equal hashes), so these
@@ -73,7 +125,7 @@ void findFirstEqualPositions(const std::vector<PositionKey>& keys, std::vector<u
     std::unordered_map<PositionKey, uint32_t, KeyHash> collided;
     for (size_t i = 0; i < n; ++i) {
         const uint32_t head = first[i];
-        if (head != i && keys[head] != keys[i])
+        if (head != i && !samePosition(keys[head], keys[i]))
             first[i] = collided.try_emplace(keys[i], uint32_t(i)).first->second;
     }
 }
