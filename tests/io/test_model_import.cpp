@@ -501,7 +501,8 @@ TEST(ModelImportFiles, OnlyCamerasAndLightsIsAnErrorAndChangesNothing) {
 
 TEST_F(ModelImport, BrokenFilesFailWithOneClearMessage) {
     writeText(dir / "zero.fbx", "");
-    writeText(dir / "garbage.fbx", std::string("Kaydara FBX Binary  \0\x1a\0\xff\xff\xff\xff", 31));
+    // The binary FBX magic (23 bytes), then a version and more that are all 0xFF.
+    writeText(dir / "garbage.fbx", std::string("Kaydara FBX Binary  \0\x1a\0", 23) + std::string(8, '\xff'));
     writeText(dir / "faces.obj", "v 0 0 0\nv 1 0 0\nf 1 2 7\n");
     const std::string cases[] = {
         kModels + "/invalid/empty.obj",
