@@ -1,6 +1,7 @@
 #include "io/model_reader.h"
 
 #include "io/file_utils.h"
+#include "io/memory_pages.h"
 #include "io/model_gltf.h"
 #include "io/model_import.h"
 #include "io/model_space.h"
@@ -394,7 +395,14 @@ private:
         }
         if (vertexCount >= kNotWelded)
             throw std::length_error("the model has more than 4 billion vertices in one part");
-        std::vector<PositionKey> keys(vertexCount);
+        // The large arrays of a large part are fresh memory whose first touch costs more than
+        // filling them: each is mapped in on two threads before it is written.
+        const bool large = cornerCount >= kLargePart;
+        std::vector<PositionKey> keys;
+        keys.reserve(vertexCount);
+        if (large)
+            (void)mapInPages(keys.data(), vertexCount * sizeof(PositionKey));
+        keys.resize(vertexCount);
         size_t at = 0;
         for (const aiMesh* mesh : meshes) {
             if (!mesh->mVertices || !mesh->mFaces)
@@ -406,13 +414,27 @@ private:
         findFirstEqualPositions(keys, firstEqual);
         keys = std::vector<PositionKey>();
         // Per first vertex of a position: its index in out.positions, given when a corner first uses it.
-        std::vector<uint32_t> welded(vertexCount, kNotWelded);
+        std::vector<uint32_t> welded;
+        welded.reserve(vertexCount);
+        if (large)
+            (void)mapInPages(welded.data(), vertexCount * sizeof(uint32_t));
+        welded.assign(vertexCount, kNotWelded);
 
         // Step 2: the faces, with their corners pointing at the welded positions.
         out.cornerCounts.reserve(faceCount);
         out.faceFlags.reserve(faceCount);
         out.corners.reserve(cornerCount);
         out.uvs.reserve(cornerCount);
+        size_t distinct = 0; // positions, at most: the first vertex of each
+        for (size_t v = 0; v < vertexCount; ++v)
+            distinct += firstEqual[v] == v ? 1 : 0;
+        out.positions.reserve(distinct);
+        if (large) {
+            (void)mapInPages(out.positions.data(), distinct * sizeof(glm::vec3));
+            (void)mapInPages(out.cornerCounts.data(), faceCount * sizeof(uint32_t));
+            (void)mapInPages(out.corners.data(), cornerCount * sizeof(uint32_t));
+            (void)mapInPages(out.uvs.data(), cornerCount * sizeof(glm::vec2));
+        }
         size_t offset = 0;
         for (const aiMesh* mesh : meshes) {
             if (!mesh->mVertices || !mesh->mFaces)
@@ -589,6 +611,7 @@ private:
     glm::dmat4 spaceInverse_{1.0};
     ModelData& out_;
     static constexpr uint32_t kNotWelded = 0xFFFFFFFFu;
+    static constexpr size_t kLargePart = 400000; // corners
     std::map<unsigned, int32_t> materials_;
     std::map<std::string, int32_t> textures_;
     std::vector<std::string> missingTextures_;
