@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <cstring>
 #include <mutex>
-#include <utility>
 #include <new>
+#include <utility>
 #include <vector>
 #include <fcntl.h>
 #ifdef __GLIBC__
@@ -44,9 +44,6 @@ constexpr size_t kResultRecord = 1 + sizeof(uint64_t);
 #ifdef __linux__
 // Shared memory the parent reads only once the child can no longer write, grow or shrink it.
 constexpr int kSeals = F_SEAL_SEAL | F_SEAL_WRITE | F_SEAL_SHRINK | F_SEAL_GROW;
-constexpr bool kCanShareMemory = true;
-#else
-constexpr bool kCanShareMemory = false;
 #endif
 
 bool writeRecord(int fd, char tag, uint64_t size) {
@@ -305,7 +302,7 @@ bool runInChildProcess(const ChildWork& work, ChildBytes& output, std::string* e
     // Where the child may put a large result; without it everything goes through the pipe.
     int sharedFd = -1;
 #ifdef __linux__
-    if (kCanShareMemory && limits.sharedMemory)
+    if (limits.sharedMemory)
         sharedFd = ::memfd_create("orva-child-result", MFD_CLOEXEC | MFD_ALLOW_SEALING);
 #endif
     const pid_t parent = ::getpid();

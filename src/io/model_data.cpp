@@ -201,9 +201,8 @@ Mesh buildMesh(const MeshView& from) {
     constexpr size_t kLargeMesh = 100000; // faces
     Mesh mesh;
     const size_t faceCount = from.cornerCounts.count;
-    mesh.faces.reserve(faceCount);
-    if (faceCount >= kLargeMesh) // building it is copying; the fresh memory costs more
-        (void)mapInPages(mesh.faces.data(), faceCount * sizeof(Face));
+    // Building it is copying; the fresh memory costs more.
+    reserveMappedIn(mesh.faces, faceCount, faceCount >= kLargeMesh);
     mesh.vertices.resize(from.positions.count);
     for (size_t i = 0; i < from.positions.count; ++i)
         mesh.vertices[i].position = from.positions[i];

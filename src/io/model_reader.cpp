@@ -399,9 +399,7 @@ private:
         // filling them: each is mapped in on two threads before it is written.
         const bool large = cornerCount >= kLargePart;
         std::vector<PositionKey> keys;
-        keys.reserve(vertexCount);
-        if (large)
-            (void)mapInPages(keys.data(), vertexCount * sizeof(PositionKey));
+        reserveMappedIn(keys, vertexCount, large);
         keys.resize(vertexCount);
         size_t at = 0;
         for (const aiMesh* mesh : meshes) {
@@ -415,26 +413,18 @@ private:
         keys = std::vector<PositionKey>();
         // Per first vertex of a position: its index in out.positions, given when a corner first uses it.
         std::vector<uint32_t> welded;
-        welded.reserve(vertexCount);
-        if (large)
-            (void)mapInPages(welded.data(), vertexCount * sizeof(uint32_t));
+        reserveMappedIn(welded, vertexCount, large);
         welded.assign(vertexCount, kNotWelded);
 
         // Step 2: the faces, with their corners pointing at the welded positions.
-        out.cornerCounts.reserve(faceCount);
-        out.faceFlags.reserve(faceCount);
-        out.corners.reserve(cornerCount);
-        out.uvs.reserve(cornerCount);
         size_t distinct = 0; // positions, at most: the first vertex of each
         for (size_t v = 0; v < vertexCount; ++v)
             distinct += firstEqual[v] == v ? 1 : 0;
-        out.positions.reserve(distinct);
-        if (large) {
-            (void)mapInPages(out.positions.data(), distinct * sizeof(glm::vec3));
-            (void)mapInPages(out.cornerCounts.data(), faceCount * sizeof(uint32_t));
-            (void)mapInPages(out.corners.data(), cornerCount * sizeof(uint32_t));
-            (void)mapInPages(out.uvs.data(), cornerCount * sizeof(glm::vec2));
-        }
+        reserveMappedIn(out.positions, distinct, large);
+        reserveMappedIn(out.cornerCounts, faceCount, large);
+        out.faceFlags.reserve(faceCount);
+        reserveMappedIn(out.corners, cornerCount, large);
+        reserveMappedIn(out.uvs, cornerCount, large);
         size_t offset = 0;
         for (const aiMesh* mesh : meshes) {
             if (!mesh->mVertices || !mesh->mFaces)

@@ -1,9 +1,9 @@
 #include "io/position_welder.h"
 
+#include "io/two_threads.h"
+
 #include <algorithm>
-#include <future>
 #include <memory>
-#include <system_error>
 #include <unordered_map>
 
 namespace orva::io {
@@ -25,22 +25,6 @@ uint64_t mixKey(const PositionKey& key) {
 struct KeyHash {
     size_t operator()(const PositionKey& key) const { return size_t(mixKey(key)); }
 };
-
-
-// Runs work(0) and work(1) at once, the first on another thread; both here when no thread can be
-// had. The work must not throw.
-template <typename Work> void onTwoThreads(const Work& work) {
-    std::future<void> other;
-    try {
-        other = std::async(std::launch::async, work, 0);
-    } catch (const std::system_error&) {
-        work(0);
-        work(1);
-        return;
-    }
-    work(1);
-    other.wait();
-}
 
 // Keys compared field by field: the library's array comparison calls memcmp, which costs more than
 // the rest of the work here.
