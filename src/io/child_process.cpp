@@ -1,4 +1,5 @@
 #include "io/child_process.h"
+#include "io/child_arena.h"
 #include "io/file_utils.h"
 #include "io/memory_pages.h"
 
@@ -126,7 +127,7 @@ private:
 };
 
 // The child: run the work and send its result. Never returns.
-[[noreturn]] void childMain(int writeFd, int sharedFd, pid_t parent, const ChildWork& work) {
+[[noreturn]] void childMain(int writeFd, int sharedFd, pid_t parent, const ChildWork& work, bool arena) {
 #ifdef __linux__
     // Do not outlive an editor that is killed while we read.
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -147,6 +148,8 @@ private:
     // way to fresh pages, which cost less than the copies. The parent's memory stays as it was.
     ::malloc_trim(0);
 #endif
+    if (arena)
+        (void)startChildArena();
     ChildResult result(sharedFd);
     try {
         work(report, result);
@@ -318,7 +321,7 @@ bool runInChildProcess(const ChildWork& work, ChildBytes& output, std::string* e
     }
     if (pid == 0) {
         ::close(fds[0]);
-        childMain(fds[1], sharedFd, parent, work);
+        childMain(fds[1], sharedFd, parent, work, limits.arena);
     }
     ::close(fds[1]);
 

@@ -22,6 +22,9 @@ struct ChildProcessLimits {
     std::function<bool(uint8_t phase, float fraction)> progress;
     // False: the result always comes through the pipe, as on systems that cannot share memory.
     bool sharedMemory = true;
+    // The work allocates from an arena that never reuses freed memory (see child_arena.h): much
+    // faster for work that builds a large structure and exits, wasteful for work that frees a lot.
+    bool arena = false;
 };
 
 // The bytes a child handed over. Large results stay in the memory the child filled, shared and

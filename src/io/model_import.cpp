@@ -218,6 +218,7 @@ bool importModel(Scene& scene, const std::string& path, ImportResult* result, st
     ChildBytes bytes;
     std::string failure;
     ChildProcessLimits limits;
+    limits.arena = true; // the reader keeps nearly everything it allocates until it exits
     bool cancelled = false;
     if (progress)
         limits.progress = [&](uint8_t phase, float fraction) {

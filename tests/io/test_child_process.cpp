@@ -1,16 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include "io/child_arena.h"
 #include "io/child_process.h"
 
 using orva::io::runInChildProcess;
@@ -26,7 +31,68 @@ bool contains(const std::string& text, const std::string& part) { return text.fi
     std::abort();
 }
 
+// Work that allocates and frees as a reader does: small blocks of many sizes freed and taken
+// again, blocks too large to keep, and aligned ones. Returns a digest of what it built.
+std::string churn(int seed) {
+    std::map<int, std::string> map;
+    for (int i = 0; i < 40000; ++i)
+        map[i] = std::string(size_t(i % 97), char('a' + (i + seed) % 26));
+    for (int i = 0; i < 40000; i += 2)
+        map.erase(i);
+    std::vector<std::unique_ptr<std::vector<int>>> lists;
+    for (int i = 0; i < 5000; ++i) {
+        lists.push_back(std::make_unique<std::vector<int>>());
+        for (int k = 0; k < i % 40; ++k)
+            lists.back()->push_back(i * k + seed);
+    }
+    std::vector<double> large(size_t(1) << 18, 0.5); // freed below: its pages go back
+    large = std::vector<double>(size_t(3) << 17, 0.25);
+    struct alignas(64) Aligned {
+        char c[64];
+    };
+    auto aligned = std::make_unique<Aligned>();
+    size_t digest = (reinterpret_cast<uintptr_t>(aligned.get()) % 64 == 0 ? 1 : 1000) + large.size();
+    for (const auto& [key, value] : map)
+        digest = digest * 31 + size_t(key) + value.size() + size_t(value.empty() ? 0 : value[0]);
+    for (const auto& list : lists)
+        for (int v : *list)
+            digest = digest * 7 + size_t(v);
+    for (double v : large)
+        digest += v == 0.25 ? 1 : 0;
+    return std::to_string(digest);
+}
+
 } // namespace
+
+// A child that allocates from the arena builds the same things as with the system's heap, on
+// two threads at once; asking for more than any arena holds still fails cleanly; the parent keeps
+// its own heap.
+TEST(ChildProcess, TheArenaServesTheChildsMemory) {
+    const std::string expected = churn(1) + " " + churn(2);
+    orva::io::ChildProcessLimits limits;
+    limits.arena = true;
+    std::string out, error;
+    ASSERT_TRUE(runInChildProcess(
+        [] {
+            std::string refused = "no";
+            try {
+                (void)new char[size_t(1) << 62];
+            } catch (const std::bad_alloc&) {
+                refused = "yes";
+            }
+            const size_t before = orva::io::childArenaUsed();
+            std::string first;
+            std::thread other([&] { first = churn(1); });
+            const std::string second = churn(2);
+            other.join();
+            return first + " " + second + " " + refused + " " +
+                   (orva::io::childArenaUsed() > before + (size_t(1) << 20) ? "arena" : "heap");
+        },
+        out, &error, limits))
+        << error;
+    EXPECT_EQ(out, expected + " yes arena");
+    EXPECT_EQ(orva::io::childArenaUsed(), 0u);
+}
 
 // Through shared memory and through the pipe (as on a system without shared memory), the same.
 TEST(ChildProcess, HandsBackTheBytesOfTheWork) {
