@@ -89,7 +89,7 @@ void release(void* p, size_t n) {
 }
 
 // Keeps the pages ahead of the arena's next block mapped in, so that the work never waits for the
-// system to find one. The lead grows with what the work has used, from 4 to 128 MiB.
+// system to find one. The lead is a quarter of what the work has used so far, from 4 to 32 MiB.
 void mapAhead() {
 #ifdef MADV_POPULATE_WRITE
     const size_t step = 2 * kMiB;

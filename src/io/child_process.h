@@ -22,8 +22,9 @@ struct ChildProcessLimits {
     std::function<bool(uint8_t phase, float fraction)> progress;
     // False: the result always comes through the pipe, as on systems that cannot share memory.
     bool sharedMemory = true;
-    // The work allocates from an arena that never reuses freed memory (see child_arena.h): much
-    // faster for work that builds a large structure and exits, wasteful for work that frees a lot.
+    // The work allocates from an arena that keeps most freed memory until the child exits (see
+    // child_arena.h): much faster for work that builds a large structure and exits, wasteful for
+    // work that frees a lot.
     bool arena = false;
 };
 
