@@ -9,6 +9,7 @@
 #include <system_error>
 #include <thread>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -124,6 +125,10 @@ bool startChildArena() {
     const long pages = ::sysconf(_SC_PHYS_PAGES), pageSize = ::sysconf(_SC_PAGESIZE);
     size_t size = pages > 0 && pageSize > 0 ? size_t(pages) * size_t(pageSize) : 1024 * kMiB;
     size = std::clamp(size, 256 * kMiB, size_t(64) << 30);
+    // Under a limit on address room, half of it, so that blocks too large for the arena still fit.
+    rlimit room{};
+    if (::getrlimit(RLIMIT_AS, &room) == 0 && room.rlim_cur != RLIM_INFINITY)
+        size = std::min<size_t>(size, size_t(room.rlim_cur / 2));
     void* base = MAP_FAILED;
     for (; size >= 256 * kMiB; size /= 2) {
         base = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <utility>
 #include <vector>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "io/child_arena.h"
@@ -92,6 +94,37 @@ TEST(ChildProcess, TheArenaServesTheChildsMemory) {
         << error;
     EXPECT_EQ(out, expected + " yes arena");
     EXPECT_EQ(orva::io::childArenaUsed(), 0u);
+}
+
+// Under a limit on address room the arena takes only part of it: a block too large for the arena
+// still has room in the system's heap.
+TEST(ChildProcess, TheArenaLeavesRoomUnderAnAddressLimit) {
+    std::string out, error;
+    ASSERT_TRUE(runInChildProcess(
+        [] {
+            size_t pages = 0;
+            if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+                if (std::fscanf(f, "%zu", &pages) != 1)
+                    pages = 0;
+                std::fclose(f);
+            }
+            const rlimit limit{pages * size_t(::sysconf(_SC_PAGESIZE)) + (size_t(2) << 30), RLIM_INFINITY};
+            if (pages == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0)
+                return std::string("no limit");
+            orva::io::startChildArena();
+            try {
+                std::unique_ptr<char[]> block(new char[size_t(600) << 20]);
+                block[0] = 1;
+                return std::string("fits");
+            } catch (const std::bad_alloc&) {
+                return std::string("refused");
+            }
+        },
+        out, &error))
+        << error;
+    if (out == "no limit")
+        GTEST_SKIP() << "no address limit could be set here";
+    EXPECT_EQ(out, "fits");
 }
 
 // Through shared memory and through the pipe (as on a system without shared memory), the same.
