@@ -51,7 +51,9 @@ constexpr PanelFlag kPanelFlags[] = {
 //-----------------------------------------------------------------------------
 
 Editor::Editor(AppServices services)
-    : services_(std::move(services)), web_(services_.openUrl, services_.encodeQrCode) {}
+    : services_(std::move(services)), web_(services_.openUrl, services_.encodeQrCode) {
+    registerCommands();
+}
 
 Editor::~Editor() { shutdown(); }
 

@@ -10,6 +10,7 @@
 #include "editor/import_dialog.h"
 #include "editor/import_job.h"
 #include "editor/brand_images.h"
+#include "editor/commands/command_registry.h"
 #include "editor/dock_layout.h"
 #include "editor/document_commands.h"
 #include "editor/editor_settings.h"
@@ -240,6 +241,9 @@ public:
 
     // [SECTION] Parts (for the application and the tests)
 
+    // Every command of the menus, the toolbar, the Tools panel, the keys and the command search.
+    CommandRegistry& commandRegistry() { return commandRegistry_; }
+
     Document& document() { return document_; }
     const Document& document() const { return document_; }
     io::Project& project() { return project_; } // open when its root is not empty
@@ -280,6 +284,9 @@ private:
     void viewportFrameSelected();
     void viewportFrameAll();
     void viewportSetView(float yawDegrees, float pitchDegrees);
+
+    // [SECTION] The table of commands (editor_command_table.cpp)
+    void registerCommands();
 
     // [SECTION] Menus and shortcuts (main_menu.cpp, shortcuts.cpp)
     void drawMenuBar();
@@ -334,6 +341,7 @@ private:
     void drawOpenRecentMenu();
 
     AppServices services_;
+    CommandRegistry commandRegistry_;
     Document document_;
     io::Project project_;
     EditorSettings settings_;

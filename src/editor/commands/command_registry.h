@@ -39,22 +39,22 @@ struct KeyBinding {
 
 // A place of a command in the main menu. Items appear in the order the commands were added.
 struct MenuPlace {
-    std::string path;             // the menu and its submenus joined by '/': "Edit", "Mesh/Merge"
+    std::string path{};             // the menu and its submenus joined by '/': "Edit", "Mesh/Merge"
     bool separatorBefore = false; // a separator goes above the item
-    std::string label;            // the item's text here when it differs from the command's label
+    std::string label{};            // the item's text here when it differs from the command's label
 };
 
 struct Command {
-    std::string id;    // stable, lower case, "area.action" ("file.save"); stored in the preferences
-    std::string label; // as the menus show it; "..." when it opens a dialog
-    std::string tooltip;             // what a hover over its menu item, button or search row explains
-    std::string buttonLabel;         // the Tools panel's shorter text; empty: the label
+    std::string id{};    // stable, lower case, "area.action" ("file.save"); stored in the preferences
+    std::string label{}; // as the menus show it; "..." when it opens a dialog
+    std::string tooltip{};             // what a hover over its menu item, button or search row explains
+    std::string buttonLabel{};         // the Tools panel's shorter text; empty: the label
     const char* icon = nullptr;      // the toolbar's icon glyph (UTF-8), null for none
-    std::vector<MenuPlace> menus;    // empty: not in the menus, and `noMenu` says why
+    std::vector<MenuPlace> menus{};    // empty: not in the menus, and `noMenu` says why
     const char* noMenu = nullptr;    // why a command has no menu place ("a key over the 3D view")
     // Where its keys work; a key the user records for it gets this scope.
     CommandScope scope = CommandScope::Anywhere;
-    std::vector<KeyBinding> defaultKeys; // each with its own scope (Frame Selected: F only in Object Mode)
+    std::vector<KeyBinding> defaultKeys{}; // each with its own scope (Frame Selected: F only in Object Mode)
     // The menu's shortcut column shows this other command's keys: for an item that does what that
     // command's keys do in this menu's context (Object > Delete shows X / Del of edit.delete).
     const char* keysOf = nullptr;
@@ -63,25 +63,25 @@ struct Command {
     const char* mouseHint = nullptr;
     // The shortcut overlay's row text; consecutive commands with the same text make one row
     // ("G / R / S   Move / rotate / scale gizmo"). Empty: the label.
-    std::string overlay;
+    std::string overlay{};
 
     // Empty when the command can run now, else the reason it cannot, as one short sentence shown
     // as the greyed item's tooltip. Unset: always available.
-    std::function<std::string()> unavailable;
+    std::function<std::string()> unavailable{};
     // Set for toggles and choices: whether the item is ticked now.
-    std::function<bool()> checked;
+    std::function<bool()> checked{};
     // The label as the menu shows it now, when it changes with the state ("Undo Extrude",
     // "Exit Edit Mode"). Unset: the label.
-    std::function<std::string()> currentLabel;
-    std::function<void()> run;
+    std::function<std::string()> currentLabel{};
+    std::function<void()> run{};
 };
 
 // Something drawn inside a menu that is not a command: the list of scenes, the recent files, a
 // hint. It sits among the commands in the order it was added.
 struct MenuContent {
-    std::string path;
+    std::string path{};
     bool separatorBefore = false;
-    std::function<void()> draw;
+    std::function<void()> draw{};
 };
 
 // One entry of the menu bar's order: a command's place or a piece of content.
@@ -141,11 +141,11 @@ public:
     std::string shortcutText(const Command& command) const;
 
 private:
-    std::deque<Command> commands_;
-    std::deque<MenuContent> contents_;
-    std::vector<MenuSlot> slots_;
-    std::map<std::string, std::vector<KeyBinding>> custom_;
-    std::vector<std::string> recent_;
+    std::deque<Command> commands_{};
+    std::deque<MenuContent> contents_{};
+    std::vector<MenuSlot> slots_{};
+    std::map<std::string, std::vector<KeyBinding>> custom_{};
+    std::vector<std::string> recent_{};
 };
 
 // [SECTION] Key text
