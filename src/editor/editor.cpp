@@ -140,7 +140,6 @@ std::string Editor::windowTitle() const {
     return title;
 }
 
-std::string Editor::shortcut(const char* key) const { return shortcutLabel(key); }
 
 void Editor::toggleUvLayout() {
     const bool wasOn = layout_.uvLayout;
@@ -193,7 +192,7 @@ void Editor::frame() {
     }
     dock_.endFrame();
 
-    drawHelpWindows(help_, branding_);
+    drawHelpWindows(help_, branding_, commandRegistry_);
     if (drawPreferencesWindow(preferencesWindow_, preferences_))
         savePreferences();
     drawArrayDialog(arrayDialog_, document_, statusLine_);
@@ -203,7 +202,7 @@ void Editor::frame() {
     web_.drawPhoneWindow();
     drawMessagesWindow(messagesWindow_, statusLine_, &panels_.messages);
     drawRecoveryWindow();
-    drawShortcutOverlay(shortcutOverlay_, document_.state.mode);
+    drawShortcutOverlay(shortcutOverlay_, commandRegistry_, document_.state.mode);
     drawModals();
     drawImportProgress();
     drawSplash(splash_, branding_.splash);
@@ -232,7 +231,7 @@ void Editor::drawViewportPanel() {
     if (!viewport_ || !dock_.placeWindow(ui::kViewportWindow, &dockFlags))
         return;
     viewport_->onStatus = [this](const std::string& message) { status(message); };
-    viewport_->onPlay = [this] { commandBuildWeb(true); };
+    viewport_->commandTable = &commandRegistry_;
     viewport_->onLoopCut = [this](Edge edge, int cuts, float factor) {
         settings_.loopCutCount = cuts;
         commands_.loopCut(edge, cuts, factor);
@@ -264,8 +263,7 @@ void Editor::drawDockedPanels() {
     if (panels_.tools) {
         ImGuiWindowFlags f = 0;
         if (dock_.placeWindow(ui::kToolsWindow, &f)) {
-            ToolsPanelParts parts{document_, settings_,   commands_,
-                                  web_,      statusLine_, [this](bool run) { commandBuildWeb(run); }};
+            ToolsPanelParts parts{document_, settings_, commands_, web_, commandRegistry_};
             drawToolsPanel(&panels_.tools, f, parts);
         }
     }

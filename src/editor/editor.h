@@ -24,7 +24,6 @@
 #include "editor/recovery_state.h"
 #include "editor/scene_dialogs.h"
 #include "editor/shortcut_overlay.h"
-#include "editor/shortcut_table.h"
 #include "editor/undo_history_window.h"
 #include "editor/splash.h"
 #include "editor/status_line.h"
@@ -77,8 +76,9 @@ struct LayoutState {
 //   Viewport, Outliner, Inspector, UvEditor  the panels that keep references to the document
 // and its own work is spread over files by responsibility:
 //   editor.cpp     shell: construction, the frame, title, status bar, dock layout
-//   main_menu.cpp  the main menu bar and its menus
-//   shortcuts.cpp  the keyboard shortcuts
+//   editor_command_table.cpp  every command: label, menu places, keys, availability, action
+//   main_menu.cpp  the main menu bar (its menus come from the table of commands)
+//   shortcuts.cpp  the keyboard shortcuts (the table's keys)
 //   commands.cpp   the file, project and dialog commands the menus, shortcuts and panels call
 //   modals.cpp     the modal windows (unsaved changes, typed path, project folder, error)
 class Editor {
@@ -118,8 +118,6 @@ public:
     // Reports a failed command: opens "Error##modal" with `title` and `detail` next frame and
     // repeats both on the status line.
     void error(const std::string& title, const std::string& detail) { statusLine_.error(title, detail); }
-    // The label of a chord with the primary modifier ("Ctrl+" or "Cmd+" + key).
-    std::string shortcut(const char* key) const;
     // Switches between the default and the UV Editing layout (rebuilt next frame).
     void toggleUvLayout();
     // [SECTION] Idle (idle.cpp)
@@ -288,23 +286,10 @@ private:
     // [SECTION] The table of commands (editor_command_table.cpp)
     void registerCommands();
 
-    // [SECTION] Menus and shortcuts (main_menu.cpp, shortcuts.cpp)
+    // [SECTION] Menu bar and keys (main_menu.cpp, shortcuts.cpp)
     void drawMenuBar();
     void drawMenuBarIcon();
-    void drawFileMenu();
-    void drawSceneMenu();
-    void drawEditMenu();
-    void drawSelectMenu();
-    void drawObjectMenu();
-    void drawMeshMenu();
-    void drawUvMenuItems();
-    void drawViewMenu();
-    void drawToolsMenu();
-    void drawGameMenu();
-    void drawHelpMenu();
-    void drawEditModeToggleItem();
     void handleShortcuts();
-    void runShortcut(ShortcutCommand command);
 
     // [SECTION] Modals (modals.cpp)
     void drawModals();

@@ -44,11 +44,13 @@ public:
             perRow_ = std::min(perRow_, buttonsPerRow(label, wanted));
         width_ = shareOfRow(perRow_);
     }
-    bool button(const char* label) {
+    bool button(const char* label) { return ImGui::Button(label, next()); }
+    // Places the next item of the row (on the same line while the row has room) and returns its size.
+    ImVec2 next() {
         if (column_ % perRow_ != 0)
             ImGui::SameLine(0.0f, ImGui::GetStyle().ItemSpacing.x);
         ++column_;
-        return ImGui::Button(label, ImVec2(width_, 0.0f));
+        return ImVec2(width_, 0.0f);
     }
 
 private:

@@ -8,12 +8,14 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include <imgui.h>
 
 #include "editor/brand_images.h"
-#include "editor/shortcut_label.h"
+#include "editor/commands/shortcut_rows.h"
 #include "editor/ui_scale.h"
 #include "editor/window_fit.h"
 #include "version.h"
@@ -28,7 +30,7 @@ namespace {
 
 struct ControlRow {
     std::string input;
-    const char* action;
+    std::string action;
 };
 
 struct Component {
@@ -55,7 +57,7 @@ constexpr Component kComponents[] = {
 // [SECTION] Windows
 //-----------------------------------------------------------------------------
 
-void drawHelpWindows(HelpWindowsState& state, const BrandImages& branding) {
+void drawHelpWindows(HelpWindowsState& state, const BrandImages& branding, const CommandRegistry& commands) {
     if (state.showControls) {
         // 560 x 520 at the 15-pixel base font, scaled with the font, at most the screen.
         const ImVec2 screen = ImGui::GetMainViewport()->WorkSize;
@@ -65,38 +67,26 @@ void drawHelpWindows(HelpWindowsState& state, const BrandImages& branding) {
         ui::limitNextWindowToScreen();
         if (ImGui::Begin("Keyboard & Mouse Controls", &state.showControls)) {
             ui::keepWindowOnScreen();
-            const ControlRow rows[] = {
+            // The mouse first, then every key of the table of commands.
+            static const ControlRow kMouseRows[] = {
                 {"Middle mouse drag / Alt + Left drag", "Orbit"},
                 {"Shift + Middle drag / Right drag", "Pan"},
                 {"Mouse wheel / Ctrl + Middle drag", "Zoom"},
                 {"Click axis in the gizmo (top right)", "Align view to axis"},
-                {"F / Home", "Frame selected / frame all"},
-                {"Numpad 1 / 3 / 7 (Ctrl: opposite)", "Front / right / top view"},
-                {"Numpad 5", "Toggle perspective / orthographic"},
                 {"Left click", "Select (object, vertex, edge or face)"},
                 {"Shift + click", "Toggle selection"},
                 {"Ctrl + click", "Remove from selection"},
                 {"Left drag on empty space", "Box select (Shift: add, Ctrl: remove)"},
-                {"A / Alt + A", "Select all / deselect all"},
-                {"G / R / S", "Gizmo: move / rotate / scale"},
                 {"Ctrl while dragging the gizmo", "Snap on (or off, when the Snap toggle is on) for the drag"},
-                {"Tab", "Toggle Object / Edit Mode"},
-                {"1 / 2 / 3 (Edit Mode)", "Vertex / edge / face select"},
-                {"E (Edit Mode)", "Extrude"},
-                {"M (Edit Mode)", "Merge at center"},
                 {"Alt + click / Ctrl + Alt + click (Edit Mode)", "Select edge loop / edge ring"},
-                {"Ctrl + L / L over the mesh (Edit Mode)", "Select linked"},
-                {"Ctrl + Numpad + / - (Edit Mode)", "Grow / shrink selection"},
-                {"Ctrl + R (Edit Mode)", "Loop cut across the hovered edge"},
-                {"I / Ctrl + B (Edit Mode)", "Inset faces / bevel edges"},
-                {"F / Ctrl + X (Edit Mode)", "Fill / dissolve"},
-                {"X / Delete", "Delete"},
-                {"Shift + D", "Duplicate objects"},
-                {"Z / Alt + Z", "Wireframe overlay / X-ray"},
-                {"F5", "Build and run the scene as a web game"},
-                {shortcutLabel("Z") + " / " + shortcutLabel("Shift+Z"), "Undo / redo"},
-                {shortcutLabel("N / O / S"), "New project / open project / save scene"},
             };
+            std::vector<ControlRow> rows(std::begin(kMouseRows), std::end(kMouseRows));
+            for (const ShortcutRow& row : allShortcutRows(commands)) {
+                const char* where = row.scope == CommandScope::EditMode     ? " (Edit Mode)"
+                                    : row.scope == CommandScope::ObjectMode ? " (Object Mode)"
+                                                                            : "";
+                rows.push_back({row.keys + where, row.action});
+            }
             const ImGuiTableFlags flags = ImGuiTableFlags_RowBg | ImGuiTableFlags_BordersInnerV;
             if (ImGui::BeginTable("controls", 2, flags)) {
                 ImGui::TableSetupColumn("Input");
@@ -107,7 +97,7 @@ void drawHelpWindows(HelpWindowsState& state, const BrandImages& branding) {
                     ImGui::TableSetColumnIndex(0);
                     ImGui::TextWrapped("%s", row.input.c_str());
                     ImGui::TableSetColumnIndex(1);
-                    ImGui::TextWrapped("%s", row.action);
+                    ImGui::TextWrapped("%s", row.action.c_str());
                 }
                 ImGui::EndTable();
             }

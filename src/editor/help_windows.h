@@ -3,6 +3,7 @@
 namespace orva {
 
 struct BrandImages;
+class CommandRegistry;
 
 // Which of the Help menu's windows are wanted.
 struct HelpWindowsState {
@@ -10,8 +11,8 @@ struct HelpWindowsState {
     bool showAbout = false;    // opens the About box next frame (then falls back to false)
 };
 
-// The Help menu's windows: the controls table and the About box with the branding images (skipped
-// when they did not load).
-void drawHelpWindows(HelpWindowsState& state, const BrandImages& branding);
+// The Help menu's windows: the controls table (the mouse, then every key of `commands`) and the
+// About box with the branding images (skipped when they did not load).
+void drawHelpWindows(HelpWindowsState& state, const BrandImages& branding, const CommandRegistry& commands);
 
 } // namespace orva

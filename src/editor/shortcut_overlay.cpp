@@ -4,41 +4,29 @@
 
 #include <imgui.h>
 
-#include "editor/shortcut_table.h"
+#include "editor/commands/shortcut_rows.h"
 
 namespace orva {
 
 void handleShortcutOverlayKeys(ShortcutOverlayState& state) {
-    const ImGuiIO& io = ImGui::GetIO();
-    if (io.WantTextInput || ImGui::IsPopupOpen(nullptr, ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel))
+    if (ImGui::GetIO().WantTextInput ||
+        ImGui::IsPopupOpen(nullptr, ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel))
         return;
-    bool toggle = false;
-    for (const ShortcutInfo& shortcut : shortcutTable()) {
-        if (shortcut.command != ShortcutCommand::ShortcutOverlay)
-            continue;
-        if (shortcut.chord != 0)
-            toggle |= ImGui::IsKeyChordPressed(shortcut.chord);
-        else if (shortcut.typed && shortcut.typed[0] != 0 && shortcut.typed[1] == 0)
-            for (ImWchar c : io.InputQueueCharacters) // a character, wherever the keyboard layout puts it
-                toggle |= c == ImWchar(shortcut.typed[0]);
-    }
-    if (toggle)
-        state.open = !state.open;
-    else if (state.open && ImGui::IsKeyPressed(ImGuiKey_Escape, false))
+    if (state.open && ImGui::IsKeyPressed(ImGuiKey_Escape, false))
         state.open = false;
 }
 
 namespace {
 
-const char* scopeTitle(ShortcutScope scope) {
+const char* scopeTitle(CommandScope scope) {
     switch (scope) {
-    case ShortcutScope::Anywhere:
+    case CommandScope::Anywhere:
         return "Anywhere";
-    case ShortcutScope::Viewport:
+    case CommandScope::Viewport:
         return "Over the 3D view";
-    case ShortcutScope::ObjectMode:
+    case CommandScope::ObjectMode:
         return "Object Mode";
-    case ShortcutScope::EditMode:
+    case CommandScope::EditMode:
         return "Edit Mode";
     }
     return "";
@@ -46,7 +34,7 @@ const char* scopeTitle(ShortcutScope scope) {
 
 } // namespace
 
-void drawShortcutOverlay(ShortcutOverlayState& state, InteractionMode mode) {
+void drawShortcutOverlay(ShortcutOverlayState& state, const CommandRegistry& registry, InteractionMode mode) {
     if (!state.open)
         return;
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
@@ -64,9 +52,9 @@ void drawShortcutOverlay(ShortcutOverlayState& state, InteractionMode mode) {
         ImGui::SameLine();
         ImGui::TextDisabled("(F1 or Esc closes)");
         if (ImGui::BeginTable("##shortcuts", 2, ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingFixedFit)) {
-            const std::vector<ShortcutRow> rows = shortcutRows(mode);
-            for (ShortcutScope scope : {ShortcutScope::Anywhere, ShortcutScope::Viewport, ShortcutScope::ObjectMode,
-                                        ShortcutScope::EditMode}) {
+            const std::vector<ShortcutRow> rows = shortcutRows(registry, mode);
+            for (CommandScope scope : {CommandScope::Anywhere, CommandScope::Viewport, CommandScope::ObjectMode,
+                                        CommandScope::EditMode}) {
                 bool titled = false;
                 for (const ShortcutRow& row : rows) {
                     if (row.scope != scope)
@@ -81,7 +69,7 @@ void drawShortcutOverlay(ShortcutOverlayState& state, InteractionMode mode) {
                     ImGui::TableSetColumnIndex(0);
                     ImGui::TextUnformatted(row.keys.c_str());
                     ImGui::TableSetColumnIndex(1);
-                    ImGui::TextUnformatted(row.action);
+                    ImGui::TextUnformatted(row.action.c_str());
                 }
             }
             ImGui::EndTable();

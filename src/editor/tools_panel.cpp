@@ -18,11 +18,13 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include <imgui.h>
 
 #include "document/document.h"
+#include "editor/commands/command_widgets.h"
 #include "editor/dock_layout.h"
 #include "editor/document_commands.h"
 #include "editor/editor_settings.h"
@@ -68,10 +70,18 @@ void tooltip(const char* text) {
 
 using ui::sectionHeader;
 
-// A radio button that sets `value` to `choice` when clicked.
-template <typename Enum> void radioChoice(const char* label, Enum& value, Enum choice) {
-    if (ImGui::RadioButton(label, value == choice))
-        value = choice;
+// A checkbox for a toggle command whose label wraps in a narrow panel.
+void commandWrappingCheckbox(CommandRegistry& table, const char* id) {
+    const Command* command = table.find(id);
+    if (!command)
+        return;
+    bool on = CommandRegistry::checked(*command);
+    ImGui::BeginDisabled(!CommandRegistry::available(*command));
+    const bool clicked = ui::wrappingCheckbox(ui::commandButtonLabel(*command).c_str(), &on);
+    ImGui::EndDisabled();
+    ui::commandTooltip(table, *command);
+    if (clicked)
+        table.run(*command);
 }
 
 //-----------------------------------------------------------------------------
@@ -79,23 +89,12 @@ template <typename Enum> void radioChoice(const char* label, Enum& value, Enum c
 //-----------------------------------------------------------------------------
 
 // Two half-width buttons a row, or one when the panel is too narrow for the longest label.
-void drawAddObjectSection(Document& document) {
+void drawAddObjectSection(CommandRegistry& table) {
     ui::ButtonRow row(2, {"Point Light", "Spawn Point", "Cylinder"});
-    auto add = [&](const char* label) { return row.button(label); };
-    const PrimitiveType primitives[] = {PrimitiveType::Cube, PrimitiveType::Plane, PrimitiveType::Sphere,
-                                        PrimitiveType::Cylinder, PrimitiveType::Cone};
-    for (PrimitiveType type : primitives)
-        if (add(primitiveName(type)))
-            document.addPrimitive(type);
-    if (add("Camera"))
-        document.addCamera();
-    if (add("Point Light"))
-        document.addLight(LightType::Point);
-    if (add("Sun Light"))
-        document.addLight(LightType::Directional);
-    if (add("Spawn Point"))
-        document.addSpawnPoint();
-    tooltip("Where the first-person player starts in a built game");
+    for (const char* id : {"object.add_cube", "object.add_plane", "object.add_sphere", "object.add_cylinder",
+                           "object.add_cone", "object.add_camera", "object.add_point_light", "object.add_sun_light",
+                           "object.add_spawn_point"})
+        ui::commandButton(table, id, row.next());
 }
 
 //-----------------------------------------------------------------------------
@@ -121,27 +120,18 @@ void drawServerAddresses(WebGameController& web) {
     }
 }
 
-void drawGameSection(WebGameController& web, StatusLine& status, const std::function<void(bool run)>& buildWeb) {
+void drawGameSection(WebGameController& web, CommandRegistry& table) {
     ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(0.16f, 0.45f, 0.24f, 1.0f));
     ImGui::PushStyleColor(ImGuiCol_ButtonHovered, ImVec4(0.2f, 0.55f, 0.3f, 1.0f));
-    const bool build = ImGui::Button("Build and Run (Web)", ImVec2(fullWidth(), 0.0f));
+    ui::commandButton(table, "game.build_and_run", ImVec2(fullWidth(), 0.0f));
     ImGui::PopStyleColor(2);
-    tooltip("Build the game and open it in the browser (F5)");
-    if (build && buildWeb)
-        buildWeb(true);
-    // A running server is rebuilt and restarted so that its bind address follows the setting.
-    if (ui::wrappingCheckbox("Allow phones on my network", &web.allowLan()) && web.server().running() && buildWeb)
-        buildWeb(true);
-    tooltip("Serve the game to other devices on your Wi-Fi so you can test touch controls on a phone.\n"
-            "Only enable this on networks you trust.");
+    commandWrappingCheckbox(table, "game.allow_phones");
     if (!web.server().running())
         return;
     drawServerAddresses(web);
     ui::ButtonRow row(2, {"Open", "Stop Server"});
-    if (row.button("Open"))
-        web.openInBrowser(status);
-    if (row.button("Stop Server"))
-        web.stopServer(status);
+    ui::commandButton(table, "game.open_in_browser", row.next());
+    ui::commandButton(table, "game.stop_server", row.next());
 }
 
 // What the last build or package costs a player: the totals, the warnings in colour, and each file
@@ -184,16 +174,16 @@ void drawSizeReport(const WebGameController& web) {
 // [SECTION] Transform
 //-----------------------------------------------------------------------------
 
-void drawTransformSection(EditorSettings& settings) {
-    radioChoice("Move", settings.gizmoOperation, GizmoOperation::Move);
+void drawTransformSection(EditorSettings& settings, CommandRegistry& table) {
+    ui::commandRadioButton(table, "tools.move");
     ui::sameLineIfFits(ui::toggleWidthFor("Rotate"));
-    radioChoice("Rotate", settings.gizmoOperation, GizmoOperation::Rotate);
+    ui::commandRadioButton(table, "tools.rotate");
     ui::sameLineIfFits(ui::toggleWidthFor("Scale"));
-    radioChoice("Scale", settings.gizmoOperation, GizmoOperation::Scale);
-    radioChoice("Global", settings.gizmoOrientation, GizmoOrientation::World);
+    ui::commandRadioButton(table, "tools.scale");
+    ui::commandRadioButton(table, "tools.global_orientation");
     ui::sameLineIfFits(ui::toggleWidthFor("Local"));
-    radioChoice("Local", settings.gizmoOrientation, GizmoOrientation::Local);
-    ImGui::Checkbox("Snap", &settings.snap);
+    ui::commandRadioButton(table, "tools.local_orientation");
+    ui::commandCheckbox(table, "tools.snap");
     // The steps keep their values while snapping is off; they are only greyed out.
     ImGui::BeginDisabled(!settings.snap);
     valueLabel("Move step");
@@ -223,34 +213,28 @@ void drawTransformSection(EditorSettings& settings) {
 enum class ButtonWidth { Full = 1, Half = 2, Third = 3 };
 
 struct UvButton {
-    const char* label;
+    const char* id; // a command of the table
     ButtonWidth width;
-    Document::UvOp op;
-    const char* tooltip; // null for none
 };
 
-void drawUvMappingSection(const Document& document, EditorSettings& settings, DocumentCommands& commands) {
+void drawUvMappingSection(const Document& document, EditorSettings& settings, CommandRegistry& table) {
     const bool editMode = document.state.mode == InteractionMode::Edit;
     ImGui::TextDisabled(editMode ? "Selected faces (all if none)" : "Selected objects");
     using W = ButtonWidth;
-    const UvButton buttons[] = {
-        {"Box", W::Half, Document::UvOp::Box, "Project from 6 sides: good for walls, floors, crates, buildings"},
-        {"Per Face", W::Half, Document::UvOp::ResetPerFace, "Every face shows the whole texture"},
-        {"Top", W::Third, Document::UvOp::PlanarY, "Planar projection from above (Y)"},
-        {"Front", W::Third, Document::UvOp::PlanarZ, "Planar projection from the front (Z)"},
-        {"Side", W::Third, Document::UvOp::PlanarX, "Planar projection from the side (X)"},
-        {"Cylinder##uv", W::Half, Document::UvOp::Cylinder, "Wrap around the Y axis: poles, bottles, trunks"},
-        {"Sphere##uv", W::Half, Document::UvOp::Sphere, "Wrap around a sphere: balls, planets, heads"},
-        {"Fit 0-1", W::Third, Document::UvOp::FitToUnit, "Scale the UVs so they fill the texture once"},
-        {"Flip U", W::Third, Document::UvOp::FlipU, nullptr},
-        {"Flip V", W::Third, Document::UvOp::FlipV, nullptr},
-        {"Rotate 90" ORVA_DEGREE, W::Full, Document::UvOp::Rotate90, nullptr},
+    static constexpr UvButton kButtons[] = {
+        {"uv.box", W::Half},       {"uv.reset_per_face", W::Half}, {"uv.planar_y", W::Third}, {"uv.planar_z", W::Third},
+        {"uv.planar_x", W::Third}, {"uv.cylinder", W::Half},       {"uv.sphere", W::Half},    {"uv.fit", W::Third},
+        {"uv.flip_u", W::Third},   {"uv.flip_v", W::Third},        {"uv.rotate_90", W::Full},
     };
     int inRow = 0;
     int rowOf = 0; // buttons a full row of the current width holds
     float width = 0.0f;
-    for (const UvButton& b : buttons) {
-        if (b.op == Document::UvOp::FitToUnit) {
+    for (const UvButton& b : kButtons) {
+        const Command* command = table.find(b.id);
+        if (!command)
+            continue;
+        // The tile size belongs to the projections above it.
+        if (std::strcmp(b.id, "uv.fit") == 0) {
             valueLabel("Tile size");
             {
                 NumberFontScope numbers;
@@ -261,7 +245,7 @@ void drawUvMappingSection(const Document& document, EditorSettings& settings, Do
             inRow = 0;
         }
         // Fewer buttons a row when the panel is too narrow for the label.
-        const int perRow = ui::buttonsPerRow(b.label, int(b.width));
+        const int perRow = ui::buttonsPerRow(ui::commandButtonLabel(*command).c_str(), int(b.width));
         if (inRow > 0 && inRow < rowOf && perRow == rowOf) {
             ImGui::SameLine(0.0f, spacing());
         } else {
@@ -270,10 +254,7 @@ void drawUvMappingSection(const Document& document, EditorSettings& settings, Do
             width = ui::shareOfRow(perRow);
         }
         ++inRow;
-        if (ImGui::Button(b.label, ImVec2(width, 0.0f)))
-            commands.applyUv(b.op, settings.uvTileSize);
-        if (b.tooltip)
-            tooltip(b.tooltip);
+        ui::commandButton(table, b.id, ImVec2(width, 0.0f));
     }
     ui::hintText("Tiling / offset / rotation per material: Properties.");
 }
@@ -282,102 +263,80 @@ void drawUvMappingSection(const Document& document, EditorSettings& settings, Do
 // [SECTION] Mesh Tools
 //-----------------------------------------------------------------------------
 
-void drawModellingButtons(EditorSettings& settings, DocumentCommands& commands);
+void drawModellingButtons(EditorSettings& settings, CommandRegistry& table);
 
-void drawMeshToolsSection(Document& document, EditorSettings& settings, DocumentCommands& commands) {
+// A command's button with a value of its own beside it at half width (below it when the label needs
+// more room); `value` draws the drag or slider.
+template <typename Value> void commandWithValue(CommandRegistry& table, const char* id, Value value) {
+    const Command* command = table.find(id);
+    if (!command)
+        return;
+    const float width = pairWidth(ui::commandButtonLabel(*command).c_str());
+    ui::commandButton(table, id, ImVec2(width, 0.0f));
+    valueBeside(width);
+    NumberFontScope numbers;
+    value();
+}
+
+void drawMeshToolsSection(const Document& document, EditorSettings& settings, CommandRegistry& table) {
     const bool editMode = document.state.mode == InteractionMode::Edit;
-    if (ImGui::Button(editMode ? "Exit Edit Mode (Tab)" : "Enter Edit Mode (Tab)", ImVec2(fullWidth(), 0.0f)))
-        commands.toggleEditMode();
+    // The mode switch names its key: "Exit Edit Mode (Tab)".
+    if (const Command* toggle = table.find("object.toggle_edit_mode")) {
+        const std::string label = CommandRegistry::currentLabel(*toggle) + " (" + table.shortcutText(*toggle) + ")";
+        ImGui::BeginDisabled(!CommandRegistry::available(*toggle));
+        if (ImGui::Button(label.c_str(), ImVec2(fullWidth(), 0.0f)))
+            table.run(*toggle);
+        ImGui::EndDisabled();
+        ui::commandTooltip(table, *toggle);
+    }
     if (!editMode)
         ui::hintText("Select a mesh and enter Edit Mode.");
+    // Every tool below works on the components of Edit Mode.
     ImGui::BeginDisabled(!editMode);
-    int type = int(document.state.componentType);
-    bool changed = ImGui::RadioButton("Vertex", &type, int(ComponentType::Vertex));
+    ui::commandRadioButton(table, "mesh.vertex_select");
     ui::sameLineIfFits(ui::toggleWidthFor("Edge"));
-    changed |= ImGui::RadioButton("Edge", &type, int(ComponentType::Edge));
+    ui::commandRadioButton(table, "mesh.edge_select");
     ui::sameLineIfFits(ui::toggleWidthFor("Face"));
-    changed |= ImGui::RadioButton("Face", &type, int(ComponentType::Face));
-    if (changed && editMode)
-        document.setComponentType(ComponentType(type));
+    ui::commandRadioButton(table, "mesh.face_select");
     ui::ButtonRow selectRow(2, {"Select All", "Select None"});
-    if (selectRow.button("Select All"))
-        document.selectAllComponents(true);
-    if (selectRow.button("Select None"))
-        document.selectAllComponents(false);
+    ui::commandButton(table, "edit.select_all", selectRow.next());
+    ui::commandButton(table, "edit.deselect_all", selectRow.next());
     ImGui::Separator();
-    float width = pairWidth("Extrude");
-    if (ImGui::Button("Extrude", ImVec2(width, 0.0f)))
-        commands.extrude(settings.extrudeDistance);
-    valueBeside(width);
-    {
-        NumberFontScope numbers;
+    commandWithValue(table, "mesh.extrude", [&] {
         ImGui::DragFloat("##extrude", &settings.extrudeDistance, 0.01f, -100.0f, 100.0f, "%.2f m",
                          ImGuiSliderFlags_AlwaysClamp);
-    }
-    if (ImGui::Button("Merge at Center", ImVec2(fullWidth(), 0.0f)))
-        commands.mergeAtCenter();
-    width = pairWidth("Merge by Dist.");
-    if (ImGui::Button("Merge by Dist.", ImVec2(width, 0.0f)))
-        commands.mergeByDistance(settings.mergeDistance);
-    tooltip("Merge selected vertices closer than the given distance");
-    valueBeside(width);
-    {
-        NumberFontScope numbers;
+    });
+    ui::commandButton(table, "mesh.merge_at_center", ImVec2(fullWidth(), 0.0f));
+    commandWithValue(table, "mesh.merge_by_distance", [&] {
         ImGui::DragFloat("##mergedist", &settings.mergeDistance, 0.0005f, 0.0f, 10.0f, "%.4f m",
                          ImGuiSliderFlags_AlwaysClamp);
-    }
+    });
     ui::ButtonRow edgeRow(2, {"Split Edges", "Flip Normals"});
-    if (edgeRow.button("Split Edges"))
-        commands.splitEdges();
-    if (edgeRow.button("Flip Normals"))
-        commands.flipNormals();
-    if (ImGui::Button("Delete Selected", ImVec2(fullWidth(), 0.0f)))
-        commands.deleteSelection();
+    ui::commandButton(table, "mesh.split_edges", edgeRow.next());
+    ui::commandButton(table, "mesh.flip_normals", edgeRow.next());
+    ui::commandButton(table, "mesh.delete", ImVec2(fullWidth(), 0.0f));
     ImGui::Separator();
-    drawModellingButtons(settings, commands);
+    drawModellingButtons(settings, table);
     ImGui::EndDisabled();
 }
 
 // [SECTION] Modelling
 
-// A button with its main value beside it at half width (below it when the label needs more).
-bool buttonWithValue(const char* label, const char* valueId, float* value, float speed, float lo, float hi,
-                     const char* format) {
-    const float width = pairWidth(label);
-    const bool clicked = ImGui::Button(label, ImVec2(width, 0.0f));
-    valueBeside(width);
-    NumberFontScope numbers;
-    ImGui::DragFloat(valueId, value, speed, lo, hi, format, ImGuiSliderFlags_AlwaysClamp);
-    return clicked;
-}
-
-bool buttonWithCount(const char* label, const char* valueId, int* value, int lo, int hi) {
-    const float width = pairWidth(label);
-    const bool clicked = ImGui::Button(label, ImVec2(width, 0.0f));
-    valueBeside(width);
-    NumberFontScope numbers;
-    ImGui::SliderInt(valueId, value, lo, hi, "%d", ImGuiSliderFlags_AlwaysClamp);
-    return clicked;
-}
-
-void drawModellingButtons(EditorSettings& settings, DocumentCommands& commands) {
-    if (buttonWithCount("Loop Cut", "##loopcuts", &settings.loopCutCount, 1, 32))
-        commands.loopCutSelected(settings.loopCutCount);
-    tooltip("Ctrl+R over an edge cuts across its ring of quads; the button cuts through the selected edge");
-    if (buttonWithValue("Inset", "##insetthickness", &settings.insetThickness, 0.005f, 0.001f, 100.0f, "%.3f m"))
-        commands.insetFaces(settings.insetThickness, settings.insetDepth, settings.insetIndividual);
-    if (buttonWithValue("Bevel", "##bevelwidth", &settings.bevelWidth, 0.005f, 0.001f, 100.0f, "%.3f m"))
-        commands.bevelEdges(settings.bevelWidth, settings.bevelSegments);
-    if (buttonWithCount("Subdivide", "##subdivcuts", &settings.subdivideCuts, 1, 16))
-        commands.subdivideFaces(settings.subdivideCuts);
+void drawModellingButtons(EditorSettings& settings, CommandRegistry& table) {
+    const auto count = [](const char* id, int* value, int lo, int hi) {
+        return [=] { ImGui::SliderInt(id, value, lo, hi, "%d", ImGuiSliderFlags_AlwaysClamp); };
+    };
+    const auto length = [](const char* id, float* value) {
+        return [=] { ImGui::DragFloat(id, value, 0.005f, 0.001f, 100.0f, "%.3f m", ImGuiSliderFlags_AlwaysClamp); };
+    };
+    commandWithValue(table, "mesh.loop_cut", count("##loopcuts", &settings.loopCutCount, 1, 32));
+    commandWithValue(table, "mesh.inset", length("##insetthickness", &settings.insetThickness));
+    commandWithValue(table, "mesh.bevel", length("##bevelwidth", &settings.bevelWidth));
+    commandWithValue(table, "mesh.subdivide", count("##subdivcuts", &settings.subdivideCuts, 1, 16));
     ui::ButtonRow row(3, {"Bridge", "Fill", "Dissolve"});
-    if (row.button("Bridge"))
-        commands.bridgeEdgeLoops();
-    tooltip("Join two selected edge loops with a band of quads");
-    if (row.button("Fill"))
-        commands.fillFaces();
-    if (row.button("Dissolve"))
-        commands.dissolve();
+    ui::commandButton(table, "mesh.bridge", row.next());
+    ui::commandButton(table, "mesh.fill", row.next());
+    ui::commandButton(table, "mesh.dissolve", row.next());
 }
 
 // [SECTION] Adjust Last Operation
@@ -441,17 +400,17 @@ void drawToolsPanel(bool* open, ImGuiWindowFlags dockFlags, ToolsPanelParts& par
         return;
     }
     if (sectionHeader("Add Object"))
-        drawAddObjectSection(parts.document);
+        drawAddObjectSection(parts.commandTable);
     if (sectionHeader("Game")) {
-        drawGameSection(parts.web, parts.status, parts.buildWeb);
+        drawGameSection(parts.web, parts.commandTable);
         drawSizeReport(parts.web);
     }
     if (sectionHeader("Transform"))
-        drawTransformSection(parts.settings);
+        drawTransformSection(parts.settings, parts.commandTable);
     if (sectionHeader("UV Mapping"))
-        drawUvMappingSection(parts.document, parts.settings, parts.commands);
+        drawUvMappingSection(parts.document, parts.settings, parts.commandTable);
     if (sectionHeader("Mesh Tools"))
-        drawMeshToolsSection(parts.document, parts.settings, parts.commands);
+        drawMeshToolsSection(parts.document, parts.settings, parts.commandTable);
     if (sectionHeader("Adjust Last Operation"))
         drawLastOperationSection(parts.document, parts.commands);
     ImGui::End();

@@ -1,25 +1,22 @@
 #pragma once
 
-#include <functional>
-
 #include <imgui.h>
 
 namespace orva {
 
+class CommandRegistry;
 class Document;
 class DocumentCommands;
-class StatusLine;
 class WebGameController;
 struct EditorSettings;
 
 // What the Tools panel draws and may change.
 struct ToolsPanelParts {
-    Document& document;         // objects are added to it; its mode decides what the mesh tools do
-    EditorSettings& settings;   // gizmo, snap and tool parameters, edited in place
-    DocumentCommands& commands; // the mesh, UV and Edit Mode commands the menus share
-    WebGameController& web;     // the server's state, its phone code, Open and Stop
-    StatusLine& status;
-    std::function<void(bool run)> buildWeb; // builds the scene as a web game (and with `run` serves it)
+    Document& document;         // its mode decides which sections are live; the last operation is adjusted on it
+    EditorSettings& settings;   // snap steps and tool parameters, edited in place
+    DocumentCommands& commands; // adjusts the last operation
+    WebGameController& web;     // the server's addresses, its phone code and the size report
+    CommandRegistry& commandTable; // every button runs a command of the table
 };
 
 // The "Tools" panel: quick buttons for adding objects, the web game, the gizmo and snap settings,

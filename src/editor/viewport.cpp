@@ -7,6 +7,7 @@
 #include "document/document.h"
 #include "editor/editor_settings.h"
 #include "document/snapping.h"
+#include "editor/commands/command_widgets.h"
 #include "editor/gizmo_math.h"
 #include "editor/icons.h"
 #include "editor/transform_gizmo.h"
@@ -450,7 +451,7 @@ void Viewport::drawToolbar() {
     const auto noteHover = [&](const char* tooltip) {
         if (ImGui::IsItemHovered() || ImGui::IsItemActive())
             toolbarHovered = true;
-        if (ImGui::IsItemHovered(ImGuiHoveredFlags_DelayShort))
+        if (tooltip[0] != 0 && ImGui::IsItemHovered(ImGuiHoveredFlags_DelayShort))
             ImGui::SetTooltip("%s", tooltip);
     };
     const auto toggle = [&](const char* label, bool on, const char* tooltip) {
@@ -465,6 +466,35 @@ void Viewport::drawToolbar() {
         return clicked;
     };
 
+    // A toolbar button of a command: ticked while the command is checked, greyed while it cannot
+    // run, its tooltip the command's text with its keys.
+    const auto commandToggle = [&](const char* label, const char* id, bool highlight) {
+        const Command* command = commandTable ? commandTable->find(id) : nullptr;
+        ImGui::BeginDisabled(!command || !CommandRegistry::available(*command));
+        const bool clicked = toggle(label, highlight, "");
+        ImGui::EndDisabled();
+        if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+            toolbarHovered = true;
+        if (command)
+            ui::commandTooltip(*commandTable, *command);
+        if (clicked && command)
+            commandTable->run(*command);
+    };
+    const auto checkedCommand = [&](const char* id) {
+        const Command* command = commandTable ? commandTable->find(id) : nullptr;
+        return command && CommandRegistry::checked(*command);
+    };
+    const auto runCommand = [&](const char* id) {
+        if (commandTable)
+            commandTable->run(id);
+    };
+    // A choice of a popup: a selectable ticked while its command is checked.
+    const auto commandSelectable = [&](const char* text, const char* id) {
+        const Command* command = commandTable ? commandTable->find(id) : nullptr;
+        if (ImGui::Selectable(text, command && CommandRegistry::checked(*command)) && command)
+            commandTable->run(*command);
+    };
+
     for (size_t i = 0; i < count; ++i) {
         ImGui::SetCursorScreenPos(toIm(positions[i]));
         switch (entries[i].item) {
@@ -475,51 +505,45 @@ void Viewport::drawToolbar() {
             noteHover("Interaction mode (Tab)");
             if (open) {
                 toolbarHovered = true;
-                if (ImGui::Selectable("Object Mode", !editMode) && editMode)
-                    document_.exitEditMode();
-                ImGui::BeginDisabled(!editMode && !document_.canEnterEditMode());
-                if (ImGui::Selectable("Edit Mode", editMode) && !editMode)
-                    document_.enterEditMode();
+                const Command* toggleMode = commandTable ? commandTable->find("object.toggle_edit_mode") : nullptr;
+                const bool canToggle = toggleMode && CommandRegistry::available(*toggleMode);
+                if (ImGui::Selectable("Object Mode", !editMode) && editMode && canToggle)
+                    commandTable->run(*toggleMode);
+                ImGui::BeginDisabled(!editMode && !canToggle);
+                if (ImGui::Selectable("Edit Mode", editMode) && !editMode && canToggle)
+                    commandTable->run(*toggleMode);
                 ImGui::EndDisabled();
                 ImGui::EndCombo();
             }
             break;
         }
         case Vertex:
-            if (toggle(entries[i].label, state.componentType == ComponentType::Vertex, "Vertex select (1)"))
-                document_.setComponentType(ComponentType::Vertex);
+            commandToggle(entries[i].label, "mesh.vertex_select", checkedCommand("mesh.vertex_select"));
             break;
         case Edge:
-            if (toggle(entries[i].label, state.componentType == ComponentType::Edge, "Edge select (2)"))
-                document_.setComponentType(ComponentType::Edge);
+            commandToggle(entries[i].label, "mesh.edge_select", checkedCommand("mesh.edge_select"));
             break;
         case Face:
-            if (toggle(entries[i].label, state.componentType == ComponentType::Face, "Face select (3)"))
-                document_.setComponentType(ComponentType::Face);
+            commandToggle(entries[i].label, "mesh.face_select", checkedCommand("mesh.face_select"));
             break;
         case Move:
-            if (toggle(entries[i].label,
-                       settings_.gizmoOperation != GizmoOperation::Rotate &&
-                           settings_.gizmoOperation != GizmoOperation::Scale,
-                       "Move (G)"))
-                settings_.gizmoOperation = GizmoOperation::Move;
+            // Move stays lit for any operation other than rotate and scale.
+            commandToggle(entries[i].label, "tools.move",
+                          !checkedCommand("tools.rotate") && !checkedCommand("tools.scale"));
             break;
         case Rotate:
-            if (toggle(entries[i].label, settings_.gizmoOperation == GizmoOperation::Rotate, "Rotate (R)"))
-                settings_.gizmoOperation = GizmoOperation::Rotate;
+            commandToggle(entries[i].label, "tools.rotate", checkedCommand("tools.rotate"));
             break;
         case Scale:
-            if (toggle(entries[i].label, settings_.gizmoOperation == GizmoOperation::Scale, "Scale (S)"))
-                settings_.gizmoOperation = GizmoOperation::Scale;
+            commandToggle(entries[i].label, "tools.scale", checkedCommand("tools.scale"));
             break;
-        case Orientation:
+        case Orientation: {
+            const bool local = checkedCommand("tools.local_orientation");
             if (ImGui::Button(entries[i].label, ImVec2(toolbarIconButtonWidth(entries[i].label), 0.0f)))
-                settings_.gizmoOrientation = settings_.gizmoOrientation == GizmoOrientation::Local
-                                                 ? GizmoOrientation::World
-                                                 : GizmoOrientation::Local;
-            noteHover(settings_.gizmoOrientation == GizmoOrientation::Local ? "Local orientation (click for World)"
-                                                                           : "World orientation (click for Local)");
+                runCommand(local ? "tools.global_orientation" : "tools.local_orientation");
+            noteHover(local ? "Local orientation (click for World)" : "World orientation (click for Local)");
             break;
+        }
         case Pivot: {
             if (ImGui::Button(entries[i].label, ImVec2(toolbarIconButtonWidth(entries[i].label), 0.0f)))
                 ImGui::OpenPopup("##pivot_menu");
@@ -530,24 +554,17 @@ void Viewport::drawToolbar() {
             ImGui::SetNextWindowPos(ImVec2(ImGui::GetItemRectMin().x, ImGui::GetItemRectMax().y + 2.0f));
             if (ImGui::BeginPopup("##pivot_menu")) {
                 toolbarHovered = true;
-                if (ImGui::Selectable(ORVA_ICON_PIVOT_MEDIAN " Median Point", !individualOrigins))
-                    settings_.pivotPoint = PivotPoint::MedianPoint;
-                if (ImGui::Selectable(ORVA_ICON_PIVOT_INDIVIDUAL " Individual Origins", individualOrigins))
-                    settings_.pivotPoint = PivotPoint::IndividualOrigins;
+                commandSelectable(ORVA_ICON_PIVOT_MEDIAN " Median Point", "tools.pivot_median");
+                commandSelectable(ORVA_ICON_PIVOT_INDIVIDUAL " Individual Origins", "tools.pivot_individual");
                 ImGui::EndPopup();
             }
             break;
         }
         case Play:
-            ImGui::BeginDisabled(!onPlay);
-            if (ImGui::Button(entries[i].label, ImVec2(toolbarIconButtonWidth(entries[i].label), 0.0f)) && onPlay)
-                onPlay();
-            ImGui::EndDisabled();
-            noteHover("Play in Browser (F5)");
+            commandToggle(entries[i].label, "game.build_and_run", false);
             break;
         case Snap:
-            if (toggle(entries[i].label, settings_.snap, "Snap (Ctrl while dragging): transforms move by increments, see the Tools panel"))
-                settings_.snap = !settings_.snap;
+            commandToggle(entries[i].label, "tools.snap", settings_.snap);
             break;
         case SnapTo: {
             if (ImGui::ArrowButton("##snap_to", ImGuiDir_Down))
@@ -560,29 +577,28 @@ void Viewport::drawToolbar() {
             ImGui::SetNextWindowPos(below);
             if (ImGui::BeginPopup("##snap_to_menu")) {
                 toolbarHovered = true;
-                for (SnapTarget target :
-                     {SnapTarget::Grid, SnapTarget::Vertex, SnapTarget::EdgeMidpoint, SnapTarget::FaceCentre})
-                    if (ImGui::Selectable(snapTargetLabel(target), settings_.snapTarget == target))
-                        settings_.snapTarget = target;
+                for (const auto& [target, id] : {std::pair{SnapTarget::Grid, "tools.snap_to_grid"},
+                                                 std::pair{SnapTarget::Vertex, "tools.snap_to_vertex"},
+                                                 std::pair{SnapTarget::EdgeMidpoint, "tools.snap_to_edge_midpoint"},
+                                                 std::pair{SnapTarget::FaceCentre, "tools.snap_to_face_centre"}})
+                    commandSelectable(snapTargetLabel(target), id);
                 ImGui::EndPopup();
             }
             break;
         }
         case Grid:
-            if (toggle(entries[i].label, settings_.showGrid, "Grid: show the ground grid"))
-                settings_.showGrid = !settings_.showGrid;
+            commandToggle(entries[i].label, "view.grid", settings_.showGrid);
             break;
         case Wireframe:
-            if (toggle(entries[i].label, settings_.showWireframe, "Wireframe overlay (Z)"))
-                settings_.showWireframe = !settings_.showWireframe;
+            commandToggle(entries[i].label, "view.wireframe", settings_.showWireframe);
             break;
         case XRay:
-            if (toggle(entries[i].label, settings_.xray, "X-Ray (Alt+Z): see and select through the mesh in Edit Mode"))
-                settings_.xray = !settings_.xray;
+            commandToggle(entries[i].label, "view.xray", settings_.xray);
             break;
         case Projection:
+            // The icon shows the projection in use; the tooltip says what a click gives.
             if (ImGui::Button(entries[i].label, ImVec2(toolbarIconButtonWidth(entries[i].label), 0.0f)))
-                camera.orthographic = !camera.orthographic;
+                runCommand("view.orthographic");
             noteHover(camera.orthographic ? "Orthographic (Numpad 5 for Perspective)"
                                           : "Perspective (Numpad 5 for Orthographic)");
             break;

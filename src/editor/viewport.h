@@ -23,6 +23,7 @@
 // points have their origin at the image's top-left corner. Main thread only.
 namespace orva {
 
+class CommandRegistry;
 class Document;
 class Renderer;
 struct EditorSettings;
@@ -83,9 +84,9 @@ public:
     // The interactive loop cut (Ctrl+R) and what its final click runs: the edge, cuts and slide.
     LoopCutTool loopCut;
     std::function<void(Edge, int, float)> onLoopCut;
-    // Installed by the editor: what the toolbar's Play button runs (Game > Build and Run). Unset,
-    // the button is disabled.
-    std::function<void()> onPlay;
+    // Installed by the editor: the table of commands the toolbar's buttons run (not owned). Null:
+    // the command buttons are disabled.
+    CommandRegistry* commandTable = nullptr;
     // Installed by the editor: whether the last operation can be adjusted now, and its controls drawn
     // into the current window. While it can, they float in a small panel over the view's lower left,
     // where the user looks right after running it.

@@ -2,6 +2,9 @@
 // error reporting, the pending action behind quitting and the dispatch of dropped files.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <utility>
+
 #include <string>
 
 #include <imgui.h>
@@ -77,8 +80,18 @@ TEST_F(EditorShell, ShortcutLabelsUseThePlatformsPrimaryModifier) {
 #else
     const std::string modifier = "Ctrl+";
 #endif
-    for (const char* key : {"N", "O", "S", "Shift+S", "Q", "Z", "Shift+Z", "I", "Numpad 1"})
-        EXPECT_EQ(editor.shortcut(key), modifier + key);
+    // What the menus show beside their items.
+    const CommandRegistry& table = editor.commandRegistry();
+    const std::pair<const char*, const char*> cases[] = {
+        {"file.new_project", "N"}, {"file.open_project", "O"},  {"file.save", "S"},
+        {"file.save_as", "Shift+S"}, {"file.exit", "Q"},         {"edit.undo", "Z"},
+        {"edit.invert_selection", "I"}, {"view.back", "Numpad 1"}, {"edit.redo", "Shift+Z / "},
+    };
+    for (const auto& [id, key] : cases) {
+        ASSERT_NE(table.find(id), nullptr) << id;
+        EXPECT_EQ(table.shortcutText(*table.find(id)).substr(0, modifier.size() + std::strlen(key)), modifier + key)
+            << id;
+    }
 }
 
 TEST_F(EditorShell, StatusStaysBrightForEightSeconds) {

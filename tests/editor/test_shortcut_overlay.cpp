@@ -13,8 +13,9 @@
 
 #include "editor/editor_harness.h"
 #include "editor/interface_fit.h"
+#include "editor/commands/shortcut_rows.h"
+#include "editor/editor.h"
 #include "editor/shortcut_label.h"
-#include "editor/shortcut_table.h"
 
 namespace orva::test {
 namespace {
@@ -44,7 +45,13 @@ std::vector<std::string> readKeys(const std::string& keys) {
     return labels;
 }
 
-TEST(ShortcutTable, RowsListTheirKeysReadably) {
+// The editor's table of commands, without a window: the table is filled when the editor is made.
+const CommandRegistry& table() {
+    static Editor* editor = new Editor; // kept to the end: its commands refer to it
+    return editor->commandRegistry();
+}
+
+TEST(ShortcutRows, RowsListTheirKeysReadably) {
     struct Case {
         const char* action;
         std::string keys;
@@ -55,14 +62,14 @@ TEST(ShortcutTable, RowsListTheirKeysReadably) {
         {"Show or hide these shortcuts", "F1 / ?"},
         {"Move / rotate / scale gizmo", "G / R / S"},
         {"Select all / deselect all", "A / Alt+A"},
-        {"Delete", "X / Delete"},
+        {"Delete", "X / Del"},
         {"Front / right / top view", "Numpad 1 / 3 / 7"},
         {"Back / left / bottom view", ctrl + "Numpad 1 / 3 / 7"},
         {"Frame selected", "Numpad ."},
         {"Select linked (all / under the mouse)", ctrl + "L / L"},
         {"Grow / shrink selection", ctrl + "Numpad + / -"},
     };
-    const std::vector<ShortcutRow> rows = shortcutRows(InteractionMode::Edit);
+    const std::vector<ShortcutRow> rows = shortcutRows(table(), InteractionMode::Edit);
     for (const Case& c : cases) {
         const auto row = std::find_if(rows.begin(), rows.end(), [&](const ShortcutRow& r) { return r.action == std::string(c.action); });
         ASSERT_NE(row, rows.end()) << c.action;
@@ -70,24 +77,27 @@ TEST(ShortcutTable, RowsListTheirKeysReadably) {
     }
 }
 
-// Every chord the handler reacts to in a mode is listed on a row of that mode's overlay, with its
-// own action, and no chord is bound twice in one mode (both bindings would run).
-TEST(ShortcutTable, EveryHandledChordIsListedOnceForItsMode) {
+// Every key the handler reacts to in a mode is listed on a row of that mode's overlay, with its
+// own action, and no key is bound twice in one mode (both bindings would run).
+TEST(ShortcutRows, EveryHandledKeyIsListedOnceForItsMode) {
     for (InteractionMode mode : {InteractionMode::Object, InteractionMode::Edit}) {
         SCOPED_TRACE(mode == InteractionMode::Edit ? "Edit Mode" : "Object Mode");
         std::map<std::string, std::string> listed; // key label -> the row's action
-        for (const ShortcutRow& row : shortcutRows(mode))
+        for (const ShortcutRow& row : shortcutRows(table(), mode))
             for (const std::string& key : readKeys(row.keys))
                 EXPECT_TRUE(listed.emplace(key, row.action).second) << key << " is listed twice";
         size_t handled = 0;
-        for (const ShortcutInfo& shortcut : shortcutTable()) {
-            if (!shortcutApplies(shortcut, mode))
-                continue;
-            ++handled;
-            const std::string key = shortcutKeyLabel(shortcut);
-            const auto found = listed.find(key);
-            ASSERT_NE(found, listed.end()) << key << " (" << shortcut.action << ") is not listed";
-            EXPECT_EQ(found->second, shortcut.action) << key;
+        for (const Command& command : table().commands()) {
+            for (const KeyBinding& binding : table().keys(command)) {
+                if (!scopeApplies(binding.scope, mode))
+                    continue;
+                ++handled;
+                const std::string key = keyLabel(binding);
+                const std::string& action = command.overlay.empty() ? command.label : command.overlay;
+                const auto found = listed.find(key);
+                ASSERT_NE(found, listed.end()) << key << " (" << command.id << ") is not listed";
+                EXPECT_EQ(found->second, action) << key;
+            }
         }
         EXPECT_EQ(handled, listed.size()) << "the overlay lists a key nothing handles";
     }
@@ -146,7 +156,7 @@ TEST_F(ShortcutOverlay, DrawsEveryRowOfTheMode) {
         return s;
     };
     const std::string all = squeezed(text());
-    for (const ShortcutRow& row : shortcutRows(InteractionMode::Object)) {
+    for (const ShortcutRow& row : shortcutRows(h.editor().commandRegistry(), InteractionMode::Object)) {
         EXPECT_NE(all.find(squeezed(row.keys)), std::string::npos) << row.keys << "\n" << text();
         EXPECT_NE(all.find(squeezed(row.action)), std::string::npos) << row.action << "\n" << text();
     }

@@ -29,6 +29,15 @@ Command& CommandRegistry::add(Command command) {
     return added;
 }
 
+void CommandRegistry::addMenuPlace(std::string_view id, MenuPlace place) {
+    Command* command = find(id);
+    assert(command && "a menu place for a command that exists");
+    if (!command)
+        return;
+    const MenuPlace& added = command->menus.emplace_back(std::move(place));
+    slots_.push_back({command, &added, nullptr});
+}
+
 void CommandRegistry::addMenuContent(std::string path, std::function<void()> draw, bool separatorBefore) {
     const MenuContent& content = contents_.emplace_back(MenuContent{std::move(path), separatorBefore, std::move(draw)});
     slots_.push_back({nullptr, nullptr, &content});

@@ -37,7 +37,8 @@ struct KeyBinding {
     bool operator==(const KeyBinding&) const = default;
 };
 
-// A place of a command in the main menu. Items appear in the order the commands were added.
+// A place of a command in the main menu. Items appear in the order they were added; the first
+// item of a submenu makes the submenu, and its `separatorBefore` goes above the submenu.
 struct MenuPlace {
     std::string path{};             // the menu and its submenus joined by '/': "Edit", "Mesh/Merge"
     bool separatorBefore = false; // a separator goes above the item
@@ -50,7 +51,7 @@ struct Command {
     std::string tooltip{};             // what a hover over its menu item, button or search row explains
     std::string buttonLabel{};         // the Tools panel's shorter text; empty: the label
     const char* icon = nullptr;      // the toolbar's icon glyph (UTF-8), null for none
-    std::vector<MenuPlace> menus{};    // empty: not in the menus, and `noMenu` says why
+    std::deque<MenuPlace> menus{};     // empty: not in the menus, and `noMenu` says why
     const char* noMenu = nullptr;    // why a command has no menu place ("a key over the 3D view")
     // Where its keys work; a key the user records for it gets this scope.
     CommandScope scope = CommandScope::Anywhere;
@@ -97,6 +98,9 @@ public:
     // Adds `command` and returns it; references stay valid while the registry lives. An id that is
     // already taken is a programming error (asserted).
     Command& add(Command command);
+    // One more place of the command `id` in the menus, after everything added so far (a command
+    // that two menus share, where the second menu comes later in the bar).
+    void addMenuPlace(std::string_view id, MenuPlace place);
     void addMenuContent(std::string path, std::function<void()> draw, bool separatorBefore = false);
 
     // In the order they were added.
