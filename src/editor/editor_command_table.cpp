@@ -58,16 +58,22 @@ void Editor::registerCommands() {
     //-----------------------------------------------------------------------------
 
     const Reason idle = [this]() -> std::string { return dialogIdle() ? "" : "A file dialog is still open"; };
-    const Reason editMode = [this]() -> std::string {
-        return document_.state.mode == InteractionMode::Edit ? "" : "Enter Edit Mode first (Tab)";
+    // " (Tab)": the keys that switch modes, as the user has them.
+    const auto modeKeys = [this]() -> std::string {
+        const Command* toggle = commandRegistry_.find("object.toggle_edit_mode");
+        const std::string keys = toggle ? commandRegistry_.shortcutText(*toggle) : std::string();
+        return keys.empty() ? keys : " (" + keys + ")";
+    };
+    const Reason editMode = [this, modeKeys]() -> std::string {
+        return document_.state.mode == InteractionMode::Edit ? "" : "Enter Edit Mode first" + modeKeys();
     };
     const Reason anySelected = [this]() -> std::string {
         return document_.state.selection.ids.empty() ? "Select an object first" : "";
     };
     // Object operations: a selection, in Object Mode.
-    const Reason objectSelection = [this]() -> std::string {
+    const Reason objectSelection = [this, modeKeys]() -> std::string {
         if (document_.state.mode != InteractionMode::Object)
-            return "Leave Edit Mode first (Tab)";
+            return "Leave Edit Mode first" + modeKeys();
         return document_.state.selection.ids.empty() ? "Select an object first" : "";
     };
     const Reason sceneInProject = [this]() -> std::string {
@@ -510,7 +516,7 @@ void Editor::registerCommands() {
            .unavailable = [this]() -> std::string {
                return document_.state.mode == InteractionMode::Edit || document_.canEnterEditMode()
                           ? ""
-                          : "Select a mesh object first";
+                          : "Select a mesh object to enter Edit Mode";
            },
            .currentLabel = [this] {
                return std::string(document_.state.mode == InteractionMode::Edit ? "Exit Edit Mode" : "Enter Edit Mode");
@@ -620,7 +626,8 @@ void Editor::registerCommands() {
     // button or the search the cut goes through the selected edge.
     r.add({.id = "mesh.loop_cut",
            .label = "Loop Cut",
-           .tooltip = "Ctrl+R over an edge cuts across its ring of quads; the button cuts through the selected edge",
+           .tooltip = "Its key over an edge in the 3D view cuts across the edge's ring of quads; the menu and the "
+                      "button cut through the selected edge",
            .menus = {{.path = "Mesh", .separatorBefore = true}},
            .scope = EditMode,
            .defaultKeys = {{kCtrl | ImGuiKey_R, EditMode}},
@@ -760,7 +767,7 @@ void Editor::registerCommands() {
            .run = [this] { document_.camera.orthographic = !document_.camera.orthographic; }});
     r.add({.id = "view.grid",
            .label = "Grid",
-           .tooltip = "Show the ground grid",
+           .tooltip = "Grid: show the ground grid",
            .icon = ORVA_ICON_GRID,
            .menus = {{.path = "View", .separatorBefore = true}},
            .checked = [this] { return settings_.showGrid; },
@@ -776,7 +783,7 @@ void Editor::registerCommands() {
            .run = [this] { settings_.showWireframe = !settings_.showWireframe; }});
     r.add({.id = "view.xray",
            .label = "X-Ray",
-           .tooltip = "See and select through the mesh in Edit Mode",
+           .tooltip = "X-Ray: see and select through the mesh in Edit Mode",
            .icon = ORVA_ICON_XRAY,
            .menus = {{.path = "View"}},
            .scope = kViewport,
@@ -839,14 +846,15 @@ void Editor::registerCommands() {
     struct ChoiceItem {
         const char* id;
         const char* label;
-        const char* place;
+        const char* place; // the submenu's item, or the Tools panel's button
         bool separatorBefore;
     };
     for (const auto& [item, orientation] :
-         {std::pair{ChoiceItem{"tools.global_orientation", "Global Orientation", "", true}, GizmoOrientation::World},
-          std::pair{ChoiceItem{"tools.local_orientation", "Local Orientation", "", false}, GizmoOrientation::Local}})
+         {std::pair{ChoiceItem{"tools.global_orientation", "Global Orientation", "Global", true}, GizmoOrientation::World},
+          std::pair{ChoiceItem{"tools.local_orientation", "Local Orientation", "Local", false}, GizmoOrientation::Local}})
         r.add({.id = item.id,
                .label = item.label,
+               .buttonLabel = item.place,
                .menus = {{.path = "Tools", .separatorBefore = item.separatorBefore}},
                .checked = [this, orientation] { return settings_.gizmoOrientation == orientation; },
                .run = [this, orientation] { settings_.gizmoOrientation = orientation; }});
@@ -862,7 +870,7 @@ void Editor::registerCommands() {
                .run = [this, pivot] { settings_.pivotPoint = pivot; }});
     r.add({.id = "tools.snap",
            .label = "Snap",
-           .tooltip = "Transforms move by increments (Ctrl while dragging turns snapping on or off)",
+           .tooltip = "Snap (Ctrl while dragging turns it on or off for the drag): transforms move by increments",
            .icon = ORVA_ICON_SNAP,
            .menus = {{.path = "Tools"}},
            .checked = [this] { return settings_.snap; },

@@ -5,6 +5,8 @@
 #include "editor/commands/shortcut_rows.h"
 #include "editor/viewport.h"
 
+#include <string>
+
 #include <imgui.h>
 
 namespace orva {
@@ -44,7 +46,10 @@ void Editor::handleShortcuts() {
                 if ((key.scope == CommandScope::Anywhere) != anywhere || !scopeApplies(key.scope, mode) ||
                     !keyPressed(key))
                     continue;
-                commandRegistry_.run(command);
+                // A key whose command cannot run now says why, once.
+                std::string why;
+                if (!commandRegistry_.run(command, &why))
+                    status(why);
                 break;
             }
         }

@@ -488,6 +488,13 @@ void Viewport::drawToolbar() {
         if (commandTable)
             commandTable->run(id);
     };
+    // "Perspective (Numpad 5 for Orthographic)": `text`, then the keys of command `id` and `after`
+    // in parentheses (nothing when the command has no keys).
+    const auto withKeys = [&](const char* text, const char* id, const char* after) {
+        const Command* command = commandTable ? commandTable->find(id) : nullptr;
+        const std::string keys = command ? commandTable->shortcutText(*command) : std::string();
+        return keys.empty() ? std::string(text) : std::string(text) + " (" + keys + after + ")";
+    };
     // A choice of a popup: a selectable ticked while its command is checked.
     const auto commandSelectable = [&](const char* text, const char* id) {
         const Command* command = commandTable ? commandTable->find(id) : nullptr;
@@ -502,7 +509,10 @@ void Viewport::drawToolbar() {
             ImGui::SetNextItemWidth(comboWidth);
             const bool open =
                 ImGui::BeginCombo("##mode", editMode ? ORVA_ICON_EDIT_MODE " Edit Mode" : ORVA_ICON_OBJECT_MODE " Object Mode");
-            noteHover("Interaction mode (Tab)");
+            // The text is only made while the tooltip shows: an idle frame makes no strings.
+            noteHover(ImGui::IsItemHovered(ImGuiHoveredFlags_DelayShort)
+                          ? withKeys("Interaction mode", "object.toggle_edit_mode", "").c_str()
+                          : "");
             if (open) {
                 toolbarHovered = true;
                 const Command* toggleMode = commandTable ? commandTable->find("object.toggle_edit_mode") : nullptr;
@@ -599,8 +609,9 @@ void Viewport::drawToolbar() {
             // The icon shows the projection in use; the tooltip says what a click gives.
             if (ImGui::Button(entries[i].label, ImVec2(toolbarIconButtonWidth(entries[i].label), 0.0f)))
                 runCommand("view.orthographic");
-            noteHover(camera.orthographic ? "Orthographic (Numpad 5 for Perspective)"
-                                          : "Perspective (Numpad 5 for Orthographic)");
+            noteHover(!ImGui::IsItemHovered(ImGuiHoveredFlags_DelayShort) ? ""
+                      : camera.orthographic ? withKeys("Orthographic", "view.orthographic", " for Perspective").c_str()
+                                            : withKeys("Perspective", "view.orthographic", " for Orthographic").c_str());
             break;
         }
     }

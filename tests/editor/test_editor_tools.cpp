@@ -118,10 +118,10 @@ TEST_F(EditorTools, ToolbarButtonsHaveTooltips) {
         {ORVA_ICON_WORLD "##World", "World orientation"},
         {ORVA_ICON_PIVOT_MEDIAN "##Pivot", "Pivot: Median Point"},
         {ORVA_ICON_SNAP "##Snap", "Snap (Ctrl while dragging)"},
-        {ORVA_ICON_PLAY "##Play", "Play in Browser (F5)"},
+        {ORVA_ICON_PLAY "##Play", "Build the game and open it in the browser (F5)"},
         {ORVA_ICON_GRID "##Grid", "Grid"},
-        {ORVA_ICON_WIREFRAME "##Wireframe", "Wireframe overlay (Z)"},
-        {ORVA_ICON_XRAY "##X-Ray", "X-Ray (Alt+Z)"},
+        {ORVA_ICON_WIREFRAME "##Wireframe", "Wireframe Overlay (Z)"},
+        {ORVA_ICON_XRAY "##X-Ray", "X-Ray: see and select through the mesh in Edit Mode (Alt+Z)"},
         {ORVA_ICON_PERSPECTIVE "##Perspective", "Perspective (Numpad 5"},
     };
     for (const Case& c : cases) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "document/document.h"
+#include "editor/commands/command_registry.h"
 #include "editor/editor_settings.h"
 #include "editor/gizmo_math.h"
 #include "editor/icons.h"
@@ -307,6 +308,16 @@ TEST_F(ViewportTest, ReleaseWhileThePanelIsNotDrawnEndsTheDrag) {
 }
 
 TEST_F(ViewportTest, ToolbarButtonsChangeSettingsWithoutSelecting) {
+    // The toolbar's buttons run commands of the editor's table; these two stand in for it.
+    CommandRegistry table;
+    for (const auto& [id, operation] : {std::pair{"tools.move", GizmoOperation::Move},
+                                        std::pair{"tools.rotate", GizmoOperation::Rotate}})
+        table.add({.id = id,
+                   .label = id,
+                   .menus = {{.path = "Tools"}},
+                   .checked = [this, operation] { return settings.gizmoOperation == operation; },
+                   .run = [this, operation] { settings.gizmoOperation = operation; }});
+    viewport->commandTable = &table;
     doc.selectObjects({cube}, SelectOp::Replace);
     float comboWidth = 0, moveWidth = 0, frameHeight = 0;
     const auto draw = harness.body;
@@ -327,6 +338,7 @@ TEST_F(ViewportTest, ToolbarButtonsChangeSettingsWithoutSelecting) {
     EXPECT_EQ(selected(), std::vector<uint32_t>{cube}) << "a toolbar click is not a click on empty space";
     harness.click(rotate - glm::vec2(moveWidth * 0.5f + 4, 0));
     EXPECT_EQ(settings.gizmoOperation, GizmoOperation::Move);
+    viewport->commandTable = nullptr;
 }
 
 TEST_F(ViewportTest, EditModeBoxSelectsVisibleVerticesUnlessXray) {
