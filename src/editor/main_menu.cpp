@@ -55,16 +55,16 @@ void Editor::drawMenuBar() {
 
 // The application icon opens the bar, when its texture exists; a click shows the About window.
 void Editor::drawMenuBarIcon() {
-    if (!branding_.icon.texture)
+    if (!panels_.branding.icon.texture)
         return;
     const float frameHeight = ImGui::GetFrameHeight();
     const float side = frameHeight - 4.0f;
     const float y = ImGui::GetCursorPosY();
     ImGui::SetCursorPosY(y + (frameHeight - side) * 0.5f);
-    ImGui::Image(ImTextureRef(ImTextureID(branding_.icon.texture)), ImVec2(side, side), ImVec2(0.0f, 0.0f),
+    ImGui::Image(ImTextureRef(ImTextureID(panels_.branding.icon.texture)), ImVec2(side, side), ImVec2(0.0f, 0.0f),
                  ImVec2(1.0f, 1.0f));
     if (ImGui::IsItemClicked())
-        help_.showAbout = true;
+        windows_.help.showAbout = true;
     if (ImGui::IsItemHovered(ImGuiHoveredFlags_DelayShort))
         ImGui::SetTooltip("%s %s", kAppName, kAppVersion);
     ImGui::SetCursorPosY(y);
@@ -187,7 +187,7 @@ void Editor::drawEditMenu() {
     if (ImGui::MenuItem(redoLabel.c_str(), shortcut("Shift+Z").c_str(), false, !undo.redoEntries.empty()))
         document_.redo();
     if (ImGui::MenuItem("Undo History..."))
-        undoHistoryWindow_.open = true;
+        windows_.undoHistory.open = true;
     ImGui::Separator();
     if (ImGui::MenuItem("Select All", "A"))
         commands_.selectAll(true);
@@ -202,7 +202,7 @@ void Editor::drawEditMenu() {
         commandDelete();
     ImGui::Separator();
     if (ImGui::MenuItem("Preferences..."))
-        preferencesWindow_.open = true;
+        prefs_.window.open = true;
     ImGui::EndMenu();
 }
 
@@ -264,7 +264,7 @@ void Editor::drawObjectMenu() {
     if (ImGui::MenuItem("Delete", "X / Del", false, usable))
         commandDelete();
     if (ImGui::MenuItem("Array...", nullptr, false, usable))
-        arrayDialog_.requestOpen = true;
+        windows_.array.requestOpen = true;
     ImGui::Separator();
     if (ImGui::BeginMenu("Parent", usable)) {
         // Copies: each call takes a checkpoint, and the selection must not move under the loop.
@@ -456,17 +456,17 @@ void Editor::drawViewMenu() {
     ImGui::MenuItem("Wireframe Overlay", "Z", &settings_.showWireframe);
     ImGui::MenuItem("X-Ray", "Alt+Z", &settings_.xray);
     ImGui::Separator();
-    ImGui::MenuItem(ui::kOutlinerWindow, nullptr, &panels_.outliner);
-    ImGui::MenuItem(ui::kPropertiesWindow, nullptr, &panels_.properties);
-    ImGui::MenuItem(ui::kToolsWindow, nullptr, &panels_.tools);
-    ImGui::MenuItem(ui::kUvEditorWindow, nullptr, &panels_.uvEditor);
-    ImGui::MenuItem(ui::kExplorerWindow, nullptr, &panels_.explorer);
-    ImGui::MenuItem("Messages", nullptr, &panels_.messages);
-    if (ImGui::MenuItem("UV Editing Layout", nullptr, layout_.uvLayout))
+    ImGui::MenuItem(ui::kOutlinerWindow, nullptr, &dock_.panels.outliner);
+    ImGui::MenuItem(ui::kPropertiesWindow, nullptr, &dock_.panels.properties);
+    ImGui::MenuItem(ui::kToolsWindow, nullptr, &dock_.panels.tools);
+    ImGui::MenuItem(ui::kUvEditorWindow, nullptr, &dock_.panels.uvEditor);
+    ImGui::MenuItem(ui::kExplorerWindow, nullptr, &dock_.panels.explorer);
+    ImGui::MenuItem("Messages", nullptr, &dock_.panels.messages);
+    if (ImGui::MenuItem("UV Editing Layout", nullptr, dock_.layout.uvLayout))
         toggleUvLayout();
     if (ImGui::MenuItem("Reset Layout")) {
-        layout_.uvLayout = false;
-        layout_.reset = true;
+        dock_.layout.uvLayout = false;
+        dock_.layout.reset = true;
     }
     ImGui::EndMenu();
 }
@@ -501,7 +501,7 @@ void Editor::drawToolsMenu() {
         ImGui::EndMenu();
     }
     ImGui::Separator();
-    ImGui::MenuItem("Tool Settings Panel", nullptr, &panels_.tools);
+    ImGui::MenuItem("Tool Settings Panel", nullptr, &dock_.panels.tools);
     ImGui::EndMenu();
 }
 
@@ -557,7 +557,7 @@ void Editor::drawGameMenu() {
         commandBuildWeb(true);
     ImGui::Separator();
     if (ImGui::MenuItem("Game Settings..."))
-        gameSettings_.openRequested = true;
+        windows_.gameSettings.openRequested = true;
     if (ImGui::MenuItem("Add Spawn Point"))
         document_.addSpawnPoint();
     ImGui::Separator();
@@ -569,10 +569,10 @@ void Editor::drawHelpMenu() {
     if (!ImGui::BeginMenu("Help"))
         return;
     if (ImGui::MenuItem("Keyboard & Mouse Controls"))
-        help_.showControls = true;
+        windows_.help.showControls = true;
     ImGui::Separator();
     if (ImGui::MenuItem((std::string("About ") + kAppName).c_str()))
-        help_.showAbout = true;
+        windows_.help.showAbout = true;
     ImGui::EndMenu();
 }
 

@@ -30,7 +30,7 @@ void Editor::handleShortcuts() {
     // Viewport chords: only over the 3D view (as of the last frame), and not during a left drag.
     if (!viewportHovered() || ImGui::IsMouseDown(ImGuiMouseButton_Left))
         return;
-    if (viewport_ && viewport_->loopCut.active())
+    if (panels_.viewport && panels_.viewport->loopCut.active())
         return; // its digits and Escape belong to the loop cut
     // The mode as it was before these keys: Tab entering Edit Mode does not make E extrude in the
     // same frame.
@@ -64,13 +64,13 @@ void Editor::runShortcut(ShortcutCommand command) {
     // A UV-editor drag in progress is cancelled first (its UVs go back to where it started), so
     // undo takes back the step before it.
     case Undo:
-        if (uvEditor_)
-            uvEditor_->cancelModal();
+        if (panels_.uvEditor)
+            panels_.uvEditor->cancelModal();
         document_.undo();
         break;
     case Redo:
-        if (uvEditor_)
-            uvEditor_->cancelModal();
+        if (panels_.uvEditor)
+            panels_.uvEditor->cancelModal();
         document_.redo();
         break;
     case ShortcutOverlay:
@@ -152,8 +152,8 @@ void Editor::runShortcut(ShortcutCommand command) {
         document_.invertComponentSelection();
         break;
     case LoopCut:
-        if (viewport_) {
-            viewport_->loopCut.start(settings_.loopCutCount);
+        if (panels_.viewport) {
+            panels_.viewport->loopCut.start(settings_.loopCutCount);
             status("Loop Cut: hover an edge, wheel or 1-9 for the number of cuts, click, slide, click (Esc cancels)");
         }
         break;
@@ -173,8 +173,8 @@ void Editor::runShortcut(ShortcutCommand command) {
         commands_.selectLinked();
         break;
     case SelectLinkedUnderMouse:
-        if (viewport_)
-            if (const auto vertex = viewport_->vertexUnderMouse())
+        if (panels_.viewport)
+            if (const auto vertex = panels_.viewport->vertexUnderMouse())
                 document_.selectLinkedFrom(*vertex);
         break;
     case GrowSelection:
