@@ -284,7 +284,7 @@ private:
     void runShortcut(ShortcutCommand command);
 
     // [SECTION] Commands (commands.cpp)
-    // The answers of the unsaved-changes and project folder prompts.
+    // Does what the "Unsaved Changes" prompt was answered with.
     void answerUnsavedChanges(UnsavedChangesAnswer answer);
     // `templateIndex` < 0: the first scene is the default scene, or with `keepScene` the open
     // document (textures copied into the project); else that of projectTemplates().
@@ -310,9 +310,9 @@ private:
     WebGameController web_;
     FileFlowState flow_;
     PreferencesState prefs_;
-    EditorPanels panels_;
+    EditorPanels panels_; // made by initialize, released by shutdown
     DockArea dock_;
-    IdleWatch idle_;
+    IdleWatch idle_; // what outsideChanged saw last
     FileBrowserFlow browser_;
     ImportFlow import_;
     RecoverySession session_;
