@@ -5,6 +5,7 @@
 // Index of this file:
 // [SECTION] Pending action
 // [SECTION] Files, projects and dialogs
+// [SECTION] Scenes of a project
 // [SECTION] Web game
 
 #include "editor/editor.h"
@@ -78,6 +79,28 @@ void Editor::continuePendingAction() {
 }
 
 void Editor::requestQuit() { askFor(PendingAction::Quit); }
+
+void Editor::answerUnsavedChanges(UnsavedChangesAnswer answer) {
+    switch (answer) {
+    case UnsavedChangesAnswer::None:
+        break;
+    case UnsavedChangesAnswer::Save:
+        // An untitled scene outside a project is saved through Save As; the action waits for it.
+        if (document_.path.empty() && !project_.isOpen())
+            commandSaveAs(flow_.pendingAction);
+        else if (commandSave())
+            continuePendingAction();
+        else
+            flow_.pendingAction = PendingAction::None;
+        break;
+    case UnsavedChangesAnswer::DontSave:
+        continuePendingAction();
+        break;
+    case UnsavedChangesAnswer::Cancel:
+        flow_.pendingAction = PendingAction::None;
+        break;
+    }
+}
 
 //-----------------------------------------------------------------------------
 // [SECTION] Files, projects and dialogs
@@ -229,9 +252,9 @@ void Editor::addSceneToProject() {
         return;
     std::string message;
     std::string scenePath;
-    const std::string name = sceneDialog_.newSceneName.empty() ? "Scene " + std::to_string(project_.scenes.size() + 1)
-                                                               : sceneDialog_.newSceneName;
-    sceneDialog_.newSceneName.clear();
+    std::string& waiting = windows_.scenes.newSceneName;
+    const std::string name = waiting.empty() ? "Scene " + std::to_string(project_.scenes.size() + 1) : waiting;
+    waiting.clear();
     if (!project_.addScene(name, scenePath, &message)) {
         error("Could not create scene", message);
         return;
@@ -281,114 +304,13 @@ void Editor::commandExport(DialogTag tag) {
 }
 
 void Editor::commandImport(const std::string& path) {
-    if (importJob_) {
-        status("An import is running: wait for it or cancel it");
-        return;
-    }
-    const std::string format = io::importOptionsKey(path);
-    const auto remembered = preferences_.importOptions.find(format);
-    const io::ImportOptions options =
-        remembered != preferences_.importOptions.end() ? remembered->second : io::ImportOptions();
-    if (!preferences_.askImportOptions) {
-        importWithOptions(path, options);
-        return;
-    }
-    importDialog_.path = path;
-    importDialog_.options = options;
-    importDialog_.unitKnown = io::probeFileUnit(path, importDialog_.unitMetres);
-    importDialog_.dontAsk = false;
-    importDialog_.requestOpen = true;
+    ImportParts parts = importParts();
+    requestImport(import_, path, parts);
 }
-
-void Editor::drawImportOptionsDialog() {
-    const ImportDialogAnswer answer = drawImportDialog(importDialog_);
-    if (answer != ImportDialogAnswer::Import)
-        return;
-    // The choice is remembered for the format even when the import then fails.
-    preferences_.importOptions[io::importOptionsKey(importDialog_.path)] = importDialog_.options;
-    if (importDialog_.dontAsk)
-        preferences_.askImportOptions = false;
-    savePreferences();
-    importWithOptions(importDialog_.path, importDialog_.options);
-}
-
-// An import that takes less than this finishes before the frame ends and shows no progress.
-constexpr double kImportProgressDelaySeconds = 0.5;
 
 void Editor::importWithOptions(const std::string& path, const io::ImportOptions& options) {
-    if (importJob_) {
-        status("An import is running: wait for it or cancel it");
-        return;
-    }
-    importJob_ = std::make_unique<ImportJob>(document_.state.scene, path, options);
-    if (importJob_->waitFor(kImportProgressDelaySeconds))
-        finishImport();
-}
-
-void Editor::drawImportProgress() {
-    if (!importJob_)
-        return;
-    if (importJob_->finished()) {
-        if (ImGui::IsPopupOpen("Importing") && ImGui::BeginPopupModal("Importing")) {
-            ImGui::CloseCurrentPopup();
-            ImGui::EndPopup();
-        }
-        finishImport();
-        return;
-    }
-    if (!ImGui::IsPopupOpen("Importing"))
-        ImGui::OpenPopup("Importing");
-    ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
-    if (!ImGui::BeginPopupModal("Importing", nullptr, ImGuiWindowFlags_AlwaysAutoResize))
-        return;
-    ImGui::TextUnformatted(io::fileName(importJob_->path()).c_str());
-    std::string phase = io::importPhaseName(importJob_->phase());
-    if (!phase.empty())
-        phase[0] = char(std::toupper(static_cast<unsigned char>(phase[0])));
-    const float fraction = importJob_->fraction();
-    const float width = ImGui::GetFontSize() * 20.0f;
-    // An unknown fraction shows ImGui's moving bar.
-    ImGui::ProgressBar(fraction >= 0.0f ? fraction : -float(ImGui::GetTime()), ImVec2(width, 0.0f),
-                       importJob_->cancelRequested() ? "Cancelling..." : phase.c_str());
-    ImGui::BeginDisabled(importJob_->cancelRequested());
-    if (ImGui::Button("Cancel") || ImGui::IsKeyPressed(ImGuiKey_Escape, false))
-        importJob_->cancel();
-    ImGui::EndDisabled();
-    ImGui::EndPopup();
-}
-
-void Editor::finishImport() {
-    const std::unique_ptr<ImportJob> job = std::move(importJob_);
-    const std::string& path = job->path();
-    const io::ImportResult& result = job->result;
-    // A cancelled import changes nothing, even when the importer finished just before it heard.
-    if (job->cancelRequested()) {
-        status("Import cancelled.");
-        return;
-    }
-    if (!job->succeeded) {
-        error("Import failed", job->error);
-        for (const std::string& warning : result.warnings)
-            statusLine_.log(MessageKind::Warning, io::fileName(path) + ": " + warning);
-        return;
-    }
-    document_.adoptImport(std::move(job->scene), path, result);
-    if (viewport_)
-        viewport_->frameSelected();
-    std::string text = "Imported " + io::fileName(path) + ": " + io::importSummary(result);
-    // Missing textures are in the summary already.
-    std::vector<std::string> warnings;
-    for (const std::string& w : result.warnings)
-        if (w.rfind("Texture not found: ", 0) != 0)
-            warnings.push_back(w);
-    if (warnings.size() == 1)
-        text += "  (" + warnings.front() + ")";
-    else if (warnings.size() > 1)
-        text += "  (" + warnings.front() + " +" + std::to_string(warnings.size() - 1) + " more in View > Messages)";
-    statusLine_.set(text, result.warnings.empty() ? MessageKind::Info : MessageKind::Warning);
-    // Every warning in full in the Messages window.
-    for (const std::string& warning : result.warnings)
-        statusLine_.log(MessageKind::Warning, io::fileName(path) + ": " + warning);
+    ImportParts parts = importParts();
+    startImport(import_, path, options, parts);
 }
 
 bool Editor::dialogIdle() const { return !services_.fileDialogs || !services_.fileDialogs->pending(); }
@@ -415,13 +337,19 @@ void Editor::showFileDialog(bool save, DialogTag tag) {
     }
     flow_.typedPath = location;
     flow_.lastDialogSave = save;
-    if (!services_.fileDialogs || preferences_.useBuiltInFileBrowser) {
+    if (!services_.fileDialogs || prefs_.values.useBuiltInFileBrowser) {
         // No dialog at all, or the user prefers ours: the in-app browser, as for a failed dialog.
         openFileBrowser(save, tag, kind.filters, location);
         return;
     }
     services_.fileDialogs->show(save ? FileDialogs::Kind::Save : FileDialogs::Kind::Open, int(tag), kind.filters,
                                 location);
+}
+
+void Editor::openFileBrowser(bool save, DialogTag tag, const std::vector<FileDialogs::Filter>& filters,
+                             const std::string& location) {
+    orva::openFileBrowser(browser_, save, tag, filters, location, project_.isOpen() ? project_.root : std::string(),
+                          prefs_.values.recentFiles, panels_.renderer);
 }
 
 void Editor::processDialogResults() {
@@ -564,7 +492,7 @@ bool Editor::openSceneFile(const std::string& path) {
 
 void Editor::handleDroppedFile(const std::string& path) {
     // The document is adopted from the import's copy when it finishes: nothing may change it first.
-    if (importJob_) {
+    if (import_.job) {
         status("An import is running: wait for it or cancel it");
         return;
     }
@@ -613,6 +541,31 @@ void Editor::applyTextureFile(int materialIndex, const std::string& path) {
     const Material& material = document_.state.scene.materials[size_t(materialIndex)];
     status("Texture " + name + " (" + std::to_string(texture->width) + "x" + std::to_string(texture->height) +
            ") applied to material \"" + material.name + "\"");
+}
+
+//-----------------------------------------------------------------------------
+// [SECTION] Scenes of a project
+//-----------------------------------------------------------------------------
+
+void Editor::askSceneName(SceneDialogState::Kind kind, const std::string& scenePath, const std::string& suggestion) {
+    orva::askSceneName(windows_.scenes, kind, scenePath, suggestion, project_, statusLine_);
+}
+
+void Editor::commandDuplicateScene(const std::string& scenePath) {
+    askSceneName(SceneDialogState::Kind::Duplicate, scenePath, io::fileStem(scenePath) + " copy");
+}
+
+void Editor::commandRenameScene(const std::string& scenePath) {
+    askSceneName(SceneDialogState::Kind::Rename, scenePath, io::fileStem(scenePath));
+}
+
+void Editor::commandDeleteScene(const std::string& scenePath) {
+    askDeleteScene(windows_.scenes, scenePath, project_, statusLine_);
+}
+
+void Editor::deleteScene(const std::string& scenePath) {
+    SceneDialogParts parts = sceneDialogParts();
+    orva::deleteScene(scenePath, parts);
 }
 
 //-----------------------------------------------------------------------------

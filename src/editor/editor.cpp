@@ -1,12 +1,12 @@
-// The editor shell: construction, the order of work in a frame, the window title, the status bar
-// and the dock layout.
+// The editor shell: construction, the order of work in a frame and of its windows, the window
+// title and the status bar.
 //
 // Index of this file:
 // [SECTION] Life
 // [SECTION] Title, shortcuts, layout toggle
 // [SECTION] Frame
-// [SECTION] Dock layout
 // [SECTION] Panels
+// [SECTION] Windows and modals
 // [SECTION] Status bar
 
 #include "editor/editor.h"
@@ -31,21 +31,6 @@
 
 namespace orva {
 
-namespace {
-
-// The dockable panels with their open flags, in drawing order.
-struct PanelFlag {
-    const char* name;
-    bool PanelVisibility::*open;
-};
-constexpr PanelFlag kPanelFlags[] = {
-    {ui::kOutlinerWindow, &PanelVisibility::outliner}, {ui::kPropertiesWindow, &PanelVisibility::properties},
-    {ui::kToolsWindow, &PanelVisibility::tools},       {ui::kExplorerWindow, &PanelVisibility::explorer},
-    {ui::kUvEditorWindow, &PanelVisibility::uvEditor},
-};
-
-} // namespace
-
 //-----------------------------------------------------------------------------
 // [SECTION] Life
 //-----------------------------------------------------------------------------
@@ -58,40 +43,28 @@ Editor::Editor(AppServices services)
 Editor::~Editor() { shutdown(); }
 
 bool Editor::initialize(std::string* error) {
-    gpuResourcesReleased_ = false;
-    if (!renderer_.initialize(error))
+    if (!createEditorPanels(panels_, document_, settings_, error))
         return false;
     // No splash without its artwork.
-    if (!services_.loadBranding || !services_.loadBranding(branding_))
-        splash_.done = true;
+    if (!services_.loadBranding || !services_.loadBranding(panels_.branding))
+        windows_.splash.done = true;
 
-    viewport_ = std::make_unique<Viewport>(document_, renderer_, settings_);
-    outliner_ = std::make_unique<Outliner>(document_);
-    inspector_ = std::make_unique<Inspector>(document_, renderer_);
-    uvEditor_ = std::make_unique<UvEditor>(document_, renderer_);
-    uvEditor_->statusCallback = [this](const std::string& message) { status(message); };
-    uvEditor_->layoutCallback = [this] { toggleUvLayout(); };
-    inspector_->requestTexture = [this](int materialIndex) {
+    panels_.uvEditor->statusCallback = [this](const std::string& message) { status(message); };
+    panels_.uvEditor->layoutCallback = [this] { toggleUvLayout(); };
+    panels_.inspector->requestTexture = [this](int materialIndex) {
         flow_.pendingTextureIndex = materialIndex;
         showFileDialog(false, DialogTag::MaterialTexture);
     };
-    inspector_->requestRelink = [this](int materialIndex) {
+    panels_.inspector->requestRelink = [this](int materialIndex) {
         flow_.pendingTextureIndex = materialIndex;
         showFileDialog(false, DialogTag::RelinkTexture);
     };
-
-    // Every panel window is declared before the first ImGui frame reads "layout.ini": a saved
-    // layout is only taken when it holds exactly these windows.
-    dock_.bindWindow(ui::kViewportWindow, nullptr);
-    for (const PanelFlag& p : kPanelFlags)
-        dock_.bindWindow(p.name, &(panels_.*p.open));
-    if (ImGuiContext* context = ImGui::GetCurrentContext())
-        dock_.registerSettingsHandler(context);
+    bindDockWindows(dock_, ImGui::GetCurrentContext());
 
     status(std::string("Welcome to ") + kAppName + " " + kAppVersion);
     // A broken preferences file leaves the defaults in place; the warning replaces the welcome.
     std::string warning;
-    preferences_ = io::loadPreferences(services_.preferencesFile ? services_.preferencesFile() : std::string(), &warning);
+    prefs_.values = io::loadPreferences(services_.preferencesFile ? services_.preferencesFile() : std::string(), &warning);
     if (!warning.empty())
         status(warning);
     return true;
@@ -102,25 +75,14 @@ void Editor::savePreferences() {
     if (path.empty())
         return;
     std::string error;
-    if (!io::savePreferences(path, preferences_, &error))
+    if (!io::savePreferences(path, prefs_.values, &error))
         status("Preferences not saved: " + error);
 }
 
 void Editor::shutdown() {
     // A shutdown is the end of a confirmed quit: the session's copies and its lock go.
-    endSession();
-    if (gpuResourcesReleased_)
-        return;
-    gpuResourcesReleased_ = true;
-    // Order: the panels (Viewport, Outliner, Inspector, UV Editor), which hold references to the
-    // renderer, then the branding textures, then the renderer, all while the GL context is current.
-    viewport_.reset();
-    outliner_.reset();
-    inspector_.reset();
-    uvEditor_.reset();
-    if (services_.releaseBranding)
-        services_.releaseBranding(branding_);
-    renderer_.shutdown();
+    endRecoverySession(session_);
+    releaseEditorPanels(panels_, services_.releaseBranding);
 }
 
 //-----------------------------------------------------------------------------
@@ -142,10 +104,8 @@ std::string Editor::windowTitle() const {
 
 
 void Editor::toggleUvLayout() {
-    const bool wasOn = layout_.uvLayout;
-    layout_.uvLayout = !layout_.uvLayout;
-    layout_.reset = true;
-    status(wasOn ? "Default layout" : "UV Editing layout: View > Reset Layout (or Small View) goes back");
+    const bool uvLayout = orva::toggleUvLayout(dock_.layout);
+    status(uvLayout ? "UV Editing layout: View > Reset Layout (or Small View) goes back" : "Default layout");
 }
 
 //-----------------------------------------------------------------------------
@@ -161,65 +121,39 @@ void Editor::frame() {
                           !(g.OpenPopupStack.back().Window->Flags & ImGuiWindowFlags_Modal);
     if (menuOpen && ImGui::IsKeyPressed(ImGuiKey_Escape, false)) {
         ImGui::ClosePopupsExceptModals();
-    } else if (!importJob_) {
+    } else if (!import_.job) {
         // No shortcut changes the document while an import works on a copy of its scene.
-        handleShortcutOverlayKeys(shortcutOverlay_);
+        handleShortcutOverlayKeys(windows_.shortcutOverlay);
         handleShortcuts();
     }
     drawMenuBar();
     drawStatusBar();
 
-    // The layout: the default one on a first start (or when the saved one was not usable), again
-    // after View > Reset Layout and the UV Editing toggle.
-    bool build = false;
-    if (!layout_.initDone) {
-        layout_.initDone = true;
-        build = !dock_.hasWindow(ui::kUvEditorWindow) || !dock_.hasWindow(ui::kExplorerWindow);
-    }
-    if (build || layout_.reset || dock_.empty())
-        setupDockLayout();
-    // The panels share what the menu bar and the status bar leave of the window, this frame.
-    const ImRect area = static_cast<ImGuiViewportP*>(ImGui::GetMainViewport())->GetBuildWorkRect();
-    dock_.beginFrame(area.Min, area.GetSize());
-
+    beginDockArea(dock_);
     drawViewportPanel();
     drawDockedPanels();
+    endDockArea(dock_);
 
-    // A restored layout in which the UV Editor has its own node is the UV Editing layout.
-    if (!layout_.uvLayoutDetected && dock_.hasWindow(ui::kUvEditorWindow) && dock_.hasWindow(ui::kOutlinerWindow)) {
-        layout_.uvLayout = dock_.isSeparateUvNode();
-        layout_.uvLayoutDetected = true;
-    }
-    dock_.endFrame();
-
-    drawHelpWindows(help_, branding_, commandRegistry_);
-    if (drawPreferencesWindow(preferencesWindow_, preferences_))
+    drawHelpWindows(windows_.help, panels_.branding, commandRegistry_);
+    if (drawPreferencesWindow(prefs_.window, prefs_.values))
         savePreferences();
-    drawArrayDialog(arrayDialog_, document_, statusLine_);
-    document_.undoStack.memoryLimit = size_t(preferences_.undoMemoryLimitMiB) << 20;
-    document_.backupCount = preferences_.backupCount;
-    drawUndoHistoryWindow(undoHistoryWindow_, document_);
+    drawArrayDialog(windows_.array, document_, statusLine_);
+    document_.undoStack.memoryLimit = size_t(prefs_.values.undoMemoryLimitMiB) << 20;
+    document_.backupCount = prefs_.values.backupCount;
+    drawUndoHistoryWindow(windows_.undoHistory, document_);
     web_.drawPhoneWindow();
-    drawMessagesWindow(messagesWindow_, statusLine_, &panels_.messages);
-    drawRecoveryWindow();
-    drawShortcutOverlay(shortcutOverlay_, commandRegistry_, document_.state.mode);
+    drawMessagesWindow(windows_.messages, statusLine_, &dock_.panels.messages);
+    drawRecoveryWindow(session_, [this](const std::string& file) {
+        flow_.pendingPath = file;
+        askFor(PendingAction::RecoverAutosave);
+    });
+    drawShortcutOverlay(windows_.shortcutOverlay, commandRegistry_, document_.state.mode);
     drawModals();
-    drawImportProgress();
-    drawSplash(splash_, branding_.splash);
+    ImportParts parts = importParts();
+    drawImportProgress(import_, parts);
+    drawSplash(windows_.splash, panels_.branding.splash);
     trackRecentFiles();
-    tickAutosave();
-}
-
-//-----------------------------------------------------------------------------
-// [SECTION] Dock layout
-//-----------------------------------------------------------------------------
-
-void Editor::setupDockLayout() {
-    // Building opens all five panels and puts the Outliner in front of the UV Editor's tab.
-    // Side panels wide enough for their labels at the interface's font size.
-    dock_.buildDefault(layout_.uvLayout, ImGui::GetMainViewport()->WorkSize.x / ImGui::GetFontSize());
-    layout_.reset = false;
-    layout_.focusOutlinerFrames = 3;
+    tickAutosave(session_, document_, prefs_.values.autosaveSeconds, ImGui::GetTime(), statusLine_);
 }
 
 //-----------------------------------------------------------------------------
@@ -228,49 +162,50 @@ void Editor::setupDockLayout() {
 
 void Editor::drawViewportPanel() {
     ImGuiWindowFlags dockFlags = 0;
-    if (!viewport_ || !dock_.placeWindow(ui::kViewportWindow, &dockFlags))
+    Viewport* viewport = panels_.viewport.get();
+    if (!viewport || !dock_.tree.placeWindow(ui::kViewportWindow, &dockFlags))
         return;
-    viewport_->onStatus = [this](const std::string& message) { status(message); };
-    viewport_->commandTable = &commandRegistry_;
-    viewport_->onLoopCut = [this](Edge edge, int cuts, float factor) {
+    viewport->onStatus = [this](const std::string& message) { status(message); };
+    viewport->commandTable = &commandRegistry_;
+    viewport->onLoopCut = [this](Edge edge, int cuts, float factor) {
         settings_.loopCutCount = cuts;
         commands_.loopCut(edge, cuts, factor);
     };
-    viewport_->canAdjustLastOperation = [this] { return commands_.lastOperation().adjustable(document_); };
-    viewport_->drawLastOperation = [this] { drawLastOperationControls(document_, commands_); };
-    viewport_->draw(dockFlags);
+    viewport->canAdjustLastOperation = [this] { return commands_.lastOperation().adjustable(document_); };
+    viewport->drawLastOperation = [this] { drawLastOperationControls(document_, commands_); };
+    viewport->draw(dockFlags);
 }
 
 // The docked panels other than the viewport, each with what it draws and changes.
 void Editor::drawDockedPanels() {
-    if (panels_.outliner) {
+    if (dock_.panels.outliner) {
         ImGuiWindowFlags f = 0;
-        if (dock_.placeWindow(ui::kOutlinerWindow, &f)) {
-            if (layout_.focusOutlinerFrames > 0) {
+        if (dock_.tree.placeWindow(ui::kOutlinerWindow, &f)) {
+            if (dock_.layout.focusOutlinerFrames > 0) {
                 ImGui::SetNextWindowFocus();
-                --layout_.focusOutlinerFrames;
+                --dock_.layout.focusOutlinerFrames;
             }
-            if (outliner_)
-                outliner_->draw(&panels_.outliner, f);
+            if (panels_.outliner)
+                panels_.outliner->draw(&dock_.panels.outliner, f);
         }
     }
-    if (panels_.properties) {
+    if (dock_.panels.properties) {
         ImGuiWindowFlags f = 0;
-        if (dock_.placeWindow(ui::kPropertiesWindow, &f))
-            if (inspector_)
-                inspector_->draw(&panels_.properties, f);
+        if (dock_.tree.placeWindow(ui::kPropertiesWindow, &f))
+            if (panels_.inspector)
+                panels_.inspector->draw(&dock_.panels.properties, f);
     }
-    if (panels_.tools) {
+    if (dock_.panels.tools) {
         ImGuiWindowFlags f = 0;
-        if (dock_.placeWindow(ui::kToolsWindow, &f)) {
+        if (dock_.tree.placeWindow(ui::kToolsWindow, &f)) {
             ToolsPanelParts parts{document_, settings_, commands_, web_, commandRegistry_};
-            drawToolsPanel(&panels_.tools, f, parts);
+            drawToolsPanel(&dock_.panels.tools, f, parts);
         }
     }
-    if (panels_.explorer) {
+    if (dock_.panels.explorer) {
         ImGuiWindowFlags f = 0;
-        if (dock_.placeWindow(ui::kExplorerWindow, &f))
-            drawExplorer(&panels_.explorer, f, explorer_, project_, document_, statusLine_,
+        if (dock_.tree.placeWindow(ui::kExplorerWindow, &f))
+            drawExplorer(&dock_.panels.explorer, f, panels_.explorer, project_, document_, statusLine_,
                          [this](const std::string& scenePath) {
                              flow_.pendingPath = scenePath;
                              askFor(PendingAction::SwitchScene);
@@ -281,32 +216,82 @@ void Editor::drawDockedPanels() {
                                           [this](const std::string& p) { commandDeleteScene(p); },
                                           services_.showInFileManager});
     }
-    if (panels_.uvEditor) {
+    if (dock_.panels.uvEditor) {
         ImGuiWindowFlags f = 0;
-        if (dock_.placeWindow(ui::kUvEditorWindow, &f) && uvEditor_) {
-            uvEditor_->separateDock = layout_.uvLayout;
-            uvEditor_->draw(&panels_.uvEditor, f);
+        if (dock_.tree.placeWindow(ui::kUvEditorWindow, &f) && panels_.uvEditor) {
+            panels_.uvEditor->separateDock = dock_.layout.uvLayout;
+            panels_.uvEditor->draw(&dock_.panels.uvEditor, f);
         }
     }
 }
 
 // The view commands of the menus and shortcuts; the shortcuts act while the viewport's image was
 // hovered in the last frame.
-bool Editor::viewportHovered() const { return viewport_ && viewport_->hovered; }
+bool Editor::viewportHovered() const { return panels_.viewport && panels_.viewport->hovered; }
 
 void Editor::viewportFrameSelected() {
-    if (viewport_)
-        viewport_->frameSelected();
+    if (panels_.viewport)
+        panels_.viewport->frameSelected();
 }
 
 void Editor::viewportFrameAll() {
-    if (viewport_)
-        viewport_->frameAll();
+    if (panels_.viewport)
+        panels_.viewport->frameAll();
 }
 
 void Editor::viewportSetView(float yawDegrees, float pitchDegrees) {
-    if (viewport_)
-        viewport_->setView(yawDegrees, pitchDegrees);
+    if (panels_.viewport)
+        panels_.viewport->setView(yawDegrees, pitchDegrees);
+}
+
+//-----------------------------------------------------------------------------
+// [SECTION] Windows and modals
+//-----------------------------------------------------------------------------
+
+ImportParts Editor::importParts() {
+    return ImportParts{document_, statusLine_, prefs_.values, [this] { savePreferences(); },
+                       [this] { viewportFrameSelected(); }};
+}
+
+SceneDialogParts Editor::sceneDialogParts() {
+    return SceneDialogParts{project_, document_, statusLine_, [this] { askFor(PendingAction::NewScene); },
+                            [this](const std::string& path) { return openScene(path); }};
+}
+
+// The modals, in the order they stack when several open in one frame.
+void Editor::drawModals() {
+    answerUnsavedChanges(drawUnsavedChangesModal(flow_, document_.displayName()));
+    const FileBrowserAnswer browsed = drawFileBrowserFlow(browser_);
+    if (browsed.outcome == FileBrowser::Outcome::Chosen)
+        handleDialogPath(browsed.tag, browsed.path);
+    else if (browsed.outcome == FileBrowser::Outcome::Cancelled && browsed.tag == DialogTag::SaveSceneAs)
+        flow_.pendingAction = PendingAction::None; // as a cancelled dialog drops what waited for it
+    statusLine_.openPendingErrorModal();
+    const bool fromTemplate = flow_.projectPrompt == ProjectPrompt::CreateFromTemplate;
+    switch (drawProjectFolderModal(flow_, services_.fileDialogs)) {
+    case ProjectFolderAnswer::None:
+        break;
+    case ProjectFolderAnswer::Create:
+        createProject(flow_.typedPath, fromTemplate ? flow_.projectTemplate : -1,
+                      !fromTemplate && flow_.keepSceneInNewProject);
+        break;
+    case ProjectFolderAnswer::Open:
+        openProjectFolder(flow_.typedPath);
+        break;
+    }
+    drawGameSettingsModal(document_, windows_.gameSettings);
+    web_.drawLargePageModal([this] { showFileDialog(true, DialogTag::ExportSingleHtml); },
+                            [this] { showFileDialog(true, DialogTag::ExportWebPackage); });
+    SceneDialogParts sceneParts = sceneDialogParts();
+    drawSceneDialogs(windows_.scenes, sceneParts);
+    ImportParts parts = importParts();
+    drawImportOptions(import_, parts);
+    // After the splash, which would take the first click, and after the frames that give the
+    // Outliner focus once the layout is built, which would close a popup opened under them.
+    drawRecoveryPrompt(session_, windows_.splash.done && dock_.layout.focusOutlinerFrames <= 0, statusLine_,
+                       RecoveryPromptActions{[this](const std::string& file) { return recoverAutosave(file); },
+                                             [this](const std::string& path) { return openAnyPath(path); }});
+    statusLine_.drawErrorModal();
 }
 
 //-----------------------------------------------------------------------------

@@ -3,84 +3,58 @@
 #include <memory>
 #include <string>
 
-#include "document/autosave.h"
 #include "document/document.h"
 #include "editor/app_services.h"
-#include "editor/array_dialog.h"
-#include "editor/import_dialog.h"
-#include "editor/import_job.h"
-#include "editor/brand_images.h"
 #include "editor/commands/command_registry.h"
-#include "editor/dock_layout.h"
+#include "editor/dock_area.h"
 #include "editor/document_commands.h"
+#include "editor/editor_panels.h"
 #include "editor/editor_settings.h"
-#include "editor/explorer.h"
-#include "editor/file_browser.h"
+#include "editor/editor_windows.h"
+#include "editor/file_browser_flow.h"
 #include "editor/file_flow.h"
-#include "editor/game_settings.h"
-#include "editor/help_windows.h"
-#include "editor/messages_window.h"
+#include "editor/idle_watch.h"
+#include "editor/import_flow.h"
 #include "editor/preferences_window.h"
-#include "editor/recovery_state.h"
-#include "editor/scene_dialogs.h"
-#include "editor/shortcut_overlay.h"
-#include "editor/undo_history_window.h"
-#include "editor/splash.h"
+#include "editor/recovery_session.h"
 #include "editor/status_line.h"
 #include "editor/web_game.h"
 #include "io/preferences.h"
 #include "io/project.h"
-#include "render/renderer.h"
 
 namespace orva {
 
-class Inspector;
-class Outliner;
 class UvEditor;
 class Viewport;
-
-// Which dockable panels are open; the View menu toggles them, their close buttons clear them.
-struct PanelVisibility {
-    bool outliner = true;
-    bool properties = true;
-    bool tools = true;
-    bool uvEditor = true;
-    bool explorer = true;
-    bool messages = false; // the floating Messages window (the session's log)
-};
-
-// The dock layout's state between frames beyond the split tree itself.
-struct LayoutState {
-    bool reset = false;            // rebuild the dock layout next frame
-    bool initDone = false;         // the restored layout was inspected on the first frame
-    bool uvLayout = false;         // the UV Editing layout is in use
-    bool uvLayoutDetected = false; // a restored layout was checked for a separate UV Editor node
-    int focusOutlinerFrames = 3;   // frames in which the Outliner still gets focus before it is drawn
-};
 
 // The whole user interface. The Application constructs one with its services, calls `initialize`,
 // then `frame` once per ImGui frame, reads `windowTitle` and `shouldQuit` after every frame,
 // forwards dropped files and quit requests, and finally calls `shutdown`.
 //
-// The editor is the shell that ties its parts together; each part owns its own state:
-//   StatusLine        status_line.h      the status message and the error modal
+// The editor is the shell that ties its parts together; each part owns its own state and is drawn
+// by functions that take only what it shows and changes:
+//   StatusLine        status_line.h        the status message, the log and the error modal
 //   DocumentCommands  document_commands.h  editing commands shared by menus, shortcuts and panels
-//   WebGameController web_game.h        web build, local server, phone QR code and window
-//   FileFlowState     file_flow.h       the pending action, dialog answers and path prompts
-//   ExplorerState     explorer.h        the Explorer panel (drawExplorer)
-//   ToolsPanelParts   tools_panel.h     what the Tools panel (drawToolsPanel) may touch
-//   HelpWindowsState  help_windows.h    the controls window and the About box
-//   io::Preferences   io/preferences.h  the user's preferences, edited in the Preferences window
-//   GameSettingsState game_settings.h   the "Game Settings" modal's draft of the game rules
-//   SplashState       splash.h          the start-up splash
-//   Viewport, Outliner, Inspector, UvEditor  the panels that keep references to the document
+//   WebGameController web_game.h           web build, local server, phone QR code and window
+//   FileFlowState     file_flow.h          the pending action, dialog answers, the unsaved-changes
+//                                          and project folder prompts
+//   PreferencesState  preferences_window.h the user's preferences and the Preferences window
+//   EditorPanels      editor_panels.h      the renderer, the panels, the Explorer's state, branding
+//   DockArea          dock_area.h          the dock layout, the open panels, the layout toggles
+//   IdleWatch         idle_watch.h         what changes outside the frames
+//   FileBrowserFlow   file_browser_flow.h  the in-app file browser with its preview
+//   ImportFlow        import_flow.h        the Import Options dialog and the running import
+//   RecoverySession   recovery_session.h   auto-save, the session lock and the recovery windows
+//   EditorWindows     editor_windows.h     the smaller windows and prompts (help, shortcut card,
+//                                          game settings, array, messages, undo history, scene
+//                                          prompts, splash)
+//   ToolsPanelParts   tools_panel.h        what the Tools panel (drawToolsPanel) may touch
 // and its own work is spread over files by responsibility:
 //   editor.cpp     shell: construction, the frame, title, status bar, dock layout
 //   editor_command_table.cpp  every command: label, menu places, keys, availability, action
 //   main_menu.cpp  the main menu bar (its menus come from the table of commands)
 //   shortcuts.cpp  the keyboard shortcuts (the table's keys)
 //   commands.cpp   the file, project and dialog commands the menus, shortcuts and panels call
-//   modals.cpp     the modal windows (unsaved changes, typed path, project folder, error)
 class Editor {
 public:
     using PendingAction = orva::PendingAction;
@@ -131,7 +105,7 @@ public:
     bool outsideChanged();
 
     // Ends the splash before it is shown (screenshot runs and most tests).
-    void skipSplash() { splash_.done = true; }
+    void skipSplash() { windows_.splash.done = true; }
 
     // [SECTION] Commands (commands.cpp)
 
@@ -158,7 +132,7 @@ public:
     // `path` names something openAnyPath opens (by its name, or a folder).
     static bool isOpenablePath(const std::string& path);
 
-    // [SECTION] Scenes of a project (scene_commands.cpp)
+    // [SECTION] Scenes of a project (commands.cpp; the prompts in scene_dialogs.cpp)
 
     // Opens the scene name prompt for `kind`, prefilled with `suggestion`; `scenePath` is the scene
     // Duplicate and Rename act on. Refused with the error modal when no project is open.
@@ -170,7 +144,7 @@ public:
     void commandDeleteScene(const std::string& scenePath);
     // Does what the confirmation asked for (the open scene first gives way to another one).
     void deleteScene(const std::string& scenePath);
-    SceneDialogState& sceneDialog() { return sceneDialog_; }
+    SceneDialogState& sceneDialog() { return windows_.scenes; }
 
     void commandNewProject();
     // Asks for a folder and a template, then creates a project whose first scene is that level.
@@ -186,7 +160,7 @@ public:
     // Imports `path` with `options` now (one undo step), reporting on the status line.
     void importWithOptions(const std::string& path, const io::ImportOptions& options);
     // A model import still running on its worker (its progress modal is up, or soon will be).
-    bool importRunning() const { return importJob_ != nullptr; }
+    bool importRunning() const { return import_.job != nullptr; }
     // Edit Mode: deletes the selected components; Object Mode: the selected objects.
     void commandDelete() { commands_.deleteSelection(); }
     void commandToggleEditMode() { commands_.toggleEditMode(); }
@@ -234,8 +208,8 @@ public:
     // the scene lies in one); the document then has unsaved changes and saves to the scene's path.
     // A file that does not read is reported and nothing changes; false then.
     bool recoverAutosave(const std::string& file);
-    Autosave& autosave() { return autosave_; }
-    RecoveryState& recovery() { return recovery_; }
+    Autosave& autosave() { return session_.autosave; }
+    RecoveryState& recovery() { return session_.recovery; }
 
     // [SECTION] Parts (for the application and the tests)
 
@@ -249,39 +223,42 @@ public:
     StatusLine& statusLine() { return statusLine_; }
     WebGameController& web() { return web_; }
     FileFlowState& flow() { return flow_; }
-    ExplorerState& explorer() { return explorer_; }
-    HelpWindowsState& help() { return help_; }
-    ShortcutOverlayState& shortcutOverlay() { return shortcutOverlay_; }
-    io::Preferences& preferences() { return preferences_; }
-    PreferencesWindowState& preferencesWindow() { return preferencesWindow_; }
-    FileBrowser& fileBrowser() { return fileBrowser_; }
+    ExplorerState& explorer() { return panels_.explorer; }
+    HelpWindowsState& help() { return windows_.help; }
+    ShortcutOverlayState& shortcutOverlay() { return windows_.shortcutOverlay; }
+    io::Preferences& preferences() { return prefs_.values; }
+    PreferencesWindowState& preferencesWindow() { return prefs_.window; }
+    FileBrowser& fileBrowser() { return browser_.browser; }
     // Writes the preferences to the file the services name (nothing without one); a failure goes
     // to the status line.
     void savePreferences();
-    GameSettingsState& gameSettings() { return gameSettings_; }
-    ArrayDialogState& arrayDialog() { return arrayDialog_; }
-    ImportDialogState& importDialog() { return importDialog_; }
-    PanelVisibility& panels() { return panels_; }
-    LayoutState& layout() { return layout_; }
-    const BrandImages& branding() const { return branding_; }
-    bool splashDone() const { return splash_.done; }
+    GameSettingsState& gameSettings() { return windows_.gameSettings; }
+    ArrayDialogState& arrayDialog() { return windows_.array; }
+    ImportDialogState& importDialog() { return import_.dialog; }
+    PanelVisibility& panels() { return dock_.panels; }
+    LayoutState& layout() { return dock_.layout; }
+    const BrandImages& branding() const { return panels_.branding; }
+    bool splashDone() const { return windows_.splash.done; }
     // Null before initialize and after shutdown.
-    UvEditor* uvEditor() { return uvEditor_.get(); }
-    Viewport* viewport() { return viewport_.get(); }
+    UvEditor* uvEditor() { return panels_.uvEditor.get(); }
+    Viewport* viewport() { return panels_.viewport.get(); }
 
     bool shouldQuit = false; // quitting is confirmed; the loop ends after this frame
 
 private:
     // [SECTION] Shell (editor.cpp)
     void drawStatusBar();
-    void setupDockLayout();
     void drawDockedPanels();
     void drawViewportPanel();
+    void drawModals();
     // The viewport's view commands; the shortcuts and the View menu call these.
     bool viewportHovered() const;
     void viewportFrameSelected();
     void viewportFrameAll();
     void viewportSetView(float yawDegrees, float pitchDegrees);
+    // What the parts' functions may read and change, handed out for one call.
+    ImportParts importParts();
+    SceneDialogParts sceneDialogParts();
 
     // [SECTION] The table of commands (editor_command_table.cpp)
     void registerCommands();
@@ -291,33 +268,16 @@ private:
     void drawMenuBarIcon();
     void handleShortcuts();
 
-    // [SECTION] Modals (modals.cpp)
-    void drawModals();
-    void drawImportProgress();
-    void finishImport();
-    void drawImportOptionsDialog();
-    void drawUnsavedChangesModal();
-    void drawProjectFolderModal();
+    // [SECTION] Commands (commands.cpp)
+    // Does what the "Unsaved Changes" prompt was answered with.
+    void answerUnsavedChanges(UnsavedChangesAnswer answer);
     // `templateIndex` < 0: the first scene is the default scene, or with `keepScene` the open
     // document (textures copied into the project); else that of projectTemplates().
     void createProject(const std::string& folder, int templateIndex = -1, bool keepScene = false);
     void openProjectFolder(const std::string& folder);
     void addSceneToProject();
-    bool applySceneName();
-    void drawSceneDialogs();
-
-    // [SECTION] Auto-save and recovery (recovery_commands.cpp)
-    void tickAutosave();
-    // The clean end of the session: the copies and the lock go.
-    void endSession();
-    void drawRecoveryPrompt();
-    void drawRecoveryWindow();
-    void finishRecoveryPrompt();
-
-    // [SECTION] In-app file browser (file_browser_flow.cpp)
     void openFileBrowser(bool save, DialogTag tag, const std::vector<FileDialogs::Filter>& filters,
                          const std::string& location);
-    void drawFileBrowserModal();
 
     // [SECTION] Recent files (open_commands.cpp)
     std::string recentKey() const;
@@ -334,46 +294,14 @@ private:
     DocumentCommands commands_{document_, statusLine_};
     WebGameController web_;
     FileFlowState flow_;
-    PanelVisibility panels_;
-    LayoutState layout_;
-    ExplorerState explorer_;
-    HelpWindowsState help_;
-    ShortcutOverlayState shortcutOverlay_;
-    io::Preferences preferences_;
-    PreferencesWindowState preferencesWindow_;
-    GameSettingsState gameSettings_;
-    ArrayDialogState arrayDialog_;
-    ImportDialogState importDialog_;
-    std::unique_ptr<ImportJob> importJob_; // the import running, null when none
-    MessagesWindowState messagesWindow_;
-    SceneDialogState sceneDialog_;
-    FileBrowser fileBrowser_;
-    DialogTag browserTag_ = DialogTag::None; // what the open browser chooses a file for
-    std::string lastThumbnailPath_;           // the image the browser's preview shows
-    std::shared_ptr<const TextureData> lastThumbnail_;
-    UndoHistoryWindowState undoHistoryWindow_;
-    SplashState splash_;
-    Autosave autosave_;
-    RecoveryState recovery_;
-    int autosaveSecondsOverride_ = -1; // from the command line; negative: the preference
-    std::string sessionLock_;          // this run's lock file; empty when there is none
-    BrandImages branding_; // icon, wordmark and splash textures; empty when they did not load
-    Renderer renderer_;    // the viewport renderer, shared by the panels that draw the scene
-    // The panels, made by initialize and destroyed by shutdown; they hold references to
-    // the document and the renderer.
-    std::unique_ptr<Viewport> viewport_;
-    std::unique_ptr<Outliner> outliner_;
-    std::unique_ptr<Inspector> inspector_;
-    std::unique_ptr<UvEditor> uvEditor_;
-    // The panels' places: a split tree over the area between the menu bar and the status bar, kept
-    // in "layout.ini".
-    ui::DockLayout dock_;
-    bool gpuResourcesReleased_ = false;
-    std::string recentKey_; // what trackRecentFiles last saw open
-    // What outsideChanged saw last.
-    bool idleServing_ = false;
-    std::string idleFolder_;
-    long long idleFolderStamp_ = 0;
+    PreferencesState prefs_;
+    EditorPanels panels_; // made by initialize, released by shutdown
+    DockArea dock_;
+    IdleWatch idle_; // what outsideChanged saw last
+    FileBrowserFlow browser_;
+    ImportFlow import_;
+    RecoverySession session_;
+    EditorWindows windows_;
 };
 
 } // namespace orva

@@ -267,8 +267,8 @@ void Editor::registerCommands() {
                return last.empty() ? std::string("Undo") : "Undo " + last;
            },
            .run = [this] {
-               if (uvEditor_)
-                   uvEditor_->cancelModal();
+               if (panels_.uvEditor)
+                   panels_.uvEditor->cancelModal();
                document_.undo();
            }});
     r.add({.id = "edit.redo",
@@ -284,14 +284,14 @@ void Editor::registerCommands() {
                return next.empty() ? std::string("Redo") : "Redo " + next;
            },
            .run = [this] {
-               if (uvEditor_)
-                   uvEditor_->cancelModal();
+               if (panels_.uvEditor)
+                   panels_.uvEditor->cancelModal();
                document_.redo();
            }});
     r.add({.id = "edit.undo_history",
            .label = "Undo History...",
            .menus = {{.path = "Edit"}},
-           .run = [this] { undoHistoryWindow_.open = true; }});
+           .run = [this] { windows_.undoHistory.open = true; }});
     r.add({.id = "edit.select_all",
            .label = "Select All",
            .menus = {{.path = "Edit", .separatorBefore = true}},
@@ -334,7 +334,7 @@ void Editor::registerCommands() {
     r.add({.id = "edit.preferences",
            .label = "Preferences...",
            .menus = {{.path = "Edit", .separatorBefore = true}},
-           .run = [this] { preferencesWindow_.open = true; }});
+           .run = [this] { prefs_.window.open = true; }});
 
     // Edit Mode selection by topology; the loop and ring items act on the selected edges (Alt+click
     // and Ctrl+Alt+click in the viewport pick the edge under the mouse instead).
@@ -366,8 +366,8 @@ void Editor::registerCommands() {
            .overlay = "Select linked (all / under the mouse)",
            .unavailable = editMode,
            .run = [this] {
-               if (viewport_)
-                   if (const auto vertex = viewport_->vertexUnderMouse())
+               if (panels_.viewport)
+                   if (const auto vertex = panels_.viewport->vertexUnderMouse())
                        document_.selectLinkedFrom(*vertex);
            }});
     r.add({.id = "select.grow",
@@ -440,7 +440,7 @@ void Editor::registerCommands() {
            .tooltip = "Copies of the selection in a row, a grid or a circle",
            .menus = {{.path = "Object"}},
            .unavailable = objectSelection,
-           .run = [this] { arrayDialog_.requestOpen = true; }});
+           .run = [this] { windows_.array.requestOpen = true; }});
     r.add({.id = "object.set_parent",
            .label = "Set Parent to Active",
            .menus = {{.path = "Object/Parent", .separatorBefore = true}},
@@ -634,8 +634,8 @@ void Editor::registerCommands() {
            .overlay = "Loop cut",
            .unavailable = editMode,
            .run = [this] {
-               if (viewport_ && viewportHovered()) {
-                   viewport_->loopCut.start(settings_.loopCutCount);
+               if (panels_.viewport && viewportHovered()) {
+                   panels_.viewport->loopCut.start(settings_.loopCutCount);
                    status("Loop Cut: hover an edge, wheel or 1-9 for the number of cuts, click, slide, click "
                           "(Esc cancels)");
                } else {
@@ -809,19 +809,19 @@ void Editor::registerCommands() {
                .label = panel.name,
                .tooltip = std::string("Show or hide the ") + panel.name + " panel",
                .menus = {{.path = "View", .separatorBefore = panel.open == &PanelVisibility::outliner}},
-               .checked = [this, open = panel.open] { return panels_.*open; },
-               .run = [this, open = panel.open] { panels_.*open = !(panels_.*open); }});
+               .checked = [this, open = panel.open] { return dock_.panels.*open; },
+               .run = [this, open = panel.open] { dock_.panels.*open = !(dock_.panels.*open); }});
     r.add({.id = "view.uv_editing_layout",
            .label = "UV Editing Layout",
            .menus = {{.path = "View"}},
-           .checked = [this] { return layout_.uvLayout; },
+           .checked = [this] { return dock_.layout.uvLayout; },
            .run = [this] { toggleUvLayout(); }});
     r.add({.id = "view.reset_layout",
            .label = "Reset Layout",
            .menus = {{.path = "View"}},
            .run = [this] {
-               layout_.uvLayout = false;
-               layout_.reset = true;
+               dock_.layout.uvLayout = false;
+               dock_.layout.reset = true;
            }});
 
     struct GizmoItem {
@@ -964,7 +964,7 @@ void Editor::registerCommands() {
            .label = "Game Settings...",
            .tooltip = "Lives, time limit and the player's speeds for this level",
            .menus = {{.path = "Game", .separatorBefore = true}},
-           .run = [this] { gameSettings_.openRequested = true; }});
+           .run = [this] { windows_.gameSettings.openRequested = true; }});
     r.addMenuPlace("object.add_spawn_point", {.path = "Game"});
     r.addMenuContent(
         "Game", [] { ImGui::TextDisabled("Target: Web (three.js), first-person player"); }, true);
@@ -972,18 +972,18 @@ void Editor::registerCommands() {
     r.add({.id = "help.controls",
            .label = "Keyboard & Mouse Controls",
            .menus = {{.path = "Help"}},
-           .run = [this] { help_.showControls = true; }});
+           .run = [this] { windows_.help.showControls = true; }});
     r.add({.id = "help.about",
            .label = std::string("About ") + kAppName,
            .menus = {{.path = "Help", .separatorBefore = true}},
-           .run = [this] { help_.showAbout = true; }});
+           .run = [this] { windows_.help.showAbout = true; }});
     r.add({.id = "help.shortcuts",
            .label = "Keyboard Shortcuts",
            .tooltip = "The shortcuts of the current mode, over the window",
            .noMenu = "Its keys show and hide it anywhere",
            .defaultKeys = {{ImGuiKey_F1, Anywhere}, {0, Anywhere, '?'}},
            .overlay = "Show or hide these shortcuts",
-           .run = [this] { shortcutOverlay_.open = !shortcutOverlay_.open; }});
+           .run = [this] { windows_.shortcutOverlay.open = !windows_.shortcutOverlay.open; }});
 }
 
 } // namespace orva

@@ -1,14 +1,16 @@
 // The editor's side of the in-app file browser: it stands in for the native dialog when none can be
 // shown, or always when the preferences ask for it, and its answer goes where a dialog's would.
 
-#include "editor/editor.h"
+#include "editor/file_browser_flow.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "io/file_utils.h"
 #include "io/image.h"
+#include "render/renderer.h"
 
 namespace orva {
 
@@ -45,8 +47,9 @@ const char* browserTitle(DialogTag tag) {
 
 } // namespace
 
-void Editor::openFileBrowser(bool save, DialogTag tag, const std::vector<FileDialogs::Filter>& filters,
-                             const std::string& location) {
+void openFileBrowser(FileBrowserFlow& flow, bool save, DialogTag tag, const std::vector<FileDialogs::Filter>& filters,
+                     const std::string& location, const std::string& projectRoot,
+                     const std::vector<std::string>& recentFiles, Renderer& renderer) {
     FileBrowser::Request request;
     request.title = browserTitle(tag);
     request.save = save;
@@ -59,52 +62,39 @@ void Editor::openFileBrowser(bool save, DialogTag tag, const std::vector<FileDia
             std::error_code ec;
             return fs::is_regular_file(io::pathFromUtf8(folder) / "project.json", ec);
         };
-    fileBrowser_.open(std::move(request));
-    browserTag_ = tag;
-    lastThumbnailPath_.clear();
-    lastThumbnail_.reset();
+    FileBrowser& browser = flow.browser;
+    browser.open(std::move(request));
+    flow.tag = tag;
+    flow.thumbnailPath.clear();
+    flow.thumbnail.reset();
 
     // Recent places: the project and the folders of recent projects and scenes.
-    fileBrowser_.places.clear();
+    browser.places.clear();
     auto addPlace = [&](const std::string& folder) {
-        if (!folder.empty() && std::find(fileBrowser_.places.begin(), fileBrowser_.places.end(), folder) ==
-                                   fileBrowser_.places.end())
-            fileBrowser_.places.push_back(folder);
+        if (!folder.empty() && std::find(browser.places.begin(), browser.places.end(), folder) == browser.places.end())
+            browser.places.push_back(folder);
     };
-    if (project_.isOpen())
-        addPlace(project_.root);
-    for (const std::string& recent : preferences_.recentFiles) {
-        std::error_code ec;
-        const fs::path p = io::pathFromUtf8(recent);
-        addPlace(io::pathToUtf8(fs::is_directory(p, ec) ? p.parent_path() : p.parent_path()));
-    }
-    fileBrowser_.thumbnail = [this](const std::string& path) -> uint64_t {
-        if (!renderer_.initialized || !io::isImageFile(path))
+    addPlace(projectRoot);
+    for (const std::string& recent : recentFiles)
+        addPlace(io::pathToUtf8(io::pathFromUtf8(recent).parent_path()));
+    browser.thumbnail = [&flow, &renderer](const std::string& path) -> uint64_t {
+        if (!renderer.initialized || !io::isImageFile(path))
             return 0;
-        if (path != lastThumbnailPath_) {
-            lastThumbnailPath_ = path;
-            lastThumbnail_ = io::loadTextureFile(path);
+        if (path != flow.thumbnailPath) {
+            flow.thumbnailPath = path;
+            flow.thumbnail = io::loadTextureFile(path);
         }
-        return lastThumbnail_ ? renderer_.textureHandle(lastThumbnail_) : 0;
+        return flow.thumbnail ? renderer.textureHandle(flow.thumbnail) : 0;
     };
 }
 
-void Editor::drawFileBrowserModal() {
-    std::string chosen;
-    switch (fileBrowser_.draw(&chosen)) {
-    case FileBrowser::Outcome::None:
-        break;
-    case FileBrowser::Outcome::Chosen:
-        handleDialogPath(browserTag_, chosen);
-        browserTag_ = DialogTag::None;
-        break;
-    case FileBrowser::Outcome::Cancelled:
-        // A cancelled Save As drops the action that waited for it, as a cancelled dialog does.
-        if (browserTag_ == DialogTag::SaveSceneAs)
-            flow_.pendingAction = PendingAction::None;
-        browserTag_ = DialogTag::None;
-        break;
-    }
+FileBrowserAnswer drawFileBrowserFlow(FileBrowserFlow& flow) {
+    FileBrowserAnswer answer;
+    answer.outcome = flow.browser.draw(&answer.path);
+    answer.tag = flow.tag;
+    if (answer.outcome != FileBrowser::Outcome::None)
+        flow.tag = DialogTag::None;
+    return answer;
 }
 
 } // namespace orva

@@ -4,6 +4,8 @@
 
 namespace orva {
 
+class FileDialogs;
+
 // What waits for the unsaved-changes prompt (or for a Save As dialog) before it runs.
 enum class PendingAction : int {
     None = 0,
@@ -61,5 +63,18 @@ struct FileFlowState {
     std::string typedPath;                       // the prompts' text, prefilled with the dialog's default
     std::string dialogError;                     // why the dialog could not be shown
 };
+
+// The "Unsaved Changes" prompt in front of `flow.pendingAction` (opened by `flow.openUnsavedPrompt`),
+// naming the document `documentName`; the answer comes once, in the frame of the click. What it
+// does is the caller's: the prompt only closes.
+enum class UnsavedChangesAnswer { None, Save, DontSave, Cancel };
+UnsavedChangesAnswer drawUnsavedChangesModal(FileFlowState& flow, const std::string& documentName);
+
+// The "Project Folder" prompt for `flow.projectPrompt` (opened by `flow.openProjectPrompt`): the
+// folder typed or chosen through `dialogs` (may be null) in `flow.typedPath`, the template and
+// "keep the current scene" for a new project. Confirm answers Create or Open once, with a folder
+// typed; the prompt resets `flow.projectPrompt` on every answer.
+enum class ProjectFolderAnswer { None, Create, Open };
+ProjectFolderAnswer drawProjectFolderModal(FileFlowState& flow, FileDialogs* dialogs);
 
 } // namespace orva

@@ -4,6 +4,7 @@
 // until something outside changes (the Explorer's folder on disk, the game server).
 
 #include "editor/editor.h"
+#include "editor/idle_watch.h"
 
 #include <sys/stat.h>
 
@@ -27,13 +28,13 @@ long long folderStamp(const std::string& folder) {
 } // namespace
 
 double Editor::secondsUntilNextFrame() const {
-    if (!splash_.done)
+    if (!windows_.splash.done)
         return 0.0;
     // ImGui hands queued input to one frame at a time (a key's press and release take two), and
     // what a frame changes shows in the next one: frames go on until the queue is empty.
     if (ImGui::GetCurrentContext() && !ImGui::GetCurrentContext()->InputEventsQueue.empty())
         return 0.0;
-    if (importJob_)
+    if (import_.job)
         return 0.0; // the progress bar moves, and the finished import is picked up at once
     if (services_.fileDialogs && services_.fileDialogs->pending())
         return 0.1;
@@ -41,7 +42,7 @@ double Editor::secondsUntilNextFrame() const {
         return 0.5; // the caret blinks
     double wait = kNoFrameNeeded;
     if (ImGui::GetCurrentContext())
-        wait = std::min(wait, autosave_.secondsUntilDue(document_, ImGui::GetTime()));
+        wait = std::min(wait, session_.autosave.secondsUntilDue(document_, ImGui::GetTime()));
     if (!statusLine_.message().empty() && ImGui::GetCurrentContext()) {
         // The message leaves the bar after a while; its dimming shows with whatever frame comes
         // first, so it needs no frame of its own.
@@ -52,23 +53,27 @@ double Editor::secondsUntilNextFrame() const {
     return wait;
 }
 
-bool Editor::outsideChanged() {
-    // A finished auto-save is reported (and the next one scheduled) by a frame.
-    bool changed = autosave_.writing() && autosave_.writeEnded();
-    const bool serving = web_.server().running();
-    if (serving != idleServing_) {
-        idleServing_ = serving;
+bool watchOutside(IdleWatch& watch, bool serving, const std::string& folder) {
+    bool changed = false;
+    if (serving != watch.serving) {
+        watch.serving = serving;
         changed = true;
     }
-    // A file added, removed or renamed in the folder the Explorer shows changes its folder's time.
-    const std::string folder = explorer_.dir.empty() ? project_.root : explorer_.dir;
+    // A file added, removed or renamed in a folder changes the folder's time.
     const long long stamp = folderStamp(folder);
-    if (folder != idleFolder_ || stamp != idleFolderStamp_) {
-        changed = changed || folder == idleFolder_;
-        idleFolder_ = folder;
-        idleFolderStamp_ = stamp;
+    if (folder != watch.folder || stamp != watch.folderStamp) {
+        changed = changed || folder == watch.folder;
+        watch.folder = folder;
+        watch.folderStamp = stamp;
     }
     return changed;
+}
+
+bool Editor::outsideChanged() {
+    // A finished auto-save is reported (and the next one scheduled) by a frame.
+    const bool saved = session_.autosave.writing() && session_.autosave.writeEnded();
+    const ExplorerState& explorer = panels_.explorer;
+    return watchOutside(idle_, web_.server().running(), explorer.dir.empty() ? project_.root : explorer.dir) || saved;
 }
 
 } // namespace orva

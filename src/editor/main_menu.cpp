@@ -21,16 +21,16 @@ void Editor::drawMenuBar() {
 
 // The application icon opens the bar, when its texture exists; a click shows the About window.
 void Editor::drawMenuBarIcon() {
-    if (!branding_.icon.texture)
+    if (!panels_.branding.icon.texture)
         return;
     const float frameHeight = ImGui::GetFrameHeight();
     const float side = frameHeight - 4.0f;
     const float y = ImGui::GetCursorPosY();
     ImGui::SetCursorPosY(y + (frameHeight - side) * 0.5f);
-    ImGui::Image(ImTextureRef(ImTextureID(branding_.icon.texture)), ImVec2(side, side), ImVec2(0.0f, 0.0f),
+    ImGui::Image(ImTextureRef(ImTextureID(panels_.branding.icon.texture)), ImVec2(side, side), ImVec2(0.0f, 0.0f),
                  ImVec2(1.0f, 1.0f));
     if (ImGui::IsItemClicked())
-        help_.showAbout = true;
+        windows_.help.showAbout = true;
     if (ImGui::IsItemHovered(ImGuiHoveredFlags_DelayShort))
         ImGui::SetTooltip("%s %s", kAppName, kAppVersion);
     ImGui::SetCursorPosY(y);

@@ -1,14 +1,14 @@
-// The editor's modal windows, drawn after the panels each frame: "Unsaved Changes" (in front of
-// actions that would discard changes), the in-app file browser (file_browser_flow.cpp), "Project
-// Folder" (where a project is created or opened), "Game Settings" (game_settings.cpp) and
-// "Error##modal" (failed commands; the StatusLine draws it).
+// The file flow's modal windows: "Unsaved Changes" (in front of actions that would discard
+// changes) and "Project Folder" (where a project is created or opened). The editor draws them
+// among its other modals (Editor::drawModals) and acts on their answers.
 //
 // Index of this file:
-// [SECTION] Order
 // [SECTION] Unsaved changes
 // [SECTION] Project folder
 
-#include "editor/editor.h"
+#include "editor/file_flow.h"
+
+#include "editor/app_services.h"
 
 #include "document/project_templates.h"
 #include "editor/ui_scale.h"
@@ -51,115 +51,83 @@ void drawTemplateChoice(int& chosen) {
 } // namespace
 
 //-----------------------------------------------------------------------------
-// [SECTION] Order
-//-----------------------------------------------------------------------------
-
-void Editor::drawModals() {
-    drawUnsavedChangesModal();
-    drawFileBrowserModal();
-    statusLine_.openPendingErrorModal();
-    if (flow_.openProjectPrompt) {
-        flow_.openProjectPrompt = false;
-        ImGui::OpenPopup("Project Folder");
-    }
-    drawProjectFolderModal();
-    drawGameSettingsModal(document_, gameSettings_);
-    web_.drawLargePageModal([this] { showFileDialog(true, DialogTag::ExportSingleHtml); },
-                            [this] { showFileDialog(true, DialogTag::ExportWebPackage); });
-    drawSceneDialogs();
-    drawImportOptionsDialog();
-    drawRecoveryPrompt();
-    statusLine_.drawErrorModal();
-}
-
-//-----------------------------------------------------------------------------
 // [SECTION] Unsaved changes
 //-----------------------------------------------------------------------------
 
-void Editor::drawUnsavedChangesModal() {
-    if (flow_.openUnsavedPrompt) {
-        flow_.openUnsavedPrompt = false;
+UnsavedChangesAnswer drawUnsavedChangesModal(FileFlowState& flow, const std::string& documentName) {
+    if (flow.openUnsavedPrompt) {
+        flow.openUnsavedPrompt = false;
         ImGui::OpenPopup("Unsaved Changes");
     }
     ui::fitNextWindowToScreen();
     if (!ImGui::BeginPopupModal("Unsaved Changes", nullptr, ImGuiWindowFlags_AlwaysAutoResize))
-        return;
+        return UnsavedChangesAnswer::None;
     ui::keepWindowOnScreen();
-    ImGui::Text("Save changes to \"%s\" before continuing?", document_.displayName().c_str());
+    ImGui::Text("Save changes to \"%s\" before continuing?", documentName.c_str());
     ImGui::TextDisabled("Your changes will be lost if you don't save them.");
     ImGui::Spacing();
-    if (ImGui::Button("Save", ImVec2(buttonWidth(), 0.0f))) {
-        ImGui::CloseCurrentPopup();
-        // An untitled scene outside a project is saved through Save As; the action waits for it.
-        if (document_.path.empty() && !project_.isOpen())
-            commandSaveAs(flow_.pendingAction);
-        else if (commandSave())
-            continuePendingAction();
-        else
-            flow_.pendingAction = PendingAction::None;
-    }
+    UnsavedChangesAnswer answer = UnsavedChangesAnswer::None;
+    if (ImGui::Button("Save", ImVec2(buttonWidth(), 0.0f)))
+        answer = UnsavedChangesAnswer::Save;
     ImGui::SameLine();
-    if (ImGui::Button("Don't Save", ImVec2(buttonWidth(), 0.0f))) {
-        ImGui::CloseCurrentPopup();
-        continuePendingAction();
-    }
+    if (ImGui::Button("Don't Save", ImVec2(buttonWidth(), 0.0f)))
+        answer = UnsavedChangesAnswer::DontSave;
     ImGui::SameLine();
-    if (ImGui::Button("Cancel", ImVec2(buttonWidth(), 0.0f)) || escapePressed()) {
+    if (ImGui::Button("Cancel", ImVec2(buttonWidth(), 0.0f)) || escapePressed())
+        answer = UnsavedChangesAnswer::Cancel;
+    if (answer != UnsavedChangesAnswer::None)
         ImGui::CloseCurrentPopup();
-        flow_.pendingAction = PendingAction::None;
-    }
     ImGui::EndPopup();
+    return answer;
 }
 
 //-----------------------------------------------------------------------------
 // [SECTION] Project folder
 //-----------------------------------------------------------------------------
 
-void Editor::drawProjectFolderModal() {
+ProjectFolderAnswer drawProjectFolderModal(FileFlowState& flow, FileDialogs* dialogs) {
+    if (flow.openProjectPrompt) {
+        flow.openProjectPrompt = false;
+        ImGui::OpenPopup("Project Folder");
+    }
     ui::fitNextWindowToScreen();
     ImGui::SetNextWindowSize(ImVec2(ui::atMostScreen(ImVec2(ui::em(37.0f), 0.0f)).x, 0.0f), ImGuiCond_Appearing);
     if (!ImGui::BeginPopupModal("Project Folder", nullptr, ImGuiWindowFlags_NoSavedSettings))
-        return;
+        return ProjectFolderAnswer::None;
     ui::keepWindowOnScreen();
-    const bool fromTemplate = flow_.projectPrompt == ProjectPrompt::CreateFromTemplate;
-    const bool create = flow_.projectPrompt == ProjectPrompt::Create || fromTemplate;
+    const bool fromTemplate = flow.projectPrompt == ProjectPrompt::CreateFromTemplate;
+    const bool create = flow.projectPrompt == ProjectPrompt::Create || fromTemplate;
     if (fromTemplate)
-        drawTemplateChoice(flow_.projectTemplate);
+        drawTemplateChoice(flow.projectTemplate);
     ImGui::TextWrapped("%s", create ? "Enter the directory where the new ORVA project should be created:"
                                     : "Enter the ORVA project directory (or its project.json path):");
     if (ImGui::IsWindowAppearing())
         ImGui::SetKeyboardFocusHere();
     ImGui::SetNextItemWidth(-1.0f);
-    const bool entered = ImGui::InputText("##project-folder", &flow_.typedPath, ImGuiInputTextFlags_EnterReturnsTrue);
+    const bool entered = ImGui::InputText("##project-folder", &flow.typedPath, ImGuiInputTextFlags_EnterReturnsTrue);
     ImGui::Spacing();
     if (create && !fromTemplate) {
-        ImGui::Checkbox("Keep the current scene as the first scene", &flow_.keepSceneInNewProject);
+        ImGui::Checkbox("Keep the current scene as the first scene", &flow.keepSceneInNewProject);
         ImGui::Spacing();
     }
     if (ImGui::Button("Browse...")) {
         std::string folder;
-        if (services_.fileDialogs && services_.fileDialogs->chooseDirectory(folder))
-            flow_.typedPath = folder;
+        if (dialogs && dialogs->chooseDirectory(folder))
+            flow.typedPath = folder;
     }
     ImGui::SameLine();
     const bool confirmed = ImGui::Button(create ? "Create Project" : "Open Project", ImVec2(ui::em(9.5f), 0.0f)) || entered;
     ImGui::SameLine();
     const bool cancelled = !confirmed && (ImGui::Button("Cancel", ImVec2(buttonWidth(), 0.0f)) || escapePressed());
-    if (confirmed) {
+    ProjectFolderAnswer answer = ProjectFolderAnswer::None;
+    if (confirmed || cancelled) {
         ImGui::CloseCurrentPopup();
-        flow_.projectPrompt = ProjectPrompt::None;
-        if (!flow_.typedPath.empty()) {
-            if (create)
-                createProject(flow_.typedPath, fromTemplate ? flow_.projectTemplate : -1,
-                              !fromTemplate && flow_.keepSceneInNewProject);
-            else
-                openProjectFolder(flow_.typedPath);
-        }
-    } else if (cancelled) {
-        ImGui::CloseCurrentPopup();
-        flow_.projectPrompt = ProjectPrompt::None;
+        flow.projectPrompt = ProjectPrompt::None;
+        if (confirmed && !flow.typedPath.empty())
+            answer = create ? ProjectFolderAnswer::Create : ProjectFolderAnswer::Open;
     }
     ImGui::EndPopup();
+    return answer;
 }
 
 } // namespace orva

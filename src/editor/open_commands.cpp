@@ -101,15 +101,15 @@ std::string Editor::recentKey() const { return project_.isOpen() ? project_.root
 
 void Editor::trackRecentFiles() {
     const std::string key = recentKey();
-    if (key == recentKey_)
+    if (key == prefs_.recentKey)
         return;
-    recentKey_ = key;
-    if (pushRecentFile(preferences_.recentFiles, key, io::Preferences::kMaxRecentFiles))
+    prefs_.recentKey = key;
+    if (pushRecentFile(prefs_.values.recentFiles, key, io::Preferences::kMaxRecentFiles))
         savePreferences();
 }
 
 void Editor::drawOpenRecentMenu() {
-    const std::vector<std::string>& recent = preferences_.recentFiles;
+    const std::vector<std::string>& recent = prefs_.values.recentFiles;
     if (!ImGui::BeginMenu("Open Recent", dialogIdle()))
         return;
     if (recent.empty())
@@ -127,7 +127,7 @@ void Editor::drawOpenRecentMenu() {
     if (!recent.empty()) {
         ImGui::Separator();
         if (ImGui::MenuItem("Clear Recent")) {
-            preferences_.recentFiles.clear();
+            prefs_.values.recentFiles.clear();
             savePreferences();
         }
     }

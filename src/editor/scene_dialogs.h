@@ -1,8 +1,15 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace orva {
+
+class Document;
+class StatusLine;
+namespace io {
+class Project;
+}
 
 // The scene name prompt and the delete confirmation of Scene > New Scene, Save Scene As,
 // Duplicate, Rename and Delete inside a project.
@@ -21,5 +28,31 @@ struct SceneDialogState {
 // Why `name` cannot name a scene file ("a/b", "", ".", a name too long for the file system), as one
 // sentence; empty when it can. The ".orva" extension is added later and counted here.
 std::string sceneNameProblem(const std::string& name);
+
+// What the scene prompts read and change.
+struct SceneDialogParts {
+    io::Project& project;
+    Document& document;
+    StatusLine& status; // outcomes, and failures that are not the name's fault (the error modal)
+    // Runs New Scene behind the unsaved-changes prompt; the name waits in `newSceneName`.
+    std::function<void()> newScene;
+    // Opens a scene of the project into the document; false after reporting why not.
+    std::function<bool(const std::string& scenePath)> openScene;
+};
+
+// Opens the name prompt for `kind`, prefilled with `suggestion`; `scenePath` is the scene Duplicate
+// and Rename act on. Refused with the error modal when no project is open.
+void askSceneName(SceneDialogState& state, SceneDialogState::Kind kind, const std::string& scenePath,
+                  const std::string& suggestion, const io::Project& project, StatusLine& status);
+// Opens the delete confirmation for `scenePath`; the last scene of a project is refused.
+void askDeleteScene(SceneDialogState& state, const std::string& scenePath, const io::Project& project,
+                    StatusLine& status);
+// Acts on the name the prompt holds. False, with the reason in `state.problem`, keeps the prompt open.
+bool applySceneName(SceneDialogState& state, SceneDialogParts& parts);
+// Takes `scenePath` out of the project and moves its file to the trash (deletes it where there is
+// none); the open scene first gives way to another one.
+void deleteScene(const std::string& scenePath, SceneDialogParts& parts);
+// The "Scene Name" prompt and the "Delete Scene" confirmation; call among the modals.
+void drawSceneDialogs(SceneDialogState& state, SceneDialogParts& parts);
 
 } // namespace orva

@@ -33,7 +33,7 @@ void Editor::handleShortcuts() {
     // Keys of the 3D view: only over it (as of the last frame), not during a left drag, and not
     // while the loop cut owns its digits and Escape.
     const bool overView = viewportHovered() && !ImGui::IsMouseDown(ImGuiMouseButton_Left) &&
-                          !(viewport_ && viewport_->loopCut.active());
+                          !(panels_.viewport && panels_.viewport->loopCut.active());
     // The mode as it was before these keys: Tab entering Edit Mode does not make E extrude in the
     // same frame.
     const InteractionMode mode = document_.state.mode;

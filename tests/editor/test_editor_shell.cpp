@@ -1,15 +1,20 @@
 // The editor shell's own logic, without a window: the title, the shortcut labels, status ageing,
-// error reporting, the pending action behind quitting and the dispatch of dropped files.
+// error reporting, the pending action behind quitting, the dispatch of dropped files and what the
+// idle loop watches.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <utility>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <imgui.h>
 
 #include "editor/editor.h"
+#include "editor/idle_watch.h"
 #include "io/file_utils.h"
 #include "support/temp_dir.h"
 
@@ -222,6 +227,25 @@ TEST_F(EditorShell, DeleteAndEditModeReportOnTheStatusLine) {
     EXPECT_EQ(editor.statusLine().message(), "Deleted");
     editor.commandToggleEditMode();
     EXPECT_EQ(editor.statusLine().message(), "");
+}
+
+// An idle editor sleeps until watchOutside reports a change. The folder's time is set an hour
+// back first: a file added within the same clock tick as the folder's creation would leave the
+// folder's time as it was, and the test would pass or fail by chance.
+TEST_F(EditorShell, IdleWatchSeesTheServerAndFilesAddedToTheFolder) {
+    namespace fs = std::filesystem;
+    const fs::path other = dir / "other";
+    fs::create_directories(other);
+    fs::last_write_time(dir, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    IdleWatch watch;
+    EXPECT_FALSE(watchOutside(watch, false, dir.string())) << "a folder seen for the first time is no change";
+    EXPECT_FALSE(watchOutside(watch, false, dir.string()));
+    EXPECT_TRUE(watchOutside(watch, true, dir.string())) << "the server started";
+    EXPECT_TRUE(watchOutside(watch, false, dir.string())) << "the server stopped";
+    std::ofstream(dir / "added.txt") << "x";
+    EXPECT_TRUE(watchOutside(watch, false, dir.string())) << "a file was added";
+    EXPECT_FALSE(watchOutside(watch, false, dir.string()));
+    EXPECT_FALSE(watchOutside(watch, false, other.string())) << "another folder is shown; it did not change";
 }
 
 } // namespace

@@ -6,7 +6,7 @@
 // [SECTION] Commands
 // [SECTION] Prompts
 
-#include "editor/editor.h"
+#include "editor/scene_dialogs.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -15,10 +15,13 @@
 #include <imgui.h>
 #include <misc/cpp/imgui_stdlib.h>
 
+#include "document/document.h"
+#include "editor/status_line.h"
 #include "editor/ui_scale.h"
 #include "editor/fit_widgets.h"
 #include "editor/window_fit.h"
 #include "io/file_utils.h"
+#include "io/project.h"
 #include "io/trash.h"
 
 namespace orva {
@@ -54,86 +57,81 @@ std::string sceneFullPath(const io::Project& project, const std::string& entry) 
 
 } // namespace
 
-void Editor::askSceneName(SceneDialogState::Kind kind, const std::string& scenePath, const std::string& suggestion) {
-    if (!project_.isOpen()) {
-        error("No project is open", "Create or open a ORVA project first.");
+void askSceneName(SceneDialogState& state, SceneDialogState::Kind kind, const std::string& scenePath,
+                  const std::string& suggestion, const io::Project& project, StatusLine& status) {
+    if (!project.isOpen()) {
+        status.error("No project is open", "Create or open a ORVA project first.");
         return;
     }
-    sceneDialog_.kind = kind;
-    sceneDialog_.scenePath = scenePath;
-    sceneDialog_.name = suggestion;
-    sceneDialog_.problem.clear();
-    sceneDialog_.openNamePrompt = true;
+    state.kind = kind;
+    state.scenePath = scenePath;
+    state.name = suggestion;
+    state.problem.clear();
+    state.openNamePrompt = true;
 }
 
-void Editor::commandDuplicateScene(const std::string& scenePath) {
-    askSceneName(SceneDialogState::Kind::Duplicate, scenePath, io::fileStem(scenePath) + " copy");
-}
-
-void Editor::commandRenameScene(const std::string& scenePath) {
-    askSceneName(SceneDialogState::Kind::Rename, scenePath, io::fileStem(scenePath));
-}
-
-void Editor::commandDeleteScene(const std::string& scenePath) {
-    if (!project_.isOpen())
+void askDeleteScene(SceneDialogState& state, const std::string& scenePath, const io::Project& project,
+                    StatusLine& status) {
+    if (!project.isOpen())
         return;
-    if (project_.scenes.size() < 2) {
-        error("Cannot delete the scene", "A project keeps at least one scene.");
+    if (project.scenes.size() < 2) {
+        status.error("Cannot delete the scene", "A project keeps at least one scene.");
         return;
     }
-    sceneDialog_.scenePath = scenePath;
-    sceneDialog_.openDeletePrompt = true;
+    state.scenePath = scenePath;
+    state.openDeletePrompt = true;
 }
 
-// Acts on the name the prompt accepted. False (with the reason in the prompt) keeps it open.
-bool Editor::applySceneName() {
-    const std::string name = sceneDialog_.name;
-    sceneDialog_.problem = sceneNameProblem(name);
-    if (!sceneDialog_.problem.empty())
+bool applySceneName(SceneDialogState& state, SceneDialogParts& parts) {
+    io::Project& project = parts.project;
+    Document& document = parts.document;
+    const std::string name = state.name;
+    state.problem = sceneNameProblem(name);
+    if (!state.problem.empty())
         return false;
     std::string message;
-    switch (sceneDialog_.kind) {
+    switch (state.kind) {
     case SceneDialogState::Kind::None:
         return true;
     case SceneDialogState::Kind::New:
-        sceneDialog_.newSceneName = name;
-        askFor(PendingAction::NewScene);
+        state.newSceneName = name;
+        parts.newScene();
         return true;
     case SceneDialogState::Kind::SaveAs: {
         // The document, changes included, becomes a new scene of the project; the old file stays.
-        const io::Project before = project_;
+        const io::Project before = project;
         std::string path;
-        if (!project_.addScene(name, path, &message)) {
-            sceneDialog_.problem = message;
+        if (!project.addScene(name, path, &message)) {
+            state.problem = message;
             return false;
         }
-        if (!document_.save(path, &message)) {
+        if (!document.save(path, &message)) {
             // The project forgets the scene whose file was never written.
-            project_ = before;
+            project = before;
             std::string ignored;
-            project_.save(&ignored);
-            error("Could not save the scene", message);
+            project.save(&ignored);
+            parts.status.error("Could not save the scene", message);
             return true;
         }
-        status("Saved scene as " + io::fileName(path));
+        parts.status.set("Saved scene as " + io::fileName(path));
         return true;
     }
     case SceneDialogState::Kind::Duplicate: {
-        const std::string source = sceneDialog_.scenePath;
-        const std::string active = sceneFullPath(project_, project_.activeScene);
-        const io::Project before = project_;
+        const std::string source = state.scenePath;
+        const std::string active = sceneFullPath(project, project.activeScene);
+        const io::Project before = project;
         std::string path;
-        if (!project_.addScene(name, path, &message)) {
-            sceneDialog_.problem = message;
+        if (!project.addScene(name, path, &message)) {
+            state.problem = message;
             return false;
         }
         std::error_code ec;
         // The open scene is copied as it is in the editor; any other as it is on disk.
-        const bool ok = source == document_.path
+        const bool ok = source == document.path
                             ? [&] {
                                   Document copy;
-                                  copy.state = document_.state;
-                                  copy.camera = document_.camera;
+                                  copy.state = document.state;
+                                  copy.camera = document.camera;
                                   return copy.save(path, &message);
                               }()
                             : fs::copy_file(io::pathFromUtf8(source), io::pathFromUtf8(path), ec);
@@ -143,76 +141,79 @@ bool Editor::applySceneName() {
             // The project forgets the copy that was never written (a copy cut short goes too).
             if (ec)
                 fs::remove(io::pathFromUtf8(path), ec);
-            project_ = before;
-            project_.save(&ignored);
-            error("Could not duplicate the scene", copyError.empty() ? message : copyError);
+            project = before;
+            project.save(&ignored);
+            parts.status.error("Could not duplicate the scene", copyError.empty() ? message : copyError);
             return true;
         }
-        project_.setActiveScene(active, &ignored);
-        status("Duplicated " + io::fileName(source) + " as " + io::fileName(path));
+        project.setActiveScene(active, &ignored);
+        parts.status.set("Duplicated " + io::fileName(source) + " as " + io::fileName(path));
         return true;
     }
     case SceneDialogState::Kind::Rename: {
         std::string newPath;
-        const std::string old = sceneDialog_.scenePath;
-        if (!project_.renameScene(old, name, newPath, &message)) {
-            sceneDialog_.problem = message;
+        const std::string old = state.scenePath;
+        if (!project.renameScene(old, name, newPath, &message)) {
+            state.problem = message;
             return false;
         }
-        if (document_.path == old)
-            document_.path = newPath;
-        status("Renamed " + io::fileName(old) + " to " + io::fileName(newPath));
+        if (document.path == old)
+            document.path = newPath;
+        parts.status.set("Renamed " + io::fileName(old) + " to " + io::fileName(newPath));
         return true;
     }
     }
     return true;
 }
 
-void Editor::deleteScene(const std::string& scenePath) {
+void deleteScene(const std::string& scenePath, SceneDialogParts& parts) {
+    io::Project& project = parts.project;
+    Document& document = parts.document;
     std::error_code ec;
     const fs::path target = fs::weakly_canonical(io::pathFromUtf8(scenePath), ec);
-    const std::string entry = io::pathToUtf8(target.lexically_relative(io::pathFromUtf8(project_.root)));
-    const auto it = std::find(project_.scenes.begin(), project_.scenes.end(), entry);
-    if (it == project_.scenes.end() || project_.scenes.size() < 2) {
-        error("Cannot delete the scene", "The scene is not one of this project's, or it is the last one.");
+    const std::string entry = io::pathToUtf8(target.lexically_relative(io::pathFromUtf8(project.root)));
+    const auto it = std::find(project.scenes.begin(), project.scenes.end(), entry);
+    if (it == project.scenes.end() || project.scenes.size() < 2) {
+        parts.status.error("Cannot delete the scene", "The scene is not one of this project's, or it is the last one.");
         return;
     }
     // The open scene gives way to another one first; its changes go with it, as the prompt said.
-    if (document_.path == scenePath) {
-        const std::string other = *(it == project_.scenes.begin() ? it + 1 : project_.scenes.begin());
-        if (!openScene(sceneFullPath(project_, other)))
+    if (document.path == scenePath) {
+        const std::string other = *(it == project.scenes.begin() ? it + 1 : project.scenes.begin());
+        if (!parts.openScene(sceneFullPath(project, other)))
             return;
     }
-    const io::Project before = project_;
-    project_.scenes.erase(std::find(project_.scenes.begin(), project_.scenes.end(), entry));
+    const io::Project before = project;
+    project.scenes.erase(std::find(project.scenes.begin(), project.scenes.end(), entry));
     std::string message;
-    if (!project_.save(&message)) {
-        project_ = before;
-        error("Could not delete the scene", message);
+    if (!project.save(&message)) {
+        project = before;
+        parts.status.error("Could not delete the scene", message);
         return;
     }
     std::string trashError;
     if (io::moveToTrash(scenePath, &trashError)) {
-        status("Moved " + io::fileName(scenePath) + " to the trash");
+        parts.status.set("Moved " + io::fileName(scenePath) + " to the trash");
         return;
     }
     // No trash on this disk: the confirmation said the file would be deleted.
     fs::remove(target, ec);
     if (ec && fs::exists(target)) {
-        error("Could not delete the scene file",
+        parts.status.error("Could not delete the scene file",
               io::fileError("delete", scenePath, ec) + ". It is no longer part of the project.");
         return;
     }
-    status("Deleted " + io::fileName(scenePath) + " (" + trashError + ")");
+    parts.status.set("Deleted " + io::fileName(scenePath) + " (" + trashError + ")");
 }
 
 //-----------------------------------------------------------------------------
 // [SECTION] Prompts
 //-----------------------------------------------------------------------------
 
-void Editor::drawSceneDialogs() {
-    if (sceneDialog_.openNamePrompt) {
-        sceneDialog_.openNamePrompt = false;
+void drawSceneDialogs(SceneDialogState& state, SceneDialogParts& parts) {
+    const Document& document = parts.document;
+    if (state.openNamePrompt) {
+        state.openNamePrompt = false;
         ImGui::OpenPopup("Scene Name");
     }
     ui::fitNextWindowToScreen();
@@ -220,49 +221,49 @@ void Editor::drawSceneDialogs() {
     if (ImGui::BeginPopupModal("Scene Name", nullptr, ImGuiWindowFlags_NoSavedSettings)) {
         ui::keepWindowOnScreen();
         const bool appearing = ImGui::IsWindowAppearing();
-        const char* action = sceneDialog_.kind == SceneDialogState::Kind::New         ? "Create"
-                             : sceneDialog_.kind == SceneDialogState::Kind::Rename    ? "Rename"
-                             : sceneDialog_.kind == SceneDialogState::Kind::Duplicate ? "Duplicate"
+        const char* action = state.kind == SceneDialogState::Kind::New         ? "Create"
+                             : state.kind == SceneDialogState::Kind::Rename    ? "Rename"
+                             : state.kind == SceneDialogState::Kind::Duplicate ? "Duplicate"
                                                                                       : "Save";
         ImGui::TextUnformatted("Name of the scene:");
-        if (appearing || sceneDialog_.focusName) {
-            sceneDialog_.focusName = false;
+        if (appearing || state.focusName) {
+            state.focusName = false;
             ImGui::SetKeyboardFocusHere();
         }
         ImGui::SetNextItemWidth(-1.0f);
-        const bool entered = ImGui::InputText("##scene-name", &sceneDialog_.name, ImGuiInputTextFlags_EnterReturnsTrue);
-        if (!sceneDialog_.problem.empty())
-            ImGui::TextColored(ImVec4(1.0f, 0.5f, 0.45f, 1.0f), "%s", sceneDialog_.problem.c_str());
+        const bool entered = ImGui::InputText("##scene-name", &state.name, ImGuiInputTextFlags_EnterReturnsTrue);
+        if (!state.problem.empty())
+            ImGui::TextColored(ImVec4(1.0f, 0.5f, 0.45f, 1.0f), "%s", state.problem.c_str());
         const bool confirmed = ImGui::Button(action, ImVec2(ui::em(8.0f), 0.0f)) || entered;
         ImGui::SameLine();
         const bool cancelled = ImGui::Button("Cancel", ImVec2(ui::em(8.0f), 0.0f)) ||
                                (!appearing && ImGui::IsKeyPressed(ImGuiKey_Escape, false));
-        if (confirmed && applySceneName()) {
-            sceneDialog_.kind = SceneDialogState::Kind::None;
+        if (confirmed && applySceneName(state, parts)) {
+            state.kind = SceneDialogState::Kind::None;
             ImGui::CloseCurrentPopup();
         } else if (confirmed) {
             // Back to the field so the name can be typed again at once.
-            sceneDialog_.focusName = true;
+            state.focusName = true;
         } else if (cancelled) {
-            sceneDialog_.kind = SceneDialogState::Kind::None;
+            state.kind = SceneDialogState::Kind::None;
             ImGui::CloseCurrentPopup();
         }
         ImGui::EndPopup();
     }
 
-    if (sceneDialog_.openDeletePrompt) {
-        sceneDialog_.openDeletePrompt = false;
+    if (state.openDeletePrompt) {
+        state.openDeletePrompt = false;
         ImGui::OpenPopup("Delete Scene");
     }
     if (ImGui::BeginPopupModal("Delete Scene", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
-        ImGui::Text("Delete the scene \"%s\"?", io::fileStem(sceneDialog_.scenePath).c_str());
+        ImGui::Text("Delete the scene \"%s\"?", io::fileStem(state.scenePath).c_str());
         ImGui::TextDisabled("The file is moved to the trash (deleted where there is none).%s",
-                            sceneDialog_.scenePath == document_.path && document_.dirty
+                            state.scenePath == document.path && document.dirty
                                 ? " Its unsaved changes are lost."
                                 : "");
         if (ImGui::Button("Delete", ImVec2(ui::em(8.0f), 0.0f))) {
             ImGui::CloseCurrentPopup();
-            deleteScene(sceneDialog_.scenePath);
+            deleteScene(state.scenePath, parts);
         }
         ImGui::SameLine();
         if (ImGui::Button("Cancel", ImVec2(ui::em(8.0f), 0.0f)) ||
