@@ -870,7 +870,7 @@ void Editor::registerCommands() {
                .run = [this, pivot] { settings_.pivotPoint = pivot; }});
     r.add({.id = "tools.snap",
            .label = "Snap",
-           .tooltip = "Snap (Ctrl while dragging turns it on or off for the drag): transforms move by increments",
+           .tooltip = "Snap (Ctrl while dragging): transforms move by increments, see the Tools panel",
            .icon = ORVA_ICON_SNAP,
            .menus = {{.path = "Tools"}},
            .checked = [this] { return settings_.snap; },
