@@ -18,6 +18,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "editor/commands/key_preferences.h"
 #include "editor/fit_widgets.h"
 #include "editor/inspector.h"
 #include "editor/outliner.h"
@@ -94,6 +95,11 @@ bool Editor::initialize(std::string* error) {
     preferences_ = io::loadPreferences(services_.preferencesFile ? services_.preferencesFile() : std::string(), &warning);
     if (!warning.empty())
         status(warning);
+    // The user's keys: an unknown command or a chord that is not read keeps the defaults, said once.
+    std::string keyWarning;
+    applyKeyBindings(commandRegistry_, preferences_.keyBindings, &keyWarning);
+    if (!keyWarning.empty())
+        status(keyWarning);
     return true;
 }
 
@@ -101,6 +107,7 @@ void Editor::savePreferences() {
     const std::string path = services_.preferencesFile ? services_.preferencesFile() : std::string();
     if (path.empty())
         return;
+    preferences_.keyBindings = keyBindingsOf(commandRegistry_);
     std::string error;
     if (!io::savePreferences(path, preferences_, &error))
         status("Preferences not saved: " + error);
@@ -155,6 +162,9 @@ void Editor::toggleUvLayout() {
 
 void Editor::frame() {
     processDialogResults();
+    // A command picked in the command search last frame runs now that its window is closed.
+    if (std::string why; !runPendingCommandSearch(commandSearch_, commandRegistry_, &why) && !why.empty())
+        status(why);
     // Escape closes an open menu (of the menu bar, or a context menu) and does nothing else; modal
     // windows handle their own Escape.
     const ImGuiContext& g = *ImGui::GetCurrentContext();
@@ -162,7 +172,8 @@ void Editor::frame() {
                           !(g.OpenPopupStack.back().Window->Flags & ImGuiWindowFlags_Modal);
     if (menuOpen && ImGui::IsKeyPressed(ImGuiKey_Escape, false)) {
         ImGui::ClosePopupsExceptModals();
-    } else if (!importJob_) {
+    } else if (!importJob_ && !keyRecordingActive(preferencesWindow_)) {
+        // While the Preferences window records a key, the chord pressed is that key, no command.
         // No shortcut changes the document while an import works on a copy of its scene.
         handleShortcutOverlayKeys(shortcutOverlay_);
         handleShortcuts();
@@ -194,7 +205,7 @@ void Editor::frame() {
     dock_.endFrame();
 
     drawHelpWindows(help_, branding_);
-    if (drawPreferencesWindow(preferencesWindow_, preferences_))
+    if (drawPreferencesWindow(preferencesWindow_, preferences_, commandRegistry_))
         savePreferences();
     drawArrayDialog(arrayDialog_, document_, statusLine_);
     document_.undoStack.memoryLimit = size_t(preferences_.undoMemoryLimitMiB) << 20;
@@ -204,6 +215,7 @@ void Editor::frame() {
     drawMessagesWindow(messagesWindow_, statusLine_, &panels_.messages);
     drawRecoveryWindow();
     drawShortcutOverlay(shortcutOverlay_, document_.state.mode);
+    drawCommandSearch(commandSearch_, commandRegistry_);
     drawModals();
     drawImportProgress();
     drawSplash(splash_, branding_.splash);

@@ -11,6 +11,7 @@
 #include "editor/import_job.h"
 #include "editor/brand_images.h"
 #include "editor/commands/command_registry.h"
+#include "editor/commands/command_search.h"
 #include "editor/dock_layout.h"
 #include "editor/document_commands.h"
 #include "editor/editor_settings.h"
@@ -243,6 +244,8 @@ public:
 
     // Every command of the menus, the toolbar, the Tools panel, the keys and the command search.
     CommandRegistry& commandRegistry() { return commandRegistry_; }
+    // The command search window (open it with openCommandSearch).
+    CommandSearchState& commandSearch() { return commandSearch_; }
 
     Document& document() { return document_; }
     const Document& document() const { return document_; }
@@ -342,6 +345,7 @@ private:
 
     AppServices services_;
     CommandRegistry commandRegistry_;
+    CommandSearchState commandSearch_;
     Document document_;
     io::Project project_;
     EditorSettings settings_;

@@ -1,7 +1,12 @@
 #pragma once
 
+#include <string>
+
+#include <imgui.h>
+
 namespace orva {
 
+class CommandRegistry;
 namespace io {
 struct Preferences;
 }
@@ -9,9 +14,26 @@ struct Preferences;
 // Edit > "Preferences...": one window with a section per subject.
 struct PreferencesWindowState {
     bool open = false;
+
+    // [SECTION] Keys
+    std::string keyFilter{}; // the Keys section lists the commands whose label, menu, id or keys hold it
+    // The key being recorded: a click on a key's button (or on "+") waits for the next chord.
+    std::string recordingId{}; // the command's id; empty when nothing is recorded
+    int recordingIndex = -1;   // which of its keys is replaced; its number of keys: a key is added
+    // A recorded chord another command uses in an overlapping scope, waiting for "Swap" or "Cancel".
+    std::string conflictId{};      // the command being given the key; empty when no question is open
+    int conflictIndex = -1;        // as recordingIndex
+    ImGuiKeyChord conflictChord = 0;
+    std::string conflictOtherId{}; // the command that has the chord now
 };
 
-// Draws the window while it is open; true in the frame a value was changed (the caller saves).
-bool drawPreferencesWindow(PreferencesWindowState& state, io::Preferences& prefs);
+// True while the Keys section waits for a chord: the editor's shortcuts and the shortcut overlay
+// must leave the keys alone then (the chord pressed is the new key, not a command).
+bool keyRecordingActive(const PreferencesWindowState& state);
+
+// Draws the window while it is open; true in the frame a value or a key binding was changed (the
+// caller saves, copying the registry's keys with keyBindingsOf). The Keys section rebinds the
+// commands of `registry`.
+bool drawPreferencesWindow(PreferencesWindowState& state, io::Preferences& prefs, CommandRegistry& registry);
 
 } // namespace orva
