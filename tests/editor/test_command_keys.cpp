@@ -23,6 +23,23 @@ namespace {
 
 using enum CommandScope;
 
+// The text the window named `name` and its child windows drew in the last frame, a line each.
+std::string textOf(ImGuiContext* context, std::string_view name) {
+    std::string all;
+    for (const ImGuiWindow* window : context->Windows)
+        if (window->Active && std::string_view(window->Name).starts_with(name))
+            for (const std::string& line : windowText(context, window->Name))
+                all += line + "\n";
+    return all;
+}
+
+// The text of the innermost open popup and its children.
+std::string popupText(ImGuiContext* context) {
+    if (context->OpenPopupStack.empty() || !context->OpenPopupStack.back().Window)
+        return {};
+    return textOf(context, context->OpenPopupStack.back().Window->Name);
+}
+
 // Save (anywhere), Undo (anywhere), Loop Cut (Edit Mode; greyed when `editMode` is off) and
 // "Options..." that opens a modal popup of its own.
 struct Table {
@@ -92,10 +109,7 @@ TEST(CommandSearchWindow, TypingFiltersAndEnterRunsTheBestMatch) {
     // Every command, in the table's order, with its menu and keys.
     ASSERT_GE(f.rowY("file.save"), 0.0f);
     EXPECT_LT(f.rowY("file.save"), f.rowY("mesh.loop_cut"));
-    const std::vector<std::string> text = windowText(f.h.context(), ImGui::GetCurrentContext()->OpenPopupStack.back().Window->Name);
-    std::string all;
-    for (const std::string& line : text)
-        all += line + "\n";
+    const std::string all = popupText(f.h.context());
     EXPECT_NE(all.find("Loop Cut"), std::string::npos) << all;
     EXPECT_NE(all.find("Ctrl+R"), std::string::npos) << all;
     EXPECT_NE(all.find("Mesh"), std::string::npos) << all;
@@ -144,13 +158,11 @@ TEST(CommandSearchWindow, GreyedCommandsShowWhyAndDoNotRun) {
     const UiItem* row = f.h.find("##mesh.loop_cut");
     ASSERT_TRUE(row);
     EXPECT_TRUE(row->disabled);
-    const char* popup = ImGui::GetCurrentContext()->OpenPopupStack.back().Window->Name;
-    std::string all;
-    for (const std::string& line : windowText(f.h.context(), popup))
-        all += line + "\n";
+    const ImVec2 rowCentre = row->rect.GetCenter();
+    const std::string all = popupText(f.h.context());
     EXPECT_NE(all.find("Enter Edit Mode first"), std::string::npos) << all;
     f.h.press(ImGuiKey_Enter);
-    f.h.click(row->rect.GetCenter());
+    f.h.click(rowCentre);
     f.h.frame();
     EXPECT_TRUE(f.search.open) << "nothing was picked";
     EXPECT_EQ(f.table.ran, "");
@@ -191,12 +203,7 @@ struct KeysFixture {
         h.frame(3);
     }
     const std::vector<KeyBinding>& keys(const char* id) { return table.registry.keys(*table.registry.find(id)); }
-    std::string shown() const {
-        std::string all;
-        for (const std::string& line : windowText(h.context(), "Preferences"))
-            all += line + "\n";
-        return all;
-    }
+    std::string shown() const { return textOf(h.context(), "Preferences"); }
 };
 
 const KeyBinding kCtrlS{ImGuiMod_Ctrl | ImGuiKey_S, Anywhere};
@@ -240,16 +247,16 @@ TEST(KeysPreferences, RecordingAChordInUseAsksToSwapOrCancel) {
 TEST(KeysPreferences, AddingTakesAChordFromItsOwnerAndEscapeCancels) {
     KeysFixture f;
     ASSERT_TRUE(f.h.ok()) << f.h.error();
-    // Add F5 to Undo (the second "+" of the list).
+    // Add F8 to Undo (the second "+" of the list; F8 is no key of the editor underneath).
     std::vector<const UiItem*> adds = f.h.findAll("+##add");
     ASSERT_EQ(adds.size(), 4u);
     f.h.click(adds[1]->rect.GetCenter());
-    f.h.press(ImGuiKey_F5);
-    EXPECT_EQ(f.keys("edit.undo"), (std::vector<KeyBinding>{{ImGuiMod_Ctrl | ImGuiKey_Z, Anywhere}, {ImGuiKey_F5, Anywhere}}));
+    f.h.press(ImGuiKey_F8);
+    EXPECT_EQ(f.keys("edit.undo"), (std::vector<KeyBinding>{{ImGuiMod_Ctrl | ImGuiKey_Z, Anywhere}, {ImGuiKey_F8, Anywhere}}));
     EXPECT_EQ(f.changes, 1);
 
     // Escape cancels a recording.
-    ASSERT_TRUE(f.h.clickItem("F5##key1"));
+    ASSERT_TRUE(f.h.clickItem("F8##key1"));
     f.h.press(ImGuiKey_Escape);
     EXPECT_FALSE(keyRecordingActive(f.prefsWindow));
     EXPECT_EQ(f.keys("edit.undo").size(), 2u);
@@ -261,7 +268,7 @@ TEST(KeysPreferences, AddingTakesAChordFromItsOwnerAndEscapeCancels) {
     EXPECT_NE(f.shown().find("Ctrl+Z is used by Undo"), std::string::npos) << f.shown();
     ASSERT_TRUE(f.h.clickItem("Swap"));
     EXPECT_EQ(f.keys("file.save"), (std::vector<KeyBinding>{kCtrlS, {ImGuiMod_Ctrl | ImGuiKey_Z, Anywhere}}));
-    EXPECT_EQ(f.keys("edit.undo"), (std::vector<KeyBinding>{{ImGuiKey_F5, Anywhere}}));
+    EXPECT_EQ(f.keys("edit.undo"), (std::vector<KeyBinding>{{ImGuiKey_F8, Anywhere}}));
 
     // Remove Save's second key.
     const std::vector<const UiItem*> removes = f.h.findAll("x##remove1");
@@ -294,11 +301,11 @@ TEST_F(EditorKeys, RecordedKeysAreSavedAndComeBackAfterARestart) {
         const UiItem* filter = h.find("##keys-filter");
         ASSERT_TRUE(filter);
         h.click(filter->rect.GetCenter());
-        h.type("file");
+        h.type("file.save");
         h.frame();
         const std::vector<const UiItem*> adds = h.findAll("+##add");
         ASSERT_FALSE(adds.empty());
-        // The first command matching "file" in the editor's table is Save (file.save).
+        // The first command the filter leaves is Save (file.save).
         h.click(adds.front()->rect.GetCenter());
         EXPECT_TRUE(keyRecordingActive(h.editor().preferencesWindow()));
         h.press(ImGuiKey_F6);
