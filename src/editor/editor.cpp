@@ -173,8 +173,8 @@ void Editor::frame() {
     if (menuOpen && ImGui::IsKeyPressed(ImGuiKey_Escape, false)) {
         ImGui::ClosePopupsExceptModals();
     } else if (!importJob_ && !keyRecordingActive(preferencesWindow_)) {
-        // While the Preferences window records a key, the chord pressed is that key, no command.
-        // No shortcut changes the document while an import works on a copy of its scene.
+        // No shortcut changes the document while an import works on a copy of its scene, and while
+        // the Preferences window records a key the chord pressed is that key, no command.
         handleShortcutOverlayKeys(shortcutOverlay_);
         handleShortcuts();
     }

@@ -193,6 +193,9 @@ bool drawRow(const CommandSearchHit& hit, const CommandRegistry& registry, bool 
     const bool available = hit.unavailable.empty();
     ImGui::PushID(command.id.c_str());
     const std::string id = "##" + command.id;
+    // The row's text stays within the list's content (a selectable reaches half a spacing past it).
+    const float left = ImGui::GetCursorScreenPos().x;
+    const float contentRight = left + ImGui::GetContentRegionAvail().x;
     ImGuiSelectableFlags flags = ImGuiSelectableFlags_NoAutoClosePopups;
     if (!available)
         flags |= ImGuiSelectableFlags_Disabled;
@@ -215,13 +218,14 @@ bool drawRow(const CommandSearchHit& hit, const CommandRegistry& registry, bool 
     const float keysWidth = keys.empty() ? 0.0f : ImGui::CalcTextSize(keys.c_str()).x;
     const float labelWidth = ImGui::CalcTextSize(label.c_str()).x;
     // The keys come first: the label is cut before them when the row is narrow.
-    float right = max.x - style.FramePadding.x * 0.5f;
-    if (keysWidth > 0.0f && keysWidth + gap + labelWidth * 0.5f < right - min.x) {
+    const float x = left + style.FramePadding.x * 0.5f;
+    float right = std::min(max.x, contentRight) - style.FramePadding.x * 0.5f;
+    if (keysWidth > 0.0f && keysWidth + gap + labelWidth * 0.5f < right - x) {
         draw->AddText(ImVec2(right - keysWidth, min.y), faint, keys.c_str());
         right -= keysWidth + gap;
     }
-    textAt(draw, min.x, min.y, right, strong, label);
-    const float pathX = min.x + labelWidth + gap;
+    textAt(draw, x, min.y, right, strong, label);
+    const float pathX = x + labelWidth + gap;
     if (!path.empty() && pathX + ImGui::CalcTextSize(path.c_str()).x <= right)
         draw->AddText(ImVec2(pathX, min.y), faint, path.c_str());
     ImGui::PopID();
