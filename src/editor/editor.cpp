@@ -18,6 +18,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "editor/commands/key_preferences.h"
 #include "editor/fit_widgets.h"
 #include "editor/inspector.h"
 #include "editor/outliner.h"
@@ -67,6 +68,12 @@ bool Editor::initialize(std::string* error) {
     prefs_.values = io::loadPreferences(services_.preferencesFile ? services_.preferencesFile() : std::string(), &warning);
     if (!warning.empty())
         status(warning);
+    // The user's keys: an unknown command or a chord that is not read keeps the defaults, said once
+    // (after what was wrong with the file itself, when something was).
+    std::string keyWarning;
+    applyKeyBindings(commandRegistry_, prefs_.values.keyBindings, &keyWarning);
+    if (!keyWarning.empty())
+        status(warning.empty() ? keyWarning : warning + " " + keyWarning);
     return true;
 }
 
@@ -74,6 +81,7 @@ void Editor::savePreferences() {
     const std::string path = services_.preferencesFile ? services_.preferencesFile() : std::string();
     if (path.empty())
         return;
+    prefs_.values.keyBindings = keyBindingsOf(commandRegistry_);
     std::string error;
     if (!io::savePreferences(path, prefs_.values, &error))
         status("Preferences not saved: " + error);
@@ -114,6 +122,9 @@ void Editor::toggleUvLayout() {
 
 void Editor::frame() {
     processDialogResults();
+    // A command picked in the command search last frame runs now that its window is closed.
+    if (std::string why; !runPendingCommandSearch(windows_.commandSearch, commandRegistry_, &why) && !why.empty())
+        status(why);
     // Escape closes an open menu (of the menu bar, or a context menu) and does nothing else; modal
     // windows handle their own Escape.
     const ImGuiContext& g = *ImGui::GetCurrentContext();
@@ -121,8 +132,9 @@ void Editor::frame() {
                           !(g.OpenPopupStack.back().Window->Flags & ImGuiWindowFlags_Modal);
     if (menuOpen && ImGui::IsKeyPressed(ImGuiKey_Escape, false)) {
         ImGui::ClosePopupsExceptModals();
-    } else if (!import_.job) {
-        // No shortcut changes the document while an import works on a copy of its scene.
+    } else if (!import_.job && !keyRecordingActive(prefs_.window)) {
+        // No shortcut changes the document while an import works on a copy of its scene, and while
+        // the Preferences window records a key the chord pressed is that key, no command.
         handleShortcutOverlayKeys(windows_.shortcutOverlay);
         handleShortcuts();
     }
@@ -135,7 +147,7 @@ void Editor::frame() {
     endDockArea(dock_);
 
     drawHelpWindows(windows_.help, panels_.branding, commandRegistry_);
-    if (drawPreferencesWindow(prefs_.window, prefs_.values))
+    if (drawPreferencesWindow(prefs_.window, prefs_.values, commandRegistry_))
         savePreferences();
     drawArrayDialog(windows_.array, document_, statusLine_);
     document_.undoStack.memoryLimit = size_t(prefs_.values.undoMemoryLimitMiB) << 20;
@@ -148,6 +160,7 @@ void Editor::frame() {
         askFor(PendingAction::RecoverAutosave);
     });
     drawShortcutOverlay(windows_.shortcutOverlay, commandRegistry_, document_.state.mode);
+    drawCommandSearch(windows_.commandSearch, commandRegistry_);
     drawModals();
     ImportParts parts = importParts();
     drawImportProgress(import_, parts);

@@ -215,6 +215,8 @@ public:
 
     // Every command of the menus, the toolbar, the Tools panel, the keys and the command search.
     CommandRegistry& commandRegistry() { return commandRegistry_; }
+    // The command search window (open it with openCommandSearch).
+    CommandSearchState& commandSearch() { return windows_.commandSearch; }
 
     Document& document() { return document_; }
     const Document& document() const { return document_; }

@@ -331,9 +331,17 @@ void Editor::registerCommands() {
            .defaultKeys = {{ImGuiKey_X, kViewport}, {ImGuiKey_Delete, kViewport}},
            .overlay = "Delete",
            .run = [this] { commandDelete(); }});
+    r.add({.id = "edit.search_commands",
+           .label = "Search Commands...",
+           .tooltip = "Type a few letters of any command and run it",
+           .menus = {{.path = "Edit", .separatorBefore = true}},
+           .defaultKeys = {{kCtrl | kShift | ImGuiKey_P, Anywhere}, {ImGuiKey_F3, Anywhere}},
+           .overlay = "Search commands",
+           .run = [this] { openCommandSearch(windows_.commandSearch); }});
     r.add({.id = "edit.preferences",
            .label = "Preferences...",
-           .menus = {{.path = "Edit", .separatorBefore = true}},
+           .tooltip = "Saving, undo memory, files, the interface scale, import and the keys of every command",
+           .menus = {{.path = "Edit"}},
            .run = [this] { prefs_.window.open = true; }});
 
     // Edit Mode selection by topology; the loop and ring items act on the selected edges (Alt+click

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/array_dialog.h"
+#include "editor/commands/command_search.h"
 #include "editor/game_settings.h"
 #include "editor/help_windows.h"
 #include "editor/messages_window.h"
@@ -16,6 +17,7 @@ namespace orva {
 struct EditorWindows {
     HelpWindowsState help;                // the controls window and the About box
     ShortcutOverlayState shortcutOverlay; // F1's card of shortcuts
+    CommandSearchState commandSearch;     // Edit > "Search Commands..." (Ctrl+Shift+P, F3)
     GameSettingsState gameSettings;       // the "Game Settings" modal's draft of the game rules
     ArrayDialogState array;               // Object > "Array..."
     MessagesWindowState messages;         // the filters of View > Messages

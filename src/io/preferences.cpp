@@ -91,6 +91,35 @@ void readImportOptions(const json& object, std::map<std::string, ImportOptions>&
     }
 }
 
+// "keyBindings": {"file.save": ["Ctrl+S", "F2"], "edit.undo": []}. An entry that is not a list of
+// texts is dropped with one sentence naming the entries; the others load.
+void readKeyBindings(const json& object, std::map<std::string, std::vector<std::string>>& value,
+                     std::string& problems) {
+    auto it = object.find("keyBindings");
+    if (it == object.end())
+        return;
+    if (!it->is_object()) {
+        problems += " \"keyBindings\" must be an object of command ids.";
+        return;
+    }
+    std::string skipped;
+    for (const auto& [id, entry] : it->items()) {
+        bool good = entry.is_array() && !id.empty();
+        if (good)
+            for (const json& chord : entry)
+                good = good && chord.is_string();
+        if (!good) {
+            skipped += (skipped.empty() ? "\"" : ", \"") + id + "\"";
+            continue;
+        }
+        std::vector<std::string>& chords = value[id];
+        for (const json& chord : entry)
+            chords.push_back(chord.get<std::string>());
+    }
+    if (!skipped.empty())
+        problems += " The keys of " + skipped + " must be a list of texts; their defaults apply.";
+}
+
 } // namespace
 
 std::string preferencesPath() {
@@ -134,6 +163,7 @@ Preferences loadPreferences(const std::string& path, std::string* warning) {
     readInt(root, "windowWidth", 0, 100000, prefs.windowWidth, problems);
     readInt(root, "windowHeight", 0, 100000, prefs.windowHeight, problems);
     readBool(root, "windowMaximized", prefs.windowMaximized, problems);
+    readKeyBindings(root, prefs.keyBindings, problems);
     if (!problems.empty())
         setError(warning, "Preferences file " + path + ": default kept where a value was wrong." + problems);
     return prefs;
@@ -165,6 +195,11 @@ bool savePreferences(const std::string& path, const Preferences& prefs, std::str
                                  {"upAxis", std::string(1, o.upAxis == 'z' ? 'z' : 'y')}};
     root["importOptions"] = std::move(importOptions);
     root["askImportOptions"] = prefs.askImportOptions;
+    // A std::map: the ids are written sorted.
+    json keyBindings = json::object();
+    for (const auto& [id, chords] : prefs.keyBindings)
+        keyBindings[id] = chords;
+    root["keyBindings"] = std::move(keyBindings);
     std::error_code ec;
     std::filesystem::create_directories(pathFromUtf8(path).parent_path(), ec);
     const std::string text = root.dump(2) + "\n";

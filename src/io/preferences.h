@@ -35,6 +35,12 @@ struct Preferences {
     std::map<std::string, ImportOptions> importOptions;
     bool askImportOptions = true; // show the import options before each import from the editor
 
+    // [SECTION] Keys
+    // The keys the user rebound, by command id ("file.save"): each chord as the editor's
+    // chordText writes it ("Ctrl+Shift+P", "F3"); an empty list means the command has no keys.
+    // Commands missing here use their default keys. The editor checks the ids and chords.
+    std::map<std::string, std::vector<std::string>> keyBindings;
+
     // [SECTION] Window
     // The main window's normal (not maximised) place when the program last closed, in screen
     // points; a width or height of 0 means none is stored. Checked against the displays at start-up.

@@ -1,6 +1,6 @@
 // The table of commands: every row complete and its keys free of clashes, key text that survives
-// the preferences file, and one command reached through the menu, its key and the table giving the
-// same change of the document.
+// the preferences file, and one command reached through the menu, its key and the command search
+// giving the same change of the document.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include <imgui.h>
 
 #include "editor/commands/command_registry.h"
+#include "editor/commands/command_search.h"
 #include "editor/commands/shortcut_rows.h"
 #include "editor/editor.h"
 #include "editor/editor_harness.h"
@@ -53,6 +54,26 @@ TEST(CommandTable, EveryCommandIsCompleteAndItsKeysClashWithNone) {
             EXPECT_EQ(other, nullptr) << keyLabel(key) << " is also " << (other ? other->id : "");
         }
     }
+}
+
+// A few letters find a command among all of the editor's, and a greyed one says why.
+TEST(CommandTable, SearchFindsTheEditorsCommands) {
+    Editor editor;
+    const CommandRegistry& table = editor.commandRegistry();
+    struct Case {
+        const char* typed;
+        const char* first; // the id the search puts first
+    };
+    for (const Case& c : {Case{"lpct", "mesh.loop_cut"}, Case{"save", "file.save"}, Case{"box proj", "uv.box"},
+                          Case{"file.exit", "file.exit"}, Case{"x-ray", "view.xray"}}) {
+        const std::vector<CommandSearchHit> hits = searchCommands(table, c.typed);
+        ASSERT_FALSE(hits.empty()) << c.typed;
+        EXPECT_EQ(hits.front().command->id, c.first) << c.typed;
+    }
+    // Object Mode: the mesh tools are listed, greyed with the reason.
+    const std::vector<CommandSearchHit> hits = searchCommands(table, "loop cut");
+    ASSERT_FALSE(hits.empty());
+    EXPECT_EQ(hits.front().unavailable, "Enter Edit Mode first (Tab)");
 }
 
 TEST(CommandTable, ScopesOverlapWhereBothKeysWouldAct) {
@@ -148,11 +169,12 @@ TEST(CommandTable, AnUnavailableCommandDoesNotRunAndSaysWhy) {
 // [SECTION] Every path to a command gives the same change
 
 // One command, reached through each path the user has: its menu item, its key over the 3D view,
-// and the table itself (what the command search runs).
+// and the command search.
 struct PathCase {
     const char* id;
     std::vector<std::string_view> menu; // the menu path to its item
     ImGuiKeyChord key;                  // pressed over the 3D view
+    const char* search;                 // typed into the command search
     bool editMode;                      // the case starts in Edit Mode on the selected cube
     std::function<std::string(EditorHarness&)> state; // what the case compares between paths
 };
@@ -170,7 +192,7 @@ std::string sceneSummary(EditorHarness& h) {
     return text;
 }
 
-enum class Path { Menu, Key, Table };
+enum class Path { Menu, Key, Search };
 
 // The state after the command, and in `before` the state before it.
 std::string runThrough(const PathCase& c, Path path, std::string* before = nullptr) {
@@ -199,32 +221,37 @@ std::string runThrough(const PathCase& c, Path path, std::string* before = nullp
         h.frame();
         h.press(c.key);
         break;
-    case Path::Table:
-        if (!h.editor().commandRegistry().run(c.id))
-            return "not available";
+    case Path::Search:
+        h.press(ImGuiKey_F3);
+        h.type(c.search);
+        h.press(ImGuiKey_Enter);
         break;
     }
     h.frame(2);
+    // Every path runs the command through the table, which then heads the recent list.
+    const std::vector<std::string>& recent = h.editor().commandRegistry().recent();
+    if (recent.empty() || recent.front() != c.id)
+        return std::string("ran ") + (recent.empty() ? "nothing" : recent.front());
     return c.state(h);
 }
 
-TEST(CommandTable, MenuKeyAndTableGiveTheSameChange) {
+TEST(CommandTable, MenuKeyAndSearchGiveTheSameChange) {
     const auto summary = [](EditorHarness& h) { return sceneSummary(h); };
     const PathCase cases[] = {
-        {"edit.duplicate", {"Edit", "Duplicate"}, ImGuiMod_Shift | ImGuiKey_D, false, summary},
-        {"edit.delete", {"Edit", "Delete"}, ImGuiKey_X, false, summary},
-        {"mesh.merge_at_center", {"Mesh", "Merge", "At Center"}, ImGuiKey_M, true, summary},
-        {"object.toggle_edit_mode", {"Object", "Enter Edit Mode"}, ImGuiKey_Tab, false, summary},
-        {"view.wireframe", {"View", "Wireframe Overlay"}, ImGuiKey_Z, false,
+        {"edit.duplicate", {"Edit", "Duplicate"}, ImGuiMod_Shift | ImGuiKey_D, "duplicate", false, summary},
+        {"edit.delete", {"Edit", "Delete"}, ImGuiKey_X, "delete", false, summary},
+        {"mesh.merge_at_center", {"Mesh", "Merge", "At Center"}, ImGuiKey_M, "merge cen", true, summary},
+        {"object.toggle_edit_mode", {"Object", "Enter Edit Mode"}, ImGuiKey_Tab, "edit mode", false, summary},
+        {"view.wireframe", {"View", "Wireframe Overlay"}, ImGuiKey_Z, "wire", false,
          [](EditorHarness& h) { return std::string(h.editor().settings().showWireframe ? "wire" : "solid"); }},
     };
     for (const PathCase& c : cases) {
         SCOPED_TRACE(c.id);
         std::string before;
-        const std::string byTable = runThrough(c, Path::Table, &before);
-        EXPECT_NE(byTable, before) << "the command changed something";
-        EXPECT_EQ(runThrough(c, Path::Menu), byTable) << "menu";
-        EXPECT_EQ(runThrough(c, Path::Key), byTable) << "key";
+        const std::string byMenu = runThrough(c, Path::Menu, &before);
+        EXPECT_NE(byMenu, before) << "the command changed something";
+        EXPECT_EQ(runThrough(c, Path::Key), byMenu) << "key";
+        EXPECT_EQ(runThrough(c, Path::Search), byMenu) << "search";
     }
 }
 

@@ -294,6 +294,12 @@ void sweepEditor(const Screen& screen, const std::filesystem::path& folder) {
     }
 
     sweep.visitWindow({"Edit", "Preferences..."}, "Preferences");
+    // The command search, with every command listed (Ctrl+Shift+P, F3).
+    openCommandSearch(h.editor().commandSearch());
+    h.frame(2);
+    sweep.check("the command search");
+    sweep.checkScrolledPopup(sweep.topPopup(), "the command search");
+    h.press(ImGuiKey_Escape);
     sweep.visitWindow({"Edit", "Undo History..."}, "Undo History");
     sweep.visitWindow({"View", "Messages"}, "Messages");
     sweep.visitWindow({"Help", "Keyboard & Mouse Controls"}, "Help");

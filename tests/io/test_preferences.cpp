@@ -118,3 +118,50 @@ TEST(PreferencesPath, FollowsXdgConfigHomeElseHome) {
     else
         unsetenv("XDG_CONFIG_HOME");
 }
+
+// [SECTION] Key bindings
+
+TEST_F(PreferencesFile, KeyBindingsComeBackSortedWithEmptyLists) {
+    Preferences prefs;
+    prefs.keyBindings["mesh.loop_cut"] = {"Ctrl+Shift+R", "F5"};
+    prefs.keyBindings["edit.undo"] = {};
+    prefs.keyBindings["file.save"] = {"Ctrl+S"};
+    std::string error;
+    ASSERT_TRUE(savePreferences(path("preferences.json"), prefs, &error)) << error;
+    std::string text;
+    ASSERT_TRUE(orva::io::readFile(path("preferences.json"), text));
+    const size_t undo = text.find("\"edit.undo\""), save = text.find("\"file.save\""),
+                 loopCut = text.find("\"mesh.loop_cut\"");
+    ASSERT_NE(loopCut, std::string::npos) << text;
+    EXPECT_LT(undo, save) << text;
+    EXPECT_LT(save, loopCut) << text;
+    std::string warning;
+    const Preferences back = loadPreferences(path("preferences.json"), &warning);
+    EXPECT_EQ(warning, "");
+    EXPECT_EQ(back.keyBindings, prefs.keyBindings);
+}
+
+// One entry that is not a list of texts is skipped with one sentence; the others load.
+TEST_F(PreferencesFile, DamagedKeyBindingIsSkippedWithOneWarning) {
+    write(R"({"backupCount": 3, "keyBindings": {"file.save": 5, "edit.undo": ["Ctrl+U"], "view.frame": ["F", 7]}})");
+    std::string warning;
+    const Preferences prefs = loadPreferences(path("preferences.json"), &warning);
+    EXPECT_NE(warning.find("The keys of \"file.save\", \"view.frame\" must be a list of texts"), std::string::npos)
+        << warning;
+    EXPECT_EQ(warning.find("Preferences file"), warning.rfind("Preferences file")) << "one warning: " << warning;
+    EXPECT_EQ(prefs.backupCount, 3);
+    ASSERT_EQ(prefs.keyBindings.size(), 1u);
+    EXPECT_EQ(prefs.keyBindings.at("edit.undo"), std::vector<std::string>{"Ctrl+U"});
+}
+
+TEST_F(PreferencesFile, KeyBindingsOfTheWrongTypeGiveTheDefaults) {
+    for (const char* text : {R"({"backupCount": 2, "keyBindings": ["Ctrl+S"]})",
+                             R"({"backupCount": 2, "keyBindings": "Ctrl+S"})"}) {
+        write(text);
+        std::string warning;
+        const Preferences prefs = loadPreferences(path("preferences.json"), &warning);
+        EXPECT_NE(warning.find("\"keyBindings\" must be an object"), std::string::npos) << warning;
+        EXPECT_TRUE(prefs.keyBindings.empty()) << text;
+        EXPECT_EQ(prefs.backupCount, 2) << text;
+    }
+}

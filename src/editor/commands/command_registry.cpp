@@ -141,6 +141,13 @@ std::string CommandRegistry::shortcutText(const Command& command) const {
     return command.mouseHint ? command.mouseHint : "";
 }
 
+CommandScope keyScope(const Command& command, const KeyBinding& key) {
+    for (const KeyBinding& own : command.defaultKeys)
+        if (own.chord == key.chord && own.typed == key.typed)
+            return own.scope;
+    return command.scope;
+}
+
 //-----------------------------------------------------------------------------
 // [SECTION] Key text
 //-----------------------------------------------------------------------------

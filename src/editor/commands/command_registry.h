@@ -152,6 +152,10 @@ private:
     std::vector<std::string> recent_{};
 };
 
+// The scope a key the user gives `command` works in: that of the command's default key with the
+// same chord (Frame Selected's F stays an Object Mode key), else the command's `scope`.
+CommandScope keyScope(const Command& command, const KeyBinding& key);
+
 // [SECTION] Key text
 
 // The key as the user presses it: "Ctrl+Shift+Z", "Numpad 1", "Del", or the typed character.
