@@ -22,7 +22,6 @@
 #include "editor/fit_widgets.h"
 #include "editor/inspector.h"
 #include "editor/outliner.h"
-#include "editor/shortcut_label.h"
 #include "editor/tools_panel.h"
 #include "editor/ui_scale.h"
 #include "editor/uv_editor.h"

@@ -79,10 +79,7 @@ bool CommandRegistry::run(const Command& command, std::string* why) {
     recent_.insert(recent_.begin(), command.id);
     if (recent_.size() > kMaxRecent)
         recent_.resize(kMaxRecent);
-    // A copy: the action may change the table's state (never the table itself), and the caller's
-    // reference stays usable after it.
-    const std::function<void()> action = command.run;
-    action();
+    command.run();
     return true;
 }
 
