@@ -94,12 +94,13 @@ void DocumentCommands::loopCut(Edge edge, int cuts, float factor) {
     runAdjustable(AdjustableOp::LoopCut, params, "Loop cut");
 }
 
-void DocumentCommands::loopCutSelected(int cuts) {
+void DocumentCommands::loopCutSelected(int cuts, const std::string& hoverKeys) {
     const Mesh* mesh = document_.editMesh();
     const std::vector<Edge> edges =
         mesh ? meshops::selectedEdges(*mesh, document_.state.vertexSelection) : std::vector<Edge>{};
     if (mesh && edges.empty()) {
-        status_.set("Hover an edge and press Ctrl+R, or select an edge to cut across.");
+        status_.set(hoverKeys.empty() ? std::string("Select an edge to cut across.")
+                                      : "Hover an edge and press " + hoverKeys + ", or select an edge to cut across.");
         return;
     }
     loopCut(edges.empty() ? Edge{} : edges.front(), cuts, 0.0f);

@@ -40,7 +40,9 @@ public:
     // remembered in lastOperation() so the Tools panel can adjust them afterwards.
     void loopCut(Edge edge, int cuts, float factor);
     // Cuts the ring through the first selected edge (the menu's way, without a hovered edge).
-    void loopCutSelected(int cuts);
+    // Without one, the status line says to select an edge or to press `hoverKeys` (the keys of
+    // the interactive cut, as the user has them; empty when it has none) over one.
+    void loopCutSelected(int cuts, const std::string& hoverKeys);
     void insetFaces(float thickness, float depth, bool individual);
     void bevelEdges(float width, int segments);
     void subdivideFaces(int cuts);

@@ -647,7 +647,9 @@ void Editor::registerCommands() {
                    status("Loop Cut: hover an edge, wheel or 1-9 for the number of cuts, click, slide, click "
                           "(Esc cancels)");
                } else {
-                   commands_.loopCutSelected(settings_.loopCutCount);
+                   const Command* self = commandRegistry_.find("mesh.loop_cut");
+                   commands_.loopCutSelected(settings_.loopCutCount,
+                                             self ? commandRegistry_.shortcutText(*self) : std::string());
                }
            }});
     r.add({.id = "mesh.inset",
