@@ -111,7 +111,6 @@ KeyBinding keyFor(const Command& command, ImGuiKeyChord chord) {
 
 void clearConflict(PreferencesWindowState& state) {
     state.conflictId.clear();
-    state.conflictOtherId.clear();
     state.conflictIndex = -1;
     state.conflictChord = 0;
 }
@@ -130,44 +129,45 @@ bool takeRecordedChord(PreferencesWindowState& state, CommandRegistry& registry,
     if (!command || chord == ImGuiKey_Escape)
         return false;
     const KeyBinding key = keyFor(*command, chord);
-    if (const Command* other = registry.conflict(key, command)) {
+    if (registry.conflict(key, command)) {
         state.conflictId = command->id;
         state.conflictIndex = index;
         state.conflictChord = chord;
-        state.conflictOtherId = other->id;
         return false;
     }
     return assignKey(registry, *command, index, key);
 }
 
-// "Swap": the other command gets the key being replaced in place of the chord (or loses the chord
-// when a key was added), and the command gets the chord.
+// "Swap": every command that has the chord where it would clash gets the key being replaced in
+// its place (or loses the chord when a key was added, or when the replaced key would clash for it
+// in turn), and the command gets the chord.
 bool swapConflict(PreferencesWindowState& state, CommandRegistry& registry) {
     const Command* command = registry.find(state.conflictId);
-    const Command* other = registry.find(state.conflictOtherId);
     const int index = state.conflictIndex;
     const ImGuiKeyChord chord = state.conflictChord;
     clearConflict(state);
-    if (!command || !other)
+    if (!command)
         return false;
     const KeyBinding key = keyFor(*command, chord);
     const std::vector<KeyBinding>& own = registry.keys(*command);
     const bool replacing = index >= 0 && size_t(index) < own.size();
     const KeyBinding replaced = replacing ? own[size_t(index)] : KeyBinding{};
-    std::vector<KeyBinding> theirs = registry.keys(*other);
-    for (size_t i = theirs.size(); i-- > 0;) {
-        KeyBinding& k = theirs[i];
-        if (k.chord != key.chord || k.typed != key.typed || !scopesOverlap(k.scope, key.scope))
-            continue;
-        if (replacing) {
-            k.chord = replaced.chord;
-            k.typed = replaced.typed;
-            k.scope = keyScope(*other, k);
-        } else {
-            theirs.erase(theirs.begin() + std::ptrdiff_t(i));
+    for (const Command* other : registry.conflicts(key, command)) {
+        std::vector<KeyBinding> theirs = registry.keys(*other);
+        for (size_t i = theirs.size(); i-- > 0;) {
+            KeyBinding& k = theirs[i];
+            if (k.chord != key.chord || k.typed != key.typed || !scopesOverlap(k.scope, key.scope))
+                continue;
+            KeyBinding given{replaced.chord, CommandScope::Anywhere, replaced.typed};
+            given.scope = keyScope(*other, given);
+            const Command* third = replacing ? registry.conflict(given, other) : nullptr;
+            if (replacing && (!third || third == command))
+                k = given;
+            else
+                theirs.erase(theirs.begin() + std::ptrdiff_t(i));
         }
+        registry.setKeys(*other, std::move(theirs));
     }
-    registry.setKeys(*other, std::move(theirs));
     assignKey(registry, *command, index, key);
     return true;
 }
@@ -264,13 +264,18 @@ bool drawCommandKeys(PreferencesWindowState& state, CommandRegistry& registry, c
     }
 
     // A recorded chord that another command uses: swap or leave everything as it was.
-    const Command* other = state.conflictId == command.id ? registry.find(state.conflictOtherId) : nullptr;
-    if (other) {
+    const std::vector<const Command*> others = state.conflictId == command.id
+                                                   ? registry.conflicts(keyFor(command, state.conflictChord), &command)
+                                                   : std::vector<const Command*>();
+    if (!others.empty()) {
         const std::string chord = keyLabel(keyFor(command, state.conflictChord));
         const bool replacing = state.conflictIndex >= 0 && size_t(state.conflictIndex) < keys.size();
-        std::string message = chord + " is used by " + other->label + ".";
-        message += replacing ? " Swap gives " + other->label + " " + keyLabel(keys[size_t(state.conflictIndex)]) + "."
-                             : " Swap takes it from " + other->label + ".";
+        std::string owners;
+        for (size_t i = 0; i < others.size(); ++i)
+            owners += (i == 0 ? "" : i + 1 == others.size() ? " and " : ", ") + others[i]->label;
+        std::string message = chord + " is used by " + owners + ".";
+        message += replacing ? " Swap gives " + owners + " " + keyLabel(keys[size_t(state.conflictIndex)]) + "."
+                             : " Swap takes it from " + owners + ".";
         ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1.0f, 0.75f, 0.3f, 1.0f));
         ImGui::TextWrapped("%s", message.c_str());
         ImGui::PopStyleColor();

@@ -23,7 +23,6 @@ struct PreferencesWindowState {
     std::string conflictId{};      // the command being given the key; empty when no question is open
     int conflictIndex = -1;        // as recordingIndex
     ImGuiKeyChord conflictChord = 0;
-    std::string conflictOtherId{}; // the command that has the chord now
 };
 
 // True while the Keys section waits for a chord: the editor's shortcuts and the shortcut overlay

@@ -57,6 +57,11 @@ struct Table {
                       .defaultKeys = {{ImGuiMod_Ctrl | ImGuiKey_R, EditMode}},
                       .unavailable = [this] { return editMode ? std::string() : "Enter Edit Mode first"; },
                       .run = [this] { ran += "loop_cut;"; }});
+        // One chord in two modes that do not overlap (as F frames in Object Mode and fills in Edit Mode).
+        registry.add({.id = "view.frame", .label = "Frame View", .menus = {{.path = "View"}}, .scope = ObjectMode,
+                      .defaultKeys = {{ImGuiMod_Shift | ImGuiKey_F9, ObjectMode}}, .run = [this] { ran += "frame;"; }});
+        registry.add({.id = "mesh.fill", .label = "Fill Faces", .menus = {{.path = "Mesh"}}, .scope = EditMode,
+                      .defaultKeys = {{ImGuiMod_Shift | ImGuiKey_F9, EditMode}}, .run = [this] { ran += "fill;"; }});
         // Opens its popup from inside its action, as a command that shows a dialog may.
         registry.add({.id = "edit.options", .label = "Options...", .menus = {{.path = "Edit"}},
                       .run = [this] {
@@ -244,12 +249,29 @@ TEST(KeysPreferences, RecordingAChordInUseAsksToSwapOrCancel) {
     EXPECT_EQ(f.changes, 3);
 }
 
+// A key that works anywhere clashes with every command that has it in a mode: the question names
+// both, and Swap leaves no clash behind (each gets the key given up).
+TEST(KeysPreferences, SwappingWithTwoHoldersLeavesNoClash) {
+    KeysFixture f;
+    ASSERT_TRUE(f.h.ok()) << f.h.error();
+    ASSERT_TRUE(f.h.clickItem("Ctrl+S##key0"));
+    f.h.press(ImGuiMod_Shift | ImGuiKey_F9);
+    EXPECT_NE(f.shown().find("Shift+F9 is used by Frame View and Fill Faces"), std::string::npos) << f.shown();
+    ASSERT_TRUE(f.h.clickItem("Swap"));
+    EXPECT_EQ(f.keys("file.save"), (std::vector<KeyBinding>{{ImGuiMod_Shift | ImGuiKey_F9, Anywhere}}));
+    EXPECT_EQ(f.keys("view.frame"), (std::vector<KeyBinding>{{ImGuiMod_Ctrl | ImGuiKey_S, ObjectMode}}));
+    EXPECT_EQ(f.keys("mesh.fill"), (std::vector<KeyBinding>{{ImGuiMod_Ctrl | ImGuiKey_S, EditMode}}));
+    for (const Command& command : f.table.registry.commands())
+        for (const KeyBinding& key : f.table.registry.keys(command))
+            EXPECT_EQ(f.table.registry.conflict(key, &command), nullptr) << command.id << " " << keyLabel(key);
+}
+
 TEST(KeysPreferences, AddingTakesAChordFromItsOwnerAndEscapeCancels) {
     KeysFixture f;
     ASSERT_TRUE(f.h.ok()) << f.h.error();
     // Add F8 to Undo (the second "+" of the list; F8 is no key of the editor underneath).
     std::vector<const UiItem*> adds = f.h.findAll("+##add");
-    ASSERT_EQ(adds.size(), 4u);
+    ASSERT_EQ(adds.size(), f.table.registry.commands().size()) << "one \"+\" a command";
     f.h.click(adds[1]->rect.GetCenter());
     f.h.press(ImGuiKey_F8);
     EXPECT_EQ(f.keys("edit.undo"), (std::vector<KeyBinding>{{ImGuiMod_Ctrl | ImGuiKey_Z, Anywhere}, {ImGuiKey_F8, Anywhere}}));

@@ -115,17 +115,25 @@ void CommandRegistry::resetAllKeys() { custom_.clear(); }
 
 bool CommandRegistry::hasCustomKeys(const Command& command) const { return custom_.contains(command.id); }
 
-const Command* CommandRegistry::conflict(const KeyBinding& key, const Command* except) const {
+std::vector<const Command*> CommandRegistry::conflicts(const KeyBinding& key, const Command* except) const {
+    std::vector<const Command*> found;
     if (key.chord == 0 && key.typed == 0)
-        return nullptr;
+        return found;
     for (const Command& command : commands_) {
         if (&command == except)
             continue;
         for (const KeyBinding& other : keys(command))
-            if (other.chord == key.chord && other.typed == key.typed && scopesOverlap(other.scope, key.scope))
-                return &command;
+            if (other.chord == key.chord && other.typed == key.typed && scopesOverlap(other.scope, key.scope)) {
+                found.push_back(&command);
+                break;
+            }
     }
-    return nullptr;
+    return found;
+}
+
+const Command* CommandRegistry::conflict(const KeyBinding& key, const Command* except) const {
+    const std::vector<const Command*> found = conflicts(key, except);
+    return found.empty() ? nullptr : found.front();
 }
 
 std::string CommandRegistry::shortcutText(const Command& command) const {

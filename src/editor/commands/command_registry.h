@@ -138,7 +138,11 @@ public:
     bool hasCustomKeys(const Command& command) const;
     // The user's bindings by command id (what the preferences file keeps).
     const std::map<std::string, std::vector<KeyBinding>>& customKeys() const { return custom_; }
-    // The command other than `except` that has `key` in a scope overlapping `key.scope`; null when none.
+    // The commands other than `except` that have `key` in a scope overlapping `key.scope`, in table
+    // order: more than one when they hold it in scopes that do not overlap each other (F frames in
+    // Object Mode and fills in Edit Mode, so a Viewport key F would clash with both).
+    std::vector<const Command*> conflicts(const KeyBinding& key, const Command* except = nullptr) const;
+    // The first of conflicts(); null when none.
     const Command* conflict(const KeyBinding& key, const Command* except = nullptr) const;
     // The text of the menu's shortcut column for `command`: its keys (or those of `keysOf`) joined
     // with " / ", else its mouse hint; empty when it has none.
