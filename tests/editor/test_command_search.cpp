@@ -96,9 +96,11 @@ TEST_F(CommandSearchTable, GreyedCommandsAreListedWithTheirReason) {
     ASSERT_FALSE(hits.empty());
     EXPECT_EQ(hits.front().command->id, "mesh.loop_cut");
     EXPECT_EQ(hits.front().unavailable, "Enter Edit Mode first");
-    for (const CommandSearchHit& hit : searchCommands(registry, ""))
-        if (hit.command->id == "file.save")
+    for (const CommandSearchHit& hit : searchCommands(registry, "")) {
+        if (hit.command->id == "file.save") {
             EXPECT_EQ(hit.unavailable, "");
+        }
+    }
 }
 
 TEST_F(CommandSearchTable, RecentCommandsComeFirst) {

@@ -46,8 +46,9 @@ TEST(CommandTable, EveryCommandIsCompleteAndItsKeysClashWithNone) {
             << "a menu place, or the reason it has none";
         for (const MenuPlace& place : command.menus)
             EXPECT_FALSE(place.path.empty());
-        if (command.keysOf)
+        if (command.keysOf) {
             EXPECT_NE(table.find(command.keysOf), nullptr) << command.keysOf;
+        }
         for (const KeyBinding& key : table.keys(command)) {
             EXPECT_TRUE(key.chord != 0 || key.typed != 0);
             const Command* other = table.conflict(key, &command);

@@ -12,12 +12,6 @@ namespace orva::ui {
 
 namespace {
 
-std::string_view slotPath(const MenuSlot& slot) { return slot.place ? slot.place->path : slot.content->path; }
-
-bool slotSeparator(const MenuSlot& slot) {
-    return slot.place ? slot.place->separatorBefore : slot.content->separatorBefore;
-}
-
 // The part of `path` below `prefix` up to the next '/', when `path` lies below `prefix`; empty otherwise.
 std::string_view childBelow(std::string_view path, std::string_view prefix) {
     if (prefix.empty()) {
@@ -34,27 +28,20 @@ bool anyAvailableBelow(const std::vector<MenuSlot>& slots, const std::string& pr
     for (const MenuSlot& slot : slots) {
         if (!slot.command)
             continue;
-        const std::string_view path = slotPath(slot);
+        const std::string& path = slot.path();
         if ((path == prefix || !childBelow(path, prefix).empty()) && CommandRegistry::available(*slot.command))
             return true;
     }
     return false;
 }
 
-bool seenBefore(const std::vector<MenuSlot>& slots, size_t index, std::string_view prefix, std::string_view child) {
-    for (size_t i = 0; i < index; ++i)
-        if (childBelow(slotPath(slots[i]), prefix) == child)
-            return true;
-    return false;
-}
-
-void drawLevel(CommandRegistry& registry, const std::string& prefix) {
+// The items and submenus of the menu `prefix`, which lies `depth` menus deep (0: the bar).
+void drawLevel(CommandRegistry& registry, const std::string& prefix, uint32_t depth) {
     const std::vector<MenuSlot>& slots = registry.menuSlots();
-    for (size_t i = 0; i < slots.size(); ++i) {
-        const MenuSlot& slot = slots[i];
-        const std::string_view path = slotPath(slot);
+    for (const MenuSlot& slot : slots) {
+        const std::string& path = slot.path();
         if (path == prefix) {
-            if (slotSeparator(slot))
+            if (slot.separatorBefore())
                 ImGui::Separator();
             if (slot.command)
                 commandMenuItem(registry, *slot.command, slot.place->label);
@@ -63,16 +50,17 @@ void drawLevel(CommandRegistry& registry, const std::string& prefix) {
             continue;
         }
         const std::string_view child = childBelow(path, prefix);
-        if (child.empty() || seenBefore(slots, i, prefix, child))
+        if (child.empty() || !(slot.opensMenus & (1u << depth)))
             continue;
         // The submenu stands where its first item was added.
-        const std::string childPath = prefix.empty() ? std::string(child) : prefix + "/" + std::string(child);
-        if (slotSeparator(slot) && !prefix.empty())
+        // The submenu's path is the start of this slot's path.
+        const std::string childPath = path.substr(0, size_t(child.data() - path.data()) + child.size());
+        if (slot.separatorBefore() && !prefix.empty())
             ImGui::Separator();
         // Each menu is at most as tall as the screen; a longer one scrolls.
         limitNextWindowToScreen();
         if (ImGui::BeginMenu(std::string(child).c_str(), prefix.empty() || anyAvailableBelow(slots, childPath))) {
-            drawLevel(registry, childPath);
+            drawLevel(registry, childPath, depth + 1);
             ImGui::EndMenu();
         }
     }
@@ -80,7 +68,7 @@ void drawLevel(CommandRegistry& registry, const std::string& prefix) {
 
 } // namespace
 
-void drawCommandMenus(CommandRegistry& registry) { drawLevel(registry, std::string()); }
+void drawCommandMenus(CommandRegistry& registry) { drawLevel(registry, std::string(), 0); }
 
 std::string menuPathText(const MenuPlace& place) {
     std::string text;

@@ -24,9 +24,30 @@ Command& CommandRegistry::add(Command command) {
     assert(!command.id.empty() && "a command needs an id");
     assert(!find(command.id) && "command ids are unique");
     Command& added = commands_.emplace_back(std::move(command));
+    byId_.emplace(added.id, &added);
     for (const MenuPlace& place : added.menus)
-        slots_.push_back({&added, &place, nullptr});
+        addSlot({&added, &place, nullptr});
     return added;
+}
+
+void CommandRegistry::addSlot(MenuSlot slot) {
+    // Which menus start at this slot: those whose path (the first segments of this one) no earlier
+    // slot lies in. Worked out once here, not in every frame that draws the menus.
+    const std::string& path = slot.path();
+    const auto within = [](const std::string& other, std::string_view menu) {
+        return other.size() >= menu.size() && other.compare(0, menu.size(), menu) == 0 &&
+               (other.size() == menu.size() || other[menu.size()] == '/');
+    };
+    size_t end = 0;
+    for (uint32_t depth = 0; depth < 32 && end != std::string::npos; ++depth) {
+        end = path.find('/', end == 0 ? 0 : end + 1);
+        const std::string_view menu = std::string_view(path).substr(0, end);
+        const bool seen = std::any_of(slots_.begin(), slots_.end(),
+                                      [&](const MenuSlot& earlier) { return within(earlier.path(), menu); });
+        if (!seen)
+            slot.opensMenus |= 1u << depth;
+    }
+    slots_.push_back(slot);
 }
 
 void CommandRegistry::addMenuPlace(std::string_view id, MenuPlace place) {
@@ -35,19 +56,17 @@ void CommandRegistry::addMenuPlace(std::string_view id, MenuPlace place) {
     if (!command)
         return;
     const MenuPlace& added = command->menus.emplace_back(std::move(place));
-    slots_.push_back({command, &added, nullptr});
+    addSlot({command, &added, nullptr});
 }
 
 void CommandRegistry::addMenuContent(std::string path, std::function<void()> draw, bool separatorBefore) {
     const MenuContent& content = contents_.emplace_back(MenuContent{std::move(path), separatorBefore, std::move(draw)});
-    slots_.push_back({nullptr, nullptr, &content});
+    addSlot({nullptr, nullptr, &content});
 }
 
 const Command* CommandRegistry::find(std::string_view id) const {
-    for (const Command& command : commands_)
-        if (command.id == id)
-            return &command;
-    return nullptr;
+    const auto found = byId_.find(id);
+    return found == byId_.end() ? nullptr : found->second;
 }
 
 Command* CommandRegistry::find(std::string_view id) {

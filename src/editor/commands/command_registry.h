@@ -90,6 +90,12 @@ struct MenuSlot {
     const Command* command = nullptr; // with its place `place`; null for content
     const MenuPlace* place = nullptr;
     const MenuContent* content = nullptr;
+    // Bit d: the menu made of the first d + 1 segments of this slot's path first appears here (bit 0:
+    // the top-level menu, bit 1: its submenu, ...), so the menus are drawn where they start.
+    uint32_t opensMenus = 0;
+
+    const std::string& path() const { return place ? place->path : content->path; }
+    bool separatorBefore() const { return place ? place->separatorBefore : content->separatorBefore; }
 };
 
 // The table of commands with the user's key bindings.
@@ -149,7 +155,10 @@ public:
     std::string shortcutText(const Command& command) const;
 
 private:
+    void addSlot(MenuSlot slot);
+
     std::deque<Command> commands_{};
+    std::map<std::string, Command*, std::less<>> byId_{};
     std::deque<MenuContent> contents_{};
     std::vector<MenuSlot> slots_{};
     std::map<std::string, std::vector<KeyBinding>> custom_{};
