@@ -1,5 +1,6 @@
 #include "game/web_package.h"
 
+#include "game/size_report.h"
 #include "io/file_utils.h"
 
 #include <zip.h>
@@ -31,9 +32,15 @@ bool safeEntryName(const std::string& path) {
     return true;
 }
 
-bool storedAsIs(const std::string& path) {
-    const std::string ext = io::lowerExtension(path);
-    return ext == ".png" || ext == ".jpg" || ext == ".jpeg" || ext == ".glb";
+// Deflate is worth it only when it shrinks the file: the compressed scene still deflates to about
+// a third, while PNG and JPEG images usually come out a few bytes larger. Files above a few
+// megabytes are judged from slices (deflatedSize), so the test costs little beside the real work.
+bool storedAsIs(const WebBuildFile& file) {
+    if (file.bytes.empty())
+        return true;
+    // gzip's 18 bytes of header and trailer are not part of a zip entry.
+    const size_t deflated = deflatedSize(file.bytes.data(), file.bytes.size());
+    return deflated >= file.bytes.size() + 18;
 }
 
 struct ZipDeleter {
@@ -119,7 +126,7 @@ bool makeZip(const std::vector<WebBuildFile>& files, std::vector<uint8_t>& out, 
                          zip_strerror(archive.get()) + ").";
             return false;
         }
-        zip_set_file_compression(archive.get(), zip_uint64_t(index), storedAsIs(file.path) ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
+        zip_set_file_compression(archive.get(), zip_uint64_t(index), storedAsIs(file) ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
                                  6);
     }
     if (zip_close(archive.get()) != 0)

@@ -22,7 +22,7 @@ constexpr size_t kSingleHtmlLargeBytes = size_t(50) * 1024 * 1024;
 bool packageKindForPath(const std::string& path, PackageKind& kind, std::string* error = nullptr);
 
 // A zip of `files` (their paths relative, "/"-separated; no absolute path, ".." or empty part is
-// accepted). Images and the already compressed scene are stored, the rest deflated (level 6).
+// accepted). Every file that deflate shrinks is deflated (level 6); the rest are stored.
 // `deflatedSizes`, when given, receives per file the size of its deflated data, 0 when stored.
 bool makeZip(const std::vector<WebBuildFile>& files, std::vector<uint8_t>& out, std::string* error = nullptr,
              std::vector<size_t>* deflatedSizes = nullptr);

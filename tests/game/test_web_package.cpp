@@ -113,6 +113,49 @@ TEST_F(WebPackage, ZipRefusesNamesThatLeaveTheFolder) {
     }
 }
 
+// Every entry that deflate shrinks is deflated, the compressed scene included; what does not shrink
+// (noise standing in for a photo) is stored. No entry needs zip64, which some unzip tools and portals
+// refuse, so none may carry its extra field.
+TEST_F(WebPackage, ZipDeflatesWhatShrinksStoresTheRestWithoutZip64) {
+    std::vector<uint8_t> scene(300 * 1024), noise(64 * 1024);
+    for (size_t i = 0; i < scene.size(); ++i)
+        scene[i] = uint8_t((i % 48) < 12 ? i / 48 : i % 7); // repeats, as quantised vertex data does
+    uint32_t state = 12345;
+    for (uint8_t& byte : noise) {
+        state = state * 1664525u + 1013904223u;
+        byte = uint8_t(state >> 24);
+    }
+    const std::vector<WebBuildFile> files = {textFile("index.html", std::string(2000, 'a')),
+                                             WebBuildFile{"scene.glb", scene}, WebBuildFile{"textures/photo.png", noise},
+                                             textFile("empty.json", "")};
+    std::vector<uint8_t> out;
+    std::string error;
+    ASSERT_TRUE(makeZip(files, out, &error)) << error;
+
+    zip_error_t zipError;
+    zip_error_init(&zipError);
+    zip_source_t* source = zip_source_buffer_create(out.data(), out.size(), 0, &zipError);
+    zip_t* archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &zipError);
+    zip_error_fini(&zipError);
+    ASSERT_NE(archive, nullptr);
+    const struct {
+        const char* name;
+        bool deflated;
+    } expected[] = {{"index.html", true}, {"scene.glb", true}, {"textures/photo.png", false}, {"empty.json", false}};
+    for (const auto& entry : expected) {
+        zip_stat_t stat;
+        ASSERT_EQ(zip_stat(archive, entry.name, 0, &stat), 0) << entry.name;
+        EXPECT_EQ(stat.comp_method, entry.deflated ? ZIP_CM_DEFLATE : ZIP_CM_STORE) << entry.name;
+        EXPECT_LE(stat.comp_size, stat.size) << entry.name;
+        zip_int16_t fields = zip_file_extra_fields_count_by_id(archive, zip_uint64_t(zip_name_locate(archive, entry.name, 0)),
+                                                             0x0001, ZIP_FL_CENTRAL | ZIP_FL_LOCAL);
+        EXPECT_EQ(fields, 0) << entry.name << " carries a zip64 field";
+    }
+    zip_discard(archive);
+    const std::string bytes(out.begin(), out.end());
+    EXPECT_EQ(bytes.find(std::string("PK\x06\x06", 4)), std::string::npos) << "a zip64 end record";
+}
+
 // The single page carries every module with its relative imports turned into the bare names the
 // page's import map knows, whatever form the import takes; strings that merely look like paths stay.
 TEST_F(WebPackage, SinglePageRewritesEveryFormOfRelativeImport) {
