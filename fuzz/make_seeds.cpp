@@ -11,7 +11,10 @@
 #include "document/document.h"
 #include "document/project_templates.h"
 #include "io/file_utils.h"
+#include "io/game_json.h"
 #include "io/image.h"
+#include "io/preferences.h"
+#include "io/recovery_files.h"
 #include "io/scene_file.h"
 
 namespace {
@@ -129,5 +132,44 @@ int main(int argc, char** argv) {
                   put(models / entry.path().filename(), std::vector<uint8_t>(bytes.begin(), bytes.end()));
         }
     }
+
+    // Game sections: every role of the template level and its rules.
+    const std::filesystem::path game = root / "fuzz_game_json";
+    std::filesystem::create_directories(game);
+    const orva::Scene stars = orva::makeCollectTheStarsScene();
+    ok &= put(game / "rules.json", text(orva::io::gameRulesToJson(stars.gameRules).dump()));
+    for (const auto& object : stars.objects)
+        if (object->game.type != orva::GameRoleType::None)
+            ok &= put(game / (std::string(orva::gameRoleKey(object->game.type)) + ".json"),
+                      text(orva::io::gameRoleToJson(object->game).dump()));
+
+    // A recovery file of a saved scene and one of a scene never saved.
+    const std::filesystem::path recovery = root / "fuzz_recovery_header";
+    std::filesystem::create_directories(recovery);
+    ok &= put(recovery / "saved.autosave",
+              text(orva::io::encodeRecoveryFile({"/home/user/Game/Scenes/Main.orva", "Main", 1765000000000, 4242, 99},
+                                                scene)));
+    ok &= put(recovery / "untitled.autosave", text(orva::io::encodeRecoveryFile({"", "Untitled", 1, 1, 0}, "{}")));
+
+    // Preferences with every section filled, rebound keys included.
+    const std::filesystem::path preferences = root / "fuzz_preferences";
+    std::filesystem::create_directories(preferences);
+    orva::io::Preferences prefs;
+    prefs.recentFiles = {"/home/user/Game", "/home/user/Game/Scenes/Main.orva"};
+    prefs.importOptions["fbx"] = orva::io::ImportOptions{};
+    prefs.keyBindings["file.save"] = {"Ctrl+S", "F2"};
+    prefs.keyBindings["view.frame_selected"] = {};
+    prefs.windowWidth = 1280;
+    prefs.windowHeight = 720;
+    ok &= orva::io::savePreferences((preferences / "full.json").string(), prefs);
+
+    // Project manifests: a plain one and one with an entry to skip.
+    const std::filesystem::path project = root / "fuzz_project_file";
+    std::filesystem::create_directories(project);
+    ok &= put(project / "plain.json",
+              text(R"({"activeScene": "Scenes/Main.orva", "format": "ORVAProject", "scenes": ["Scenes/Main.orva"], )"
+                   R"("version": 1})"));
+    ok &= put(project / "two.json", text(R"({"format": "ORVAProject", "scenes": ["../x.orva", "Scenes/Level 2.orva", )"
+                                         R"("Scenes/Main.orva"], "activeScene": "Scenes/Level 2.orva", "version": 1})"));
     return ok ? 0 : 1;
 }

@@ -37,14 +37,22 @@ seeds="$build/seeds"
 "$build/fuzz/orva_fuzz_seeds" "$seeds"
 mkdir -p "$build/artifacts"
 
+# clang 14's libFuzzer frees with free() a buffer it took with new(nothrow) while it loads some seed
+# corpora (ReadAndExecuteSeedCorpora, before any input of ours runs); AddressSanitizer's
+# new-versus-free check would end such a run before it starts.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}alloc_dealloc_mismatch=0"
+
 status=0
 for target in "${targets[@]}"; do
     corpus="$build/corpus/$target"
     mkdir -p "$corpus"
     [ -d "$seeds/$target" ] || mkdir -p "$seeds/$target"
     echo "== $target: ${seconds}s"
+    # A target's dictionary holds the keys of its format, so the fuzzer need not guess them.
+    dict=()
+    [ -f "$root/fuzz/dict/$target.dict" ] && dict=(-dict="$root/fuzz/dict/$target.dict")
     # New inputs go to the first folder; the seeds are only read.
-    if ! "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    if ! "$build/fuzz/$target" "${dict[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
         -print_final_stats=1 -artifact_prefix="$build/artifacts/$target-" "$corpus" "$seeds/$target" \
         2>"$build/$target.log"; then
         echo "fuzz: $target found a problem (see $build/$target.log and $build/artifacts)" >&2
