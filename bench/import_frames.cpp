@@ -88,6 +88,8 @@ int main(int argc, char** argv) {
     // The frame after the adoption draws the new mesh for the first time (its upload).
     const double firstDraw = timedFrame(h);
     const double totalMs = msSince(start);
+    // A frame that only draws it: what the renderer itself costs for the mesh on this GL.
+    const double laterDraw = timedFrame(h);
     const size_t objects = h.document().state.scene.objects.size();
     // As every import did before its worker prepared the GPU data: the same mesh as a new copy
     // (a fresh uid), prepared and uploaded within one frame.
@@ -105,6 +107,7 @@ int main(int argc, char** argv) {
     std::printf("request frame %8.1f ms\n", requestMs);
     std::printf("longest frame while importing (%d frames, the adopting one included) %8.1f ms\n", frames, longest);
     std::printf("first frame drawing the mesh %8.1f ms\n", firstDraw);
+    std::printf("a later frame drawing the mesh %8.1f ms\n", laterDraw);
     std::printf("import, request to first drawn frame %8.1f ms\n", totalMs);
     std::printf("a frame preparing and uploading the same mesh itself %8.1f ms\n", unprepared);
 
