@@ -11,6 +11,7 @@
 #include <imgui.h>
 
 #include "app/branding.h"
+#include "app/event_feed.h"
 #include "app/file_dialogs.h"
 #include "app/platform_services.h"
 #include "app/theme.h"
@@ -166,13 +167,12 @@ int Application::run(const LaunchOptions& options) {
     int busyFrames = 0;
     Uint64 lastFrameTicks = 0;
     double editorWait = 0.0;
-    auto isKeyEvent = [](const SDL_Event& e) { return e.type == SDL_EVENT_KEY_DOWN || e.type == SDL_EVENT_KEY_UP; };
+    EventFeed feed;
+    EventFeed::keepTextInputOn(window);
     for (;;) {
-        SDL_Event event{};
         bool input = false;
-        auto handle = [&](const SDL_Event& e) {
+        auto seen = [&](const SDL_Event& e) {
             input = true;
-            ImGui_ImplSDL3_ProcessEvent(&e);
             if (e.type == SDL_EVENT_DROP_FILE && e.drop.data)
                 editor->handleDroppedFile(e.drop.data);
             else if (e.type == SDL_EVENT_QUIT)
@@ -180,7 +180,7 @@ int Application::run(const LaunchOptions& options) {
             else if (e.type == SDL_EVENT_WINDOW_CLOSE_REQUESTED && e.window.windowID == windowId)
                 editor->requestQuit();
         };
-        if (!scripted && SDL_GetTicks() >= busyUntil && busyFrames <= 0) {
+        if (!scripted && !feed.pending() && SDL_GetTicks() >= busyUntil && busyFrames <= 0) {
             const double waitMs = std::min(editorWait, 3600.0) * 1000.0;
             const Uint64 due = lastFrameTicks + Uint64(waitMs);
             for (;;) {
@@ -188,25 +188,17 @@ int Application::run(const LaunchOptions& options) {
                 if (now >= due)
                     break;
                 const Sint32 wait = Sint32(std::min<Uint64>(due - now, kIdleCheckMs));
+                SDL_Event event{};
                 if (SDL_WaitEventTimeout(&event, wait)) {
-                    handle(event);
+                    feed.push(event);
                     break;
                 }
                 if (editor->outsideChanged())
                     break;
             }
         }
-        // One key press or release reaches each frame: ImGui hands the events of different keys
-        // to the same frame, so a chord released quickly (Ctrl up right after Q down) would reach
-        // one frame as Q without Ctrl, and the shortcut would be lost. The rest waits in SDL's queue.
-        bool keyThisFrame = input && isKeyEvent(event);
-        SDL_PumpEvents();
-        while (!keyThisFrame && SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_EVENT_FIRST, SDL_EVENT_LAST) == 1) {
-            if (event.type == SDL_EVENT_POLL_SENTINEL)
-                continue; // SDL's own marker, no input
-            handle(event);
-            keyThisFrame = isKeyEvent(event);
-        }
+        feed.pumpPlatform();
+        feed.deliver(editor->keyboardSettling(), seen);
         if (input) {
             busyUntil = SDL_GetTicks() + kBusyAfterInputMs;
             busyFrames = kBusyAfterInputFrames;
@@ -223,6 +215,7 @@ int Application::run(const LaunchOptions& options) {
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL3_NewFrame();
         ImGui::NewFrame();
+        feed.afterNewFrame();
         TransformGizmo::beginFrame();
         editor->frame();
         ImGui::Render();

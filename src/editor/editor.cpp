@@ -137,6 +137,9 @@ void Editor::frame() {
         handleShortcutOverlayKeys(windows_.shortcutOverlay);
         handleShortcuts();
     }
+    // The menus name the keys of the mode the shortcuts above may just have switched to.
+    commandRegistry_.setMode(document_.state.mode == InteractionMode::Edit ? CommandScope::EditMode
+                                                                           : CommandScope::ObjectMode);
     drawMenuBar();
     drawStatusBar();
 
@@ -166,6 +169,7 @@ void Editor::frame() {
     drawSplash(windows_.splash, panels_.branding.splash);
     trackRecentFiles();
     tickAutosave(session_, document_, prefs_.values.autosaveSeconds, ImGui::GetTime(), statusLine_);
+    noteKeyboardOwner();
 }
 
 //-----------------------------------------------------------------------------
@@ -262,7 +266,10 @@ void Editor::viewportSetView(float yawDegrees, float pitchDegrees) {
 
 ImportParts Editor::importParts() {
     return ImportParts{document_, statusLine_, prefs_.values, [this] { savePreferences(); },
-                       [this] { viewportFrameSelected(); }};
+                       [this] { viewportFrameSelected(); },
+                       [this](uint64_t uid, uint64_t revision, std::shared_ptr<const GpuMeshData> data) {
+                           panels_.renderer.providePrepared(uid, revision, std::move(data));
+                       }};
 }
 
 SceneDialogParts Editor::sceneDialogParts() {

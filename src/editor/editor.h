@@ -103,6 +103,10 @@ public:
     // Cheap checks of what changes outside the editor's frames (the Explorer's folder on disk, the
     // game server stopping); true when a frame should show the change. Call while idle.
     bool outsideChanged();
+    // True while the keyboard is changing hands (a popup opened or closed, a field was asked to
+    // take the keyboard in the last two frames): typed keys wait, so they reach the field that
+    // takes it rather than a frame in which none has it. Read after a frame.
+    bool keyboardSettling() const { return keyboard_.settleFrames > 0; }
 
     // Ends the splash before it is shown (screenshot runs and most tests).
     void skipSplash() { windows_.splash.done = true; }
@@ -248,6 +252,8 @@ public:
     bool shouldQuit = false; // quitting is confirmed; the loop ends after this frame
 
 private:
+    // Notes at the end of a frame whether the keyboard is changing hands (idle.cpp).
+    void noteKeyboardOwner();
     // [SECTION] Shell (editor.cpp)
     void drawStatusBar();
     void drawDockedPanels();
@@ -300,6 +306,7 @@ private:
     EditorPanels panels_; // made by initialize, released by shutdown
     DockArea dock_;
     IdleWatch idle_; // what outsideChanged saw last
+    KeyboardOwner keyboard_; // what noteKeyboardOwner saw last
     FileBrowserFlow browser_;
     ImportFlow import_;
     RecoverySession session_;

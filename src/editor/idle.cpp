@@ -48,9 +48,24 @@ double Editor::secondsUntilNextFrame() const {
         // first, so it needs no frame of its own.
         const double age = ImGui::GetTime() - statusLine_.time();
         if (age < StatusLine::kShowSeconds)
-            wait = StatusLine::kShowSeconds - age;
+            wait = std::min(wait, StatusLine::kShowSeconds - age);
     }
     return wait;
+}
+
+void Editor::noteKeyboardOwner() {
+    // A popup that opened or closed, or a field asked to take the keyboard, takes it a frame or
+    // two later; keys typed meanwhile wait for it (see keyboardSettling).
+    const ImGuiContext& g = *ImGui::GetCurrentContext();
+    uint64_t popups = 1469598103934665603ull;
+    for (const ImGuiPopupData& popup : g.OpenPopupStack)
+        popups = (popups ^ popup.PopupId) * 1099511628211ull;
+    const bool focusMoving = g.NavMoveSubmitted || g.NavNextActivateId != 0 || g.NavActivateId != 0;
+    if (popups != keyboard_.popups || focusMoving)
+        keyboard_.settleFrames = 2;
+    else if (keyboard_.settleFrames > 0)
+        --keyboard_.settleFrames;
+    keyboard_.popups = popups;
 }
 
 bool watchOutside(IdleWatch& watch, bool serving, const std::string& folder) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace orva {
@@ -10,6 +11,13 @@ struct IdleWatch {
     bool serving = false;
     std::string folder;
     long long folderStamp = 0; // nanoseconds; 0 when the folder could not be read
+};
+
+// Who has the keyboard, as the end of the last frames saw it: a hash of the open popups, and how
+// many more frames typed keys wait for the owner to settle.
+struct KeyboardOwner {
+    uint64_t popups = 0;
+    int settleFrames = 0;
 };
 
 // True when `serving` differs from what `watch` saw or a file was added, removed or renamed in

@@ -40,6 +40,9 @@ void finishImport(ImportFlow& flow, ImportParts& parts) {
         return;
     }
     parts.document.adoptImport(std::move(job->scene), path, result);
+    if (parts.preparedMesh)
+        for (ImportJob::PreparedMesh& mesh : job->prepared)
+            parts.preparedMesh(mesh.uid, mesh.revision, std::move(mesh.data));
     if (parts.imported)
         parts.imported();
     std::string text = "Imported " + io::fileName(path) + ": " + io::importSummary(result);
@@ -130,7 +133,7 @@ void drawImportProgress(ImportFlow& flow, ImportParts& parts) {
     if (!ImGui::BeginPopupModal("Importing", nullptr, ImGuiWindowFlags_AlwaysAutoResize))
         return;
     ImGui::TextUnformatted(io::fileName(job->path()).c_str());
-    std::string phase = io::importPhaseName(job->phase());
+    std::string phase = job->preparingDisplay() ? std::string("preparing for display") : io::importPhaseName(job->phase());
     if (!phase.empty())
         phase[0] = char(std::toupper(static_cast<unsigned char>(phase[0])));
     const float fraction = job->fraction();

@@ -30,6 +30,9 @@ struct ImportParts {
     io::Preferences& prefs; // whether to ask, and the options remembered per format
     std::function<void()> savePreferences; // after the dialog changed `prefs`
     std::function<void()> imported;        // after the document adopted an import (may be empty)
+    // Takes what the first draw of an imported mesh sends to the GPU, prepared by the import's
+    // worker (may be empty: the renderer then prepares it in the frame).
+    std::function<void(uint64_t uid, uint64_t revision, std::shared_ptr<const GpuMeshData> data)> preparedMesh;
 };
 
 // Asks for the import options of `path` first, unless `parts.prefs` say not to; then imports with

@@ -1,5 +1,7 @@
 #include "editor/import_job.h"
 
+#include "scene/mesh.h"
+
 namespace orva {
 
 ImportJob::ImportJob(const Scene& sceneToCopy, std::string path, io::ImportOptions options)
@@ -19,11 +21,30 @@ void ImportJob::run() {
         return !cancel_.load();
     };
     succeeded = io::importModel(scene, path_, &result, &error, options_, progress);
+    if (succeeded && !cancel_.load())
+        prepareDisplay();
     {
         std::lock_guard<std::mutex> lock(mutex_);
         finished_.store(true);
     }
     done_.notify_all();
+}
+
+void ImportJob::prepareDisplay() {
+    std::vector<const Mesh*> meshes;
+    for (uint32_t id : result.objectIds)
+        if (const SceneObject* object = scene.find(id); object && object->mesh)
+            meshes.push_back(object->mesh.get());
+    if (meshes.empty())
+        return;
+    fraction_.store(0.0f);
+    preparing_.store(true);
+    prepared.reserve(meshes.size());
+    for (size_t i = 0; i < meshes.size() && !cancel_.load(); ++i) {
+        const Mesh& mesh = *meshes[i];
+        prepared.push_back({mesh.uid, mesh.revision, std::make_shared<const GpuMeshData>(prepareGpuMesh(mesh))});
+        fraction_.store(float(i + 1) / float(meshes.size()));
+    }
 }
 
 bool ImportJob::waitFor(double seconds) {

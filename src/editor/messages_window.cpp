@@ -5,6 +5,7 @@
 #include <imgui.h>
 
 #include "editor/fit_widgets.h"
+#include "editor/window_escape.h"
 #include "editor/window_fit.h"
 
 namespace orva {
@@ -47,6 +48,7 @@ void drawMessagesWindow(MessagesWindowState& state, StatusLine& status, bool* op
         return;
     }
     ui::keepWindowOnScreen();
+    ui::closeWindowOnEscape(open);
     // The filters and buttons share a row while it is wide enough.
     ImGui::Checkbox("Info", &state.showInfo);
     ui::sameLineIfFits(ui::toggleWidthFor("Warnings"));

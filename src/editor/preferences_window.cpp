@@ -1,6 +1,7 @@
 // Edit > "Preferences...": the settings kept in the user's preferences file.
 
 #include "editor/preferences_window.h"
+#include "editor/window_escape.h"
 #include "editor/window_fit.h"
 
 #include <algorithm>
@@ -330,7 +331,7 @@ bool drawKeysSection(PreferencesWindowState& state, CommandRegistry& registry) {
                 !containsNoCase(command.label, state.keyFilter) &&
                 !containsNoCase(commandMenuPath(command), state.keyFilter) &&
                 !containsNoCase(command.id, state.keyFilter) &&
-                !containsNoCase(registry.shortcutText(command), state.keyFilter))
+                !containsNoCase(keysLabel(registry.keys(command)), state.keyFilter))
                 continue;
             changed |= drawCommandKeys(state, registry, command, settled);
             ++shown;
@@ -358,6 +359,9 @@ bool drawPreferencesWindow(PreferencesWindowState& state, io::Preferences& prefs
     ui::limitNextWindowToScreen();
     if (ImGui::Begin("Preferences", &state.open)) {
         ui::keepWindowOnScreen();
+        // While a key is recorded, or a clash waits for an answer, Escape belongs to the recording.
+        if (!keyRecordingActive(state) && state.conflictId.empty())
+            ui::closeWindowOnEscape(&state.open);
         ImGui::SeparatorText("Undo");
         changed |= intField("Undo memory limit (MiB)", prefs.undoMemoryLimitMiB, 64, 65536,
                             "Memory the undo history may hold beyond the scene; the oldest steps go first.");

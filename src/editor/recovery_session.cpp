@@ -14,6 +14,7 @@
 
 #include "document/document.h"
 #include "editor/status_line.h"
+#include "editor/window_escape.h"
 #include "io/file_utils.h"
 #include "io/session_lock.h"
 
@@ -178,6 +179,7 @@ void drawRecoveryWindow(RecoverySession& session, const std::function<void(const
     ImGui::SetNextWindowSize(ImVec2(ImGui::GetFontSize() * 40.0f, ImGui::GetFontSize() * 16.0f),
                              ImGuiCond_FirstUseEver);
     if (ImGui::Begin("Recover Auto-Save", &recovery.listOpen)) {
+        ui::closeWindowOnEscape(&recovery.listOpen);
         if (recovery.listed.empty())
             ImGui::TextDisabled("No auto-saved work.");
         const ImGuiTableFlags flags = ImGuiTableFlags_RowBg | ImGuiTableFlags_BordersInnerV | ImGuiTableFlags_ScrollY;

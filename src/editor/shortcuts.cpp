@@ -8,6 +8,7 @@
 #include <string>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 namespace orva {
 
@@ -26,6 +27,12 @@ bool keyPressed(const KeyBinding& key) {
 } // namespace
 
 void Editor::handleShortcuts() {
+    // Over the 3D view Tab is a command (Edit Mode), never ImGui's move to the next field: with no
+    // field active that move goes back into the panel's last field (the Properties' Location X,
+    // say), and the keys after it would be typed there. The move was asked for in this frame's
+    // start and happens as the panels are drawn, after this.
+    if (viewportHovered() && !ImGui::GetIO().WantTextInput && ImGui::IsKeyPressed(ImGuiKey_Tab))
+        ImGui::NavMoveRequestCancel();
     // Keys typed into a text field are text, and an open menu or modal owns the keyboard.
     if (ImGui::GetIO().WantTextInput ||
         ImGui::IsPopupOpen(nullptr, ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel))

@@ -1,6 +1,7 @@
 // Edit > "Undo History...": the steps of the undo history, one click to jump to any of them.
 
 #include "editor/undo_history_window.h"
+#include "editor/window_escape.h"
 #include "editor/window_fit.h"
 
 #include <string>
@@ -22,6 +23,7 @@ void drawUndoHistoryWindow(UndoHistoryWindowState& state, Document& document) {
         return;
     }
     ui::keepWindowOnScreen();
+    ui::closeWindowOnEscape(&state.open);
     const UndoStack& stack = document.undoStack;
     // Row 0 is the state before the oldest step; row r the state after step r. The current state
     // is row undoEntries.size(); the rows below it can be redone (the back of redoEntries first).

@@ -1,10 +1,23 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace orva {
 
 class Mesh;
+
+// What an upload sends to the GPU, made without GL on any thread: the shaded version's 8-float
+// records (position, normal, UV) and triangle indices, the wireframe's positions (3 floats per mesh
+// vertex) and line indices. Building it is the costly part of an upload (a triangulation and the
+// unique edges of the whole mesh); a large import makes it on its worker.
+struct GpuMeshData {
+    std::vector<float> vertices;
+    std::vector<uint32_t> indices;
+    std::vector<float> wirePositions;
+    std::vector<uint32_t> wireIndices;
+};
+GpuMeshData prepareGpuMesh(const Mesh& mesh);
 
 // The GPU buffers of one polygon mesh: a shaded version (the triangulation, 32-byte interleaved
 // records: position at 0, normal at 12, UV at 24, attribute locations 0, 1, 2) and a wireframe
@@ -21,6 +34,8 @@ public:
     // Rebuilds both versions from `mesh` (the whole of every buffer is re-specified). Makes the
     // GL objects on first use and reuses them afterwards. Leaves vertex array 0 bound.
     void upload(const Mesh& mesh);
+    // The same from data prepared before (only GL calls, no work on the mesh).
+    void upload(const GpuMeshData& data);
     // Draw calls; nothing happens when the version has no indices. They leave their vertex array bound.
     void drawSolid() const;
     void drawWire() const;

@@ -124,12 +124,23 @@ bool Renderer::ensureTargets(int width, int height) {
 GpuMesh& Renderer::gpuMeshFor(const Mesh& mesh) {
     CachedMesh& entry = meshes[mesh.uid];
     if (entry.revision != mesh.revision) {
-        entry.gpu.upload(mesh);
+        const auto ready = prepared.find(mesh.uid);
+        if (ready != prepared.end() && ready->second.revision == mesh.revision && ready->second.data)
+            entry.gpu.upload(*ready->second.data);
+        else
+            entry.gpu.upload(mesh);
+        if (ready != prepared.end())
+            prepared.erase(ready);
         entry.revision = mesh.revision;
         ++uploadCount;
     }
     entry.lastUsed = frameCounter;
     return entry.gpu;
+}
+
+void Renderer::providePrepared(uint64_t uid, uint64_t revision, std::shared_ptr<const GpuMeshData> data) {
+    if (data)
+        prepared[uid] = PreparedMesh{revision, frameCounter, std::move(data)};
 }
 
 uint32_t Renderer::textureHandle(const std::shared_ptr<const TextureData>& data) {
@@ -171,6 +182,9 @@ void Renderer::purgeUnusedMeshes() {
         }
     }
     std::erase_if(meshes, [this](const auto& item) { return frameCounter - item.second.lastUsed >= kCacheFrames; });
+    // Data for a mesh that was not drawn (a hidden object, say) is not kept for long.
+    std::erase_if(prepared,
+                  [this](const auto& item) { return frameCounter - item.second.providedAt >= kCacheFrames; });
 }
 
 void Renderer::bindMaterial(const Scene& scene, int materialIndex) {

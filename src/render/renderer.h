@@ -53,6 +53,10 @@ public:
     // The cached GPU copy of `mesh`, uploaded when its revision is new, marked used this frame.
     // A mesh of revision 0 is never uploaded (its copy draws nothing).
     GpuMesh& gpuMeshFor(const Mesh& mesh);
+    // Data for the first upload of the mesh `uid` at `revision`, prepared elsewhere (a large
+    // import prepares it on its worker): gpuMeshFor sends it as it is instead of preparing it
+    // in the frame. Kept until that upload, or dropped once the mesh has another revision.
+    void providePrepared(uint64_t uid, uint64_t revision, std::shared_ptr<const GpuMeshData> data);
     // The GL texture of an encoded image, decoded once per TextureData; 0 for null or an
     // undecodable image. Every call counts as a use.
     uint32_t textureHandle(const std::shared_ptr<const TextureData>& data);
@@ -79,6 +83,12 @@ public:
     DynamicBatch batch;
     std::unordered_map<uint64_t, CachedMesh> meshes;      // by Mesh::uid
     std::unordered_map<uint64_t, CachedTexture> textures; // by TextureData::id
+    struct PreparedMesh {
+        uint64_t revision = 0;
+        uint64_t providedAt = 0; // frameCounter when it came
+        std::shared_ptr<const GpuMeshData> data;
+    };
+    std::unordered_map<uint64_t, PreparedMesh> prepared; // by Mesh::uid, waiting for their upload
     uint64_t frameCounter = 0;                            // drawn renders; the clock of cache ageing
     uint64_t uploadCount = 0; // GpuMesh uploads made by the cache (for tests and benchmarks)
     bool initialized = false;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -170,6 +171,41 @@ TEST_F(ProgramRecovery, KilledAfterAnAutosaveTheWorkComesBack) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_TRUE(recoveryFiles(orva::io::kRecoveryExtension).empty()) << "the copies go on a clean quit";
     EXPECT_TRUE(recoveryFiles(".lock").empty()) << "and so do the locks";
+}
+
+// An import and then no input at all: the copy is written at the auto-save time, by the idle loop
+// itself, not when the next event or the import's message on the status bar (ten seconds) wakes
+// the editor.
+TEST_F(ProgramRecovery, AnEditLeftAloneIsAutoSavedOnTime) {
+    ASSERT_NE(capture("command -v xdotool"), "") << "install xdotool (tools/setup.sh does)";
+    dir = fs::canonical(dir);
+    // The model on the command line is imported without a question: the document changes with no
+    // key or click.
+    fs::create_directories(dir / "config" / "orva");
+    {
+        std::string error;
+        const std::string prefs = "{\"askImportOptions\": false}\n";
+        ASSERT_TRUE(orva::io::writeFileAtomic(path("config/orva/preferences.json"), prefs.data(), prefs.size(), &error))
+            << error;
+    }
+    const std::string model = path("cube.obj");
+    fs::copy_file(std::string(ORVA_TEST_DATA_DIR) + "/import/flat_cube.obj", model);
+
+    start({"--autosave-seconds", "2", model});
+    ASSERT_FALSE(window.empty());
+    auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (title() != "ORVA 3D Studio - Untitled *" && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(50ms);
+    ASSERT_EQ(title(), "ORVA 3D Studio - Untitled *") << "the import did not change the document";
+    const auto changed = std::chrono::steady_clock::now();
+    deadline = changed + 30s;
+    while (recoveryFiles(orva::io::kRecoveryExtension).empty() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(50ms);
+    ASSERT_EQ(recoveryFiles(orva::io::kRecoveryExtension).size(), 1u) << "no auto-save without input";
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - changed).count();
+    std::printf("auto-save copy %.1f s after the edit\n", seconds);
+    // Due two seconds after the edit; the status line's message would have woken the loop at ten.
+    EXPECT_LT(seconds, 7.0) << "the copy waited for something other than its time";
 }
 
 } // namespace

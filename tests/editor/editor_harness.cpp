@@ -165,6 +165,8 @@ bool EditorHarness::finishImports(double seconds) {
     return true;
 }
 
+SDL_WindowID EditorHarness::windowId() const { return SDL_GetWindowID(gl_.window()); }
+
 void EditorHarness::frame(int count) {
     if (!ok_)
         return;
@@ -176,8 +178,10 @@ void EditorHarness::frame(int count) {
         ImGui_ImplSDL3_NewFrame();
         // A steady clock: double clicks, hover delays and status ageing do not depend on how busy
         // the machine is.
-        ImGui::GetIO().DeltaTime = kFrameSeconds;
+        ImGui::GetIO().DeltaTime = frameSeconds;
+        feed_.deliver(editor_->keyboardSettling(), nullptr);
         ImGui::NewFrame();
+        feed_.afterNewFrame();
         TransformGizmo::beginFrame();
         editor_->frame();
         if (afterEditorFrame)

@@ -10,6 +10,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "app/event_feed.h"
 #include "app/gl_window.h"
 #include "editor/editor.h"
 #include "editor/item_recorder.h"
@@ -105,6 +106,13 @@ public:
     // Runs frames until no model import is running, or until `seconds` have passed (false then).
     // Imports run on a worker; even a small file may take more than a frame on a loaded machine.
     bool finishImports(double seconds = 120.0);
+    // Seconds of ImGui time each frame takes (kFrameSeconds unless a test slows the frames down).
+    float frameSeconds = kFrameSeconds;
+    // The platform's events, queued as the program's loop queues SDL's: each frame hands them to
+    // ImGui by the program's rules (app/event_feed.h). The helpers below feed ImGui directly.
+    EventFeed& events() { return feed_; }
+    // The window events are addressed to (SDL_Event's windowID).
+    SDL_WindowID windowId() const;
     // Extra interface a test draws after the editor each frame (a text field, say).
     std::function<void()> afterEditorFrame;
     // What the editor's "open in the browser" does: no browser ever starts from a test. Unset, the
@@ -180,6 +188,7 @@ private:
     FailingFileDialogs fileDialogs_;
     std::unique_ptr<Editor> editor_;
     ui::ItemRecorder recorder_;
+    EventFeed feed_;
     std::vector<UiItem> items_;     // being recorded this frame
     std::vector<UiItem> lastItems_; // of the last whole frame
 };

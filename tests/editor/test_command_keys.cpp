@@ -109,6 +109,7 @@ TEST(CommandSearchWindow, TypingFiltersAndEnterRunsTheBestMatch) {
     SearchFixture f;
     ASSERT_TRUE(f.h.ok()) << f.h.error();
     f.table.editMode = true;
+    f.table.registry.setMode(EditMode); // the keys listed are those of the mode the editor is in
     f.open();
     ASSERT_TRUE(f.search.open);
     // Every command, in the table's order, with its menu and keys.

@@ -158,9 +158,16 @@ const Command* CommandRegistry::conflict(const KeyBinding& key, const Command* e
 std::string CommandRegistry::shortcutText(const Command& command) const {
     const Command* source = command.keysOf ? find(command.keysOf) : &command;
     if (source) {
-        const std::vector<KeyBinding>& bound = keys(*source);
-        if (!bound.empty())
-            return keysLabel(bound);
+        // F frames the selection in Object Mode and fills in Edit Mode: each menu names only the
+        // keys that run it now.
+        const CommandScope otherMode =
+            mode_ == CommandScope::EditMode ? CommandScope::ObjectMode : CommandScope::EditMode;
+        std::vector<KeyBinding> working;
+        for (const KeyBinding& key : keys(*source))
+            if (key.scope != otherMode)
+                working.push_back(key);
+        if (!working.empty())
+            return keysLabel(working);
     }
     return command.mouseHint ? command.mouseHint : "";
 }

@@ -150,8 +150,12 @@ public:
     std::vector<const Command*> conflicts(const KeyBinding& key, const Command* except = nullptr) const;
     // The first of conflicts(); null when none.
     const Command* conflict(const KeyBinding& key, const Command* except = nullptr) const;
-    // The text of the menu's shortcut column for `command`: its keys (or those of `keysOf`) joined
-    // with " / ", else its mouse hint; empty when it has none.
+    // The mode the editor is in (ObjectMode or EditMode), set by the editor before each frame: a
+    // key of the other mode does nothing now, so the menus do not show it.
+    void setMode(CommandScope mode) { mode_ = mode; }
+    CommandScope mode() const { return mode_; }
+    // The text of the menu's shortcut column for `command`: its keys (or those of `keysOf`) that
+    // work in the current mode, joined with " / ", else its mouse hint; empty when it has none.
     std::string shortcutText(const Command& command) const;
 
 private:
@@ -163,6 +167,7 @@ private:
     std::vector<MenuSlot> slots_{};
     std::map<std::string, std::vector<KeyBinding>> custom_{};
     std::vector<std::string> recent_{};
+    CommandScope mode_ = CommandScope::ObjectMode;
 };
 
 // The scope a key the user gives `command` works in: that of the command's default key with the
