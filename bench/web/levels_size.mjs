@@ -25,7 +25,7 @@ const root = fs.mkdtempSync(path.join(os.tmpdir(), 'orva-levels-size-'));
 const project = path.join(root, 'Three Rooms');
 fs.mkdirSync(path.join(project, 'Scenes'), { recursive: true });
 fs.mkdirSync(path.join(project, 'Assets/Textures'), { recursive: true });
-fs.writeFileSync(path.join(project, 'Assets/Textures/stone.png'), checkerPng(512, 16, [120, 110, 100], [180, 170, 160]));
+fs.writeFileSync(path.join(project, 'Assets/Textures/stone.png'), checkerPng(512, 128, [120, 110, 100], [180, 170, 160]));
 
 // Three rooms of the arena fixture, each floor a different size, all on the one texture.
 const arena = JSON.parse(fs.readFileSync(path.join(repoRoot, 'tests/web/fixtures/Arena Level.orva'), 'utf8'));

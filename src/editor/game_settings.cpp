@@ -70,8 +70,10 @@ void levelsSection(const io::Project& project, std::vector<std::string>& levels)
         for (const std::string& scene : project.scenes) {
             if (std::find(levels.begin(), levels.end(), scene) != levels.end())
                 continue;
+            ImGui::PushID(scene.c_str()); // two folders may hold scenes of one name
             if (ImGui::Selectable(io::Project::levelName(scene).c_str()))
                 levels.push_back(scene);
+            ImGui::PopID();
         }
         ImGui::EndCombo();
     }
