@@ -2,7 +2,9 @@
 
 #include "app/qr_code.h"
 #include "document/document.h"
+#include "game/level_check.h"
 #include "game/local_web_server.h"
+#include "game/project_levels.h"
 #include "game/web_build.h"
 #include "game/web_package.h"
 #include "io/export_options.h"
@@ -73,8 +75,9 @@ private:
 
 // The scene a task works on: the scene file `path`, or the default scene when `path` is empty.
 // `title` receives the file's stem, or "ORVA Game" for the default scene.
+// `project`, when given, receives the project INPUT names (closed for any other input).
 bool loadInputScene(const std::string& path, Scene& scene, std::string& title, std::FILE* err, std::string* error,
-                    const io::ImportOptions& importOptions = {}) {
+                    const io::ImportOptions& importOptions = {}, io::Project* projectOut = nullptr) {
     if (path.empty()) {
         Document document;
         scene = document.state.scene;
@@ -99,6 +102,8 @@ bool loadInputScene(const std::string& path, Scene& scene, std::string& title, s
             fail(err, "warning: " + warning);
         scene = std::move(data.scene);
         title = io::fileName(project.root);
+        if (projectOut)
+            *projectOut = std::move(project);
         return true;
     }
     if (ext != ".orva" && !io::isImportableModel(path)) {
@@ -136,17 +141,57 @@ bool loadInputScene(const std::string& path, Scene& scene, std::string& title, s
     return true;
 }
 
+// The game a web task builds: a project's level list (or its active scene alone), or the one
+// scene of any other INPUT.
+struct InputGame {
+    Scene scene; // the project's active scene, or the input's scene
+    game::ProjectLevels levels;
+    std::string title;
+};
+
+bool loadInputGame(const LaunchOptions& options, InputGame& game, std::FILE* err, std::string* error) {
+    io::Project project;
+    if (!loadInputScene(options.path, game.scene, game.title, err, error, options.import, &project))
+        return false;
+    if (!project.isOpen()) {
+        game.levels.levels = {game::GameLevel{game.title, &game.scene}};
+        return true;
+    }
+    std::vector<std::string> warnings;
+    const bool ok = game::loadProjectLevels(project, project.activeScene, game.scene, game.levels, warnings, error);
+    for (const std::string& warning : warnings)
+        fail(err, "warning: " + warning);
+    return ok;
+}
+
+// The level check's problems, one warning line each; with --strict any problem stops the task
+// before anything is written.
+bool passesLevelCheck(const LaunchOptions& options, const InputGame& game, std::FILE* err) {
+    const std::vector<std::string> problems = game::checkGameLevels(game.levels.levels);
+    for (const std::string& problem : problems)
+        fail(err, "warning: " + problem);
+    if (options.strict && !problems.empty()) {
+        fail(err, "The level check found " + std::to_string(problems.size()) +
+                      (problems.size() == 1 ? " problem" : " problems") + "; nothing was built (--strict).");
+        return false;
+    }
+    return true;
+}
+
 // [SECTION] Tasks
 
 int buildWeb(const LaunchOptions& options, std::FILE* out, std::FILE* err) {
-    Scene scene;
-    std::string title, error;
-    if (!loadInputScene(options.path, scene, title, err, &error, options.import)) {
+    InputGame input;
+    std::string error;
+    if (!loadInputGame(options, input, err, &error)) {
         fail(err, error);
         return 1;
     }
+    if (!passesLevelCheck(options, input, err))
+        return 1;
     game::WebBuildResult result;
-    if (!game::buildWebGame(scene, options.taskTarget, game::WebBuildOptions{title}, &result, &error)) {
+    if (!game::buildWebGame(input.levels.levels, options.taskTarget, game::WebBuildOptions{input.title}, &result,
+                            &error)) {
         fail(err, "Web build failed: " + error);
         return 1;
     }
@@ -165,14 +210,16 @@ int packageWeb(const LaunchOptions& options, std::FILE* out, std::FILE* err) {
         fail(err, error);
         return 1;
     }
-    Scene scene;
-    std::string title;
-    if (!loadInputScene(options.path, scene, title, err, &error, options.import)) {
+    InputGame input;
+    if (!loadInputGame(options, input, err, &error)) {
         fail(err, error);
         return 1;
     }
+    if (!passesLevelCheck(options, input, err))
+        return 1;
     game::WebPackageResult result;
-    if (!game::packageWebGame(scene, options.taskTarget, game::WebBuildOptions{title}, &result, &error)) {
+    if (!game::packageWebGame(input.levels.levels, options.taskTarget, game::WebBuildOptions{input.title}, &result,
+                              &error)) {
         fail(err, "Web package failed: " + error);
         return 1;
     }
@@ -265,13 +312,16 @@ const char* commandLineUsage() {
            "  --export FILE.glb|FILE.obj [INPUT]\n"
            "                           export the whole scene of INPUT (or the default scene) to FILE\n"
            "                           INPUT is a .orva scene, a project (its folder or project.json) for its\n"
-           "                           active scene, or a model (.fbx .obj .gltf .glb .dae .ply .stl .3ds)\n"
+           "                           active scene (for a web game: its levels, when it lists them), or a\n"
+           "                           model (.fbx .obj .gltf .glb .dae .ply .stl .3ds)\n"
            "                           imported into an empty scene\n"
            "  --import-scale F         with a model as INPUT: scale it by F after its own unit conversion\n"
            "                           (0.01 turns centimetres into metres; default 1)\n"
            "  --import-up y|z          with a model as INPUT: the model's up axis (default y)\n"
            "                           (on a terminal, a model's import shows its progress on standard error)\n"
            "  --serve FOLDER           serve FOLDER over HTTP (from port 8080) until interrupted\n"
+           "  --strict                 with --build-web or --package-web: fail (status 1, nothing written)\n"
+           "                           when the level check finds a problem (each is printed as a warning)\n"
            "  --lan                    with --serve: also serve to other devices on the local network\n"
            "                           (on a terminal the address is also shown as a QR code)\n"
            "  --help                   show this text\n"

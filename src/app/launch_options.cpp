@@ -91,6 +91,8 @@ LaunchOptions parseLaunchOptions(int argc, const char* const* argv) {
             help = true;
         } else if (std::strcmp(arg, "--lan") == 0) {
             options.allowLan = true;
+        } else if (std::strcmp(arg, "--strict") == 0) {
+            options.strict = true;
         } else if (std::strcmp(arg, "--import-scale") == 0) {
             const char* value = hasValue ? argv[++i] : "";
             char* end = nullptr;

@@ -31,6 +31,7 @@ struct LaunchOptions {
     CommandLineTask task = CommandLineTask::None;
     std::string taskTarget; // the folder or file named right after the task's option
     bool allowLan = false;  // --lan: serve to every IPv4 interface, not only this machine
+    bool strict = false;    // --strict: a web build or package the level check finds problems in fails
     int autosaveSeconds = -1; // --autosave-seconds N (0 turns auto-save off); negative: the preference
     std::string error;      // non-empty: the task options make no sense (one sentence)
     io::ImportOptions import; // --import-scale, --import-up: for a model that a task reads
@@ -44,7 +45,7 @@ struct LaunchOptions {
 // "--scale N" (a percentage from 75 to 250, "150" or "150%") and "--size WxH" (each at least 64)
 // set the interface scale and window size of the run; a value that is not one fills `error`.
 // The window-less tasks: "--help" (wins over everything else), "--build-web FOLDER",
-// "--package-web FILE", "--export FILE", "--serve FOLDER" and the flag "--lan". A task option missing its value, or two
+// "--package-web FILE", "--export FILE", "--serve FOLDER" and the flags "--lan" and "--strict". A task option missing its value, or two
 // different task options, fill `error` instead, so that a script never gets the editor by mistake.
 // "--import-scale F" (a number from 0.000001 to 1000000) and "--import-up y|z" set `import`; a
 // missing or bad value fills `error` too.

@@ -19,6 +19,7 @@
 
 #include "document/project_templates.h"
 #include "editor/viewport.h"
+#include "game/level_check.h"
 #include "game/web_package.h"
 #include "io/export_options.h"
 #include "io/file_utils.h"
@@ -427,12 +428,12 @@ void Editor::handleDialogPath(DialogTag tag, const std::string& chosen) {
         applyTextureFile(flow_.pendingTextureIndex, chosen);
         break;
     case DialogTag::ExportWebPackage:
-        web_.package(document_, io::ensureExtension(chosen, ".zip"), statusLine_);
+        web_.package(document_, project_, io::ensureExtension(chosen, ".zip"), statusLine_);
         break;
     case DialogTag::ExportSingleHtml: {
         // A name that already ends in .htm is kept; anything else becomes .html.
         const std::string ext = io::lowerExtension(chosen);
-        web_.package(document_, ext == ".htm" ? chosen : io::ensureExtension(chosen, ".html"), statusLine_);
+        web_.package(document_, project_, ext == ".htm" ? chosen : io::ensureExtension(chosen, ".html"), statusLine_);
         break;
     }
     case DialogTag::RelinkTexture:
@@ -576,7 +577,21 @@ std::string Editor::webBuildDirectory() const {
     return orva::webBuildDirectory(document_, project_, services_.preferenceFolder);
 }
 
-void Editor::commandBuildWeb(bool run) { web_.build(document_, webBuildDirectory(), run, statusLine_); }
+void Editor::commandBuildWeb(bool run) { web_.build(document_, project_, webBuildDirectory(), run, statusLine_); }
+
+// The problems go to the Messages window, which opens to show them; the status line counts them.
+void Editor::commandCheckLevel() {
+    const std::vector<game::LevelProblem> problems = game::checkLevel(document_.state.scene);
+    if (problems.empty()) {
+        statusLine_.set("Check Level: no problems found");
+        return;
+    }
+    for (const game::LevelProblem& problem : problems)
+        statusLine_.log(MessageKind::Warning, game::levelProblemLine(problem));
+    dock_.panels.messages = true;
+    statusLine_.warn("Check Level: " + std::to_string(problems.size()) +
+                     (problems.size() == 1 ? " problem" : " problems") + " in the Messages window");
+}
 
 void Editor::commandExportWebPackage(bool singlePage) {
     if (!dialogIdle())

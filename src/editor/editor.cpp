@@ -298,7 +298,11 @@ void Editor::drawModals() {
         openProjectFolder(flow_.typedPath);
         break;
     }
-    drawGameSettingsModal(document_, windows_.gameSettings);
+    drawGameSettingsModal(document_, project_, windows_.gameSettings, [this](std::vector<std::string> levels) {
+        std::string error;
+        if (!project_.setLevels(std::move(levels), &error))
+            statusLine_.error("Could not save the level list", error);
+    });
     web_.drawLargePageModal([this] { showFileDialog(true, DialogTag::ExportSingleHtml); },
                             [this] { showFileDialog(true, DialogTag::ExportWebPackage); });
     SceneDialogParts sceneParts = sceneDialogParts();

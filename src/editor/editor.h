@@ -173,6 +173,7 @@ public:
     std::string webBuildDirectory() const;
     // Builds the scene as a web game; with `run` also serves it and opens the browser.
     void commandBuildWeb(bool run);
+    void commandCheckLevel();
     // "Export Web Package..." (a zip) or "Export Single HTML File..." (one page; a scene too large
     // for one asks first).
     void commandExportWebPackage(bool singlePage);

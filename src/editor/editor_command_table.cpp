@@ -975,6 +975,11 @@ void Editor::registerCommands() {
            .tooltip = "Lives, time limit and the player's speeds for this level",
            .menus = {{.path = "Game", .separatorBefore = true}},
            .run = [this] { windows_.gameSettings.openRequested = true; }});
+    r.add({.id = "game.check_level",
+           .label = "Check Level",
+           .tooltip = "List what would make this level unwinnable or broken in the game (in the Messages window)",
+           .menus = {{.path = "Game"}},
+           .run = [this] { commandCheckLevel(); }});
     r.addMenuPlace("object.add_spawn_point", {.path = "Game"});
     r.addMenuContent(
         "Game", [] { ImGui::TextDisabled("Target: Web (three.js), first-person player"); }, true);

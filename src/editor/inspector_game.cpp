@@ -123,6 +123,13 @@ void Inspector::drawGame(SceneObject& object) {
         if (ImGui::IsItemHovered())
             ImGui::SetTooltip("No spin and bob in the game");
         break;
+    case GameRoleType::Goal:
+        propertyLabel("Next Level");
+        ImGui::InputTextWithHint("##goallevel", "the next in the list", &role.level);
+        ui::trackEdit(document, "Edit Goal Level");
+        if (ImGui::IsItemHovered())
+            ImGui::SetTooltip("The level this goal leads to, by its scene's name; empty: the next level");
+        break;
     case GameRoleType::Message:
         ImGui::TextUnformatted("Text");
         ImGui::InputTextMultiline("##gametext", &role.text, ImVec2(-1.0f, 3.5f * ImGui::GetTextLineHeight()),

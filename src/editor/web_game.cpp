@@ -18,6 +18,8 @@
 
 #include "document/document.h"
 #include "editor/status_line.h"
+#include "game/level_check.h"
+#include "game/project_levels.h"
 #include "game/web_build.h"
 #include "game/web_package.h"
 #include "io/file_utils.h"
@@ -30,6 +32,36 @@ namespace {
 constexpr int kFirstWebPort = 8080;
 
 std::string openItYourself(const std::string& url) { return "Open " + url + " in your web browser to play"; }
+
+// A game of a project's levels is named for the project; a lone scene for its file.
+std::string gameTitle(const Document& document, const io::Project& project) {
+    if (project.isOpen() && !project.levels.empty())
+        return io::fileName(project.root);
+    return document.path.empty() ? std::string("ORVA Game") : io::fileStem(document.path);
+}
+
+// The game a build makes: the project's levels with the open scene as the editor holds it, or the
+// open scene alone. Warnings (a level skipped) and the level check's problems go to the Messages
+// window.
+bool gameLevels(const Document& document, const io::Project& project, game::ProjectLevels& levels,
+                StatusLine& status, std::string* error) {
+    const std::string name = document.path.empty() ? std::string("Untitled") : io::fileStem(document.path);
+    std::vector<std::string> warnings;
+    bool ok = true;
+    if (!project.isOpen() || document.path.empty()) {
+        levels.levels = {game::GameLevel{name, &document.state.scene}};
+    } else {
+        const std::string openScene =
+            io::pathToUtf8(io::pathFromUtf8(document.path).lexically_relative(io::pathFromUtf8(project.root)));
+        ok = game::loadProjectLevels(project, openScene, document.state.scene, levels, warnings, error);
+    }
+    if (ok)
+        for (std::string& problem : game::checkGameLevels(levels.levels))
+            warnings.push_back(std::move(problem));
+    for (const std::string& warning : warnings)
+        status.log(MessageKind::Warning, warning);
+    return ok;
+}
 
 } // namespace
 
@@ -56,13 +88,16 @@ WebGameController::WebGameController(std::function<bool(const std::string& url)>
 // [SECTION] Build and serve
 //-----------------------------------------------------------------------------
 
-void WebGameController::build(const Document& document, const std::string& folder, bool run, StatusLine& status) {
+void WebGameController::build(const Document& document, const io::Project& project, const std::string& folder, bool run,
+                              StatusLine& status) {
     game::WebBuildOptions options = options_;
-    options.title = document.path.empty() ? std::string("ORVA Game") : io::fileStem(document.path);
+    options.title = gameTitle(document, project);
 
     game::WebBuildResult result;
     std::string buildError;
-    if (!game::buildWebGame(document.state.scene, folder, options, &result, &buildError)) {
+    game::ProjectLevels levels;
+    if (!gameLevels(document, project, levels, status, &buildError) ||
+        !game::buildWebGame(levels.levels, folder, options, &result, &buildError)) {
         status.error("Web build failed", buildError);
         return;
     }
@@ -157,12 +192,15 @@ void WebGameController::keepReport(const game::SizeReport& report, const std::st
     std::fflush(stdout);
 }
 
-void WebGameController::package(const Document& document, const std::string& path, StatusLine& status) {
+void WebGameController::package(const Document& document, const io::Project& project, const std::string& path,
+                               StatusLine& status) {
     game::WebBuildOptions options = options_;
-    options.title = document.path.empty() ? std::string("ORVA Game") : io::fileStem(document.path);
+    options.title = gameTitle(document, project);
     game::WebPackageResult result;
     std::string error;
-    if (!game::packageWebGame(document.state.scene, path, options, &result, &error)) {
+    game::ProjectLevels levels;
+    if (!gameLevels(document, project, levels, status, &error) ||
+        !game::packageWebGame(levels.levels, path, options, &result, &error)) {
         status.error("Web package failed", error);
         return;
     }

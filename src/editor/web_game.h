@@ -37,13 +37,14 @@ public:
     // Builds the document's scene as a web game into `folder`; with `run` also serves it and opens
     // the browser, and when phones are allowed and the network address is known, shows the phone
     // window.
-    void build(const Document& document, const std::string& folder, bool run, StatusLine& status);
+    void build(const Document& document, const io::Project& project, const std::string& folder, bool run,
+               StatusLine& status);
     // Opens the running game's local address in the browser; says where to go when it cannot.
     void openInBrowser(StatusLine& status);
     void stopServer(StatusLine& status);
     // Writes the document's game as one zip or one .html file (by `path`'s extension), with the
     // same build options; the size report follows on the terminal and in the Tools panel.
-    void package(const Document& document, const std::string& path, StatusLine& status);
+    void package(const Document& document, const io::Project& project, const std::string& path, StatusLine& status);
 
     // Compression and texture limits of every build and package ("Web Build Options" in the Game
     // menu); the title is set per build from the document.

@@ -6,7 +6,8 @@
 //   (and "three") to the URLs, then starts the entry module;
 // - game.json and scene.glb are decoded off the main thread into bytes that the player's loader
 //   reads through window.orvaPackage.read instead of fetching (see kBootstrap);
-// - the page's own images become data: URLs.
+// - the page's own images (under assets/) become data: URLs; other images (the levels' shared
+//   textures) are data files like the scenes.
 #include "game/web_package.h"
 
 #include "io/base64.h"
@@ -119,6 +120,9 @@ bool rewriteImports(const std::vector<WebBuildFile>& files, const WebBuildFile& 
     return true;
 }
 
+// The page's own images; the levels' textures are data that the loader reads.
+bool isPageImage(const std::string& path);
+
 std::string mimeOf(const std::string& path) {
     const std::string ext = io::lowerExtension(path);
     if (ext == ".png")
@@ -126,6 +130,10 @@ std::string mimeOf(const std::string& path) {
     if (ext == ".jpg" || ext == ".jpeg")
         return "image/jpeg";
     return "application/octet-stream";
+}
+
+bool isPageImage(const std::string& path) {
+    return path.rfind("assets/", 0) == 0 && mimeOf(path) != "application/octet-stream";
 }
 
 // Replaces every quoted reference to `path` ("assets/x.png" or "./assets/x.png") in `page`.
@@ -339,9 +347,8 @@ bool makeSingleHtml(const std::vector<WebBuildFile>& files, std::string& out, st
 
     // 1. The page's images as data: URLs.
     for (const WebBuildFile& file : files) {
-        const std::string mime = mimeOf(file.path);
-        if (mime != "application/octet-stream")
-            replaceReference(page, file.path, "data:" + mime + ";base64," + io::base64Encode(file.bytes));
+        if (isPageImage(file.path))
+            replaceReference(page, file.path, "data:" + mimeOf(file.path) + ";base64," + io::base64Encode(file.bytes));
     }
 
     // 2. The import map and the entry module go; the bootstrap puts both back from the data.
@@ -364,7 +371,7 @@ bool makeSingleHtml(const std::vector<WebBuildFile>& files, std::string& out, st
     std::string data;
     std::string licence;
     for (const WebBuildFile& file : files) {
-        if (file.path == "index.html" || mimeOf(file.path) != "application/octet-stream")
+        if (file.path == "index.html" || isPageImage(file.path))
             continue;
         if (io::lowerExtension(file.path) == ".txt") {
             licence += std::string(file.bytes.begin(), file.bytes.end());

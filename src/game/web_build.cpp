@@ -1,6 +1,8 @@
 #include "game/web_build.h"
 
+#include "game/level_check.h"
 #include "game/precompressed.h"
+#include "game/shared_textures.h"
 #include "io/export_options.h"
 #include "io/file_utils.h"
 #include "io/glb_compress.h"
@@ -279,27 +281,35 @@ bool isWebBuildWorkFolder(const std::string& name) {
     return name.size() > 1 && name[0] == '.' && (endsWith(".building") || endsWith(".old"));
 }
 
-bool makeWebBuildFiles(const Scene& scene, const WebBuildOptions& options, std::vector<WebBuildFile>& files,
-                       PlayerSpawn* spawnOut, std::string* error) {
-    std::vector<uint8_t> glb;
-    if (!sceneGlb(scene, options, glb, error))
-        return false;
+namespace {
+
+// The runtime's files, the page titled `title`, in place of whatever `files` held.
+void runtimeFiles(const std::string& title, std::vector<WebBuildFile>& files, size_t extra) {
     files.clear();
     size_t count = 0;
     const RuntimeFile* runtime = webRuntimeFiles(&count);
-    files.reserve(count + 2);
+    files.reserve(count + extra);
     for (size_t i = 0; i < count; ++i) {
         WebBuildFile file{runtime[i].path, {}};
         if (file.path == "index.html") {
-            const std::string page = pageWithTitle(
-                std::string_view(reinterpret_cast<const char*>(runtime[i].data), runtime[i].size),
-                gameTitle(scene, options));
+            const std::string page =
+                pageWithTitle(std::string_view(reinterpret_cast<const char*>(runtime[i].data), runtime[i].size), title);
             file.bytes.assign(page.begin(), page.end());
         } else {
             file.bytes.assign(runtime[i].data, runtime[i].data + runtime[i].size);
         }
         files.push_back(std::move(file));
     }
+}
+
+} // namespace
+
+bool makeWebBuildFiles(const Scene& scene, const WebBuildOptions& options, std::vector<WebBuildFile>& files,
+                       PlayerSpawn* spawnOut, std::string* error) {
+    std::vector<uint8_t> glb;
+    if (!sceneGlb(scene, options, glb, error))
+        return false;
+    runtimeFiles(gameTitle(scene, options), files, 2);
     files.push_back(WebBuildFile{"scene.glb", std::move(glb)});
     const PlayerSpawn spawn = findPlayerSpawn(scene);
     const std::string json = gameJsonText(gameTitle(scene, options), spawn, scene.gameRules);
@@ -309,14 +319,74 @@ bool makeWebBuildFiles(const Scene& scene, const WebBuildOptions& options, std::
     return true;
 }
 
+bool makeGameFiles(const std::vector<GameLevel>& levels, const WebBuildOptions& options,
+                   std::vector<WebBuildFile>& files, PlayerSpawn* spawnOut, std::string* error) {
+    if (levels.empty()) {
+        if (error)
+            *error = "The game has no levels to build.";
+        return false;
+    }
+    if (levels.size() == 1)
+        return makeWebBuildFiles(*levels.front().scene, options, files, spawnOut, error);
+
+    const std::string title = gameTitle(*levels.front().scene, options);
+    std::vector<WebBuildFile> levelFiles;
+    std::vector<WebBuildFile> textures;
+    nlohmann::json list = nlohmann::json::array();
+    PlayerSpawn firstSpawn;
+    for (size_t i = 0; i < levels.size(); ++i) {
+        const GameLevel& level = levels[i];
+        std::vector<uint8_t> glb;
+        std::string reason;
+        if (!sceneGlb(*level.scene, options, glb, &reason) || !moveGlbImagesOut(glb, "../", textures, &reason)) {
+            if (error)
+                *error = "Level \"" + level.name + "\": " + reason;
+            return false;
+        }
+        const std::string path = "levels/" + std::to_string(i + 1) + ".glb";
+        const PlayerSpawn spawn = findPlayerSpawn(*level.scene);
+        if (i == 0)
+            firstSpawn = spawn;
+        nlohmann::json entry = gameJson(title, spawn, level.scene->gameRules);
+        entry.erase("generator");
+        entry.erase("title");
+        entry["name"] = level.name;
+        entry["scene"] = path;
+        list.push_back(std::move(entry));
+        levelFiles.push_back(WebBuildFile{path, std::move(glb)});
+    }
+    nlohmann::json game = list.front();
+    game.erase("name");
+    game["generator"] = std::string(kAppName) + " " + kAppVersion;
+    game["title"] = title;
+    game["levels"] = std::move(list);
+    const std::string json = game.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+
+    runtimeFiles(title, files, levelFiles.size() + textures.size() + 1);
+    for (WebBuildFile& file : levelFiles)
+        files.push_back(std::move(file));
+    for (WebBuildFile& file : textures)
+        files.push_back(std::move(file));
+    files.push_back(WebBuildFile{"game.json", std::vector<uint8_t>(json.begin(), json.end())});
+    if (spawnOut)
+        *spawnOut = firstSpawn;
+    return true;
+}
+
 bool buildWebGame(const Scene& scene, const std::string& folder, const WebBuildOptions& options, WebBuildResult* result,
                   std::string* error) {
-    // The scene is checked and exported before anything touches the disk, so a refused build
+    return buildWebGame(std::vector<GameLevel>{GameLevel{"", &scene}}, folder, options, result, error);
+}
+
+bool buildWebGame(const std::vector<GameLevel>& levels, const std::string& folder, const WebBuildOptions& options,
+                  WebBuildResult* result, std::string* error) {
+    // The scenes are checked and exported before anything touches the disk, so a refused build
     // leaves an earlier build in the folder as it was.
     std::vector<WebBuildFile> files;
     PlayerSpawn spawn;
-    if (!makeWebBuildFiles(scene, options, files, &spawn, error))
+    if (!makeGameFiles(levels, options, files, &spawn, error))
         return false;
+    const Scene& scene = *levels.front().scene;
     // The files go to a temporary folder beside the target, which replaces the target only once
     // everything is written: a build that fails part-way (a full disk) leaves the previous one.
     const std::filesystem::path target = buildTarget(folder);
@@ -384,6 +454,8 @@ bool buildWebGame(const Scene& scene, const std::string& folder, const WebBuildO
         result->filesWritten = written;
         result->report =
             makeSizeReport(scene, files, options.compress ? options.maxTextureSize : 0, 0, false, &gzipSizes);
+        for (std::string& line : checkGameLevels(levels))
+            result->report.warnings.push_back(std::move(line));
     }
     return true;
 }

@@ -34,6 +34,13 @@ struct PlayerSpawn {
     std::string objectName;               // that object's name; empty when none was found
 };
 
+// One level of a game: a scene and the name players see (its scene file's name). The scene is
+// not owned and must outlive the call it is passed to.
+struct GameLevel {
+    std::string name;
+    const Scene* scene = nullptr;
+};
+
 struct WebBuildResult {
     std::string outputDir; // the build folder (UTF-8)
     std::string indexPath; // the build folder joined with "index.html"
@@ -62,6 +69,11 @@ std::string gameTitle(const Scene& scene, const WebBuildOptions& options);
 bool buildWebGame(const Scene& scene, const std::string& folder, const WebBuildOptions& options,
                   WebBuildResult* result = nullptr, std::string* error = nullptr);
 
+// The same for a game of several levels, in play order (see makeGameFiles); one level builds
+// exactly as the scene alone. The size report counts the first level's scene.
+bool buildWebGame(const std::vector<GameLevel>& levels, const std::string& folder, const WebBuildOptions& options,
+                  WebBuildResult* result = nullptr, std::string* error = nullptr);
+
 // The folders a build works in beside its target: ".<target>.building" (the new build being
 // written) and ".<target>.old" (the earlier build while the new one moves into place). A build cut
 // short by a crash may leave them; the next build into the same folder removes the first and puts
@@ -77,6 +89,16 @@ struct WebBuildFile {
 };
 bool makeWebBuildFiles(const Scene& scene, const WebBuildOptions& options, std::vector<WebBuildFile>& files,
                        PlayerSpawn* spawn = nullptr, std::string* error = nullptr);
+
+// The files of a game of `levels` (not empty). One level gives makeWebBuildFiles's files. Several
+// give the runtime (titled by the first level's rules or options.title), "levels/<n>.glb" for the
+// n-th level (from 1) with its images moved to "textures/" (shared_textures.h: an image used by
+// several levels is stored once), and game.json whose "levels" lists each level's "name",
+// "scene", "spawn", "player" and "rules"; its top-level values are the first level's, so the
+// game also starts without reading the list. A level that cannot be built fails the whole game,
+// its name in `error`. `spawn` receives the first level's start point.
+bool makeGameFiles(const std::vector<GameLevel>& levels, const WebBuildOptions& options,
+                   std::vector<WebBuildFile>& files, PlayerSpawn* spawn = nullptr, std::string* error = nullptr);
 
 // The page's text for `title`: "&", "<", ">", '"' and "'" as entities, every other byte unchanged.
 std::string escapeHtml(const std::string& text);

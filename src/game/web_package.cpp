@@ -1,5 +1,6 @@
 #include "game/web_package.h"
 
+#include "game/level_check.h"
 #include "game/size_report.h"
 #include "io/file_utils.h"
 
@@ -189,6 +190,17 @@ size_t estimateSingleHtmlBytes(const Scene& scene) {
 
 bool packageWebGame(const Scene& scene, const std::string& path, const WebBuildOptions& options,
                     WebPackageResult* result, std::string* error) {
+    return packageWebGame(std::vector<GameLevel>{GameLevel{"", &scene}}, path, options, result, error);
+}
+
+bool packageWebGame(const std::vector<GameLevel>& levels, const std::string& path, const WebBuildOptions& options,
+                    WebPackageResult* result, std::string* error) {
+    if (levels.empty()) {
+        if (error)
+            *error = "The game has no levels to build.";
+        return false;
+    }
+    const Scene& scene = *levels.front().scene;
     PackageKind kind;
     if (!packageKindForPath(path, kind, error))
         return false;
@@ -198,7 +210,7 @@ bool packageWebGame(const Scene& scene, const std::string& path, const WebBuildO
 
     std::vector<WebBuildFile> files;
     PlayerSpawn spawn;
-    if (!makeWebBuildFiles(scene, options, files, &spawn, error))
+    if (!makeGameFiles(levels, options, files, &spawn, error))
         return false;
 
     std::vector<uint8_t> bytes;
@@ -229,6 +241,8 @@ bool packageWebGame(const Scene& scene, const std::string& path, const WebBuildO
             size = size > 0 ? size + 18 : 0;
         result->report = makeSizeReport(scene, files, options.compress ? options.maxTextureSize : 0, bytes.size(),
                                         kind == PackageKind::Zip, deflated.empty() ? nullptr : &deflated);
+        for (std::string& line : checkGameLevels(levels))
+            result->report.warnings.push_back(std::move(line));
     }
     return true;
 }

@@ -50,4 +50,8 @@ struct WebPackageResult {
 bool packageWebGame(const Scene& scene, const std::string& path, const WebBuildOptions& options,
                     WebPackageResult* result = nullptr, std::string* error = nullptr);
 
+// The same for a game of several levels (makeGameFiles); the size report counts the first level.
+bool packageWebGame(const std::vector<GameLevel>& levels, const std::string& path, const WebBuildOptions& options,
+                    WebPackageResult* result = nullptr, std::string* error = nullptr);
+
 } // namespace orva::game

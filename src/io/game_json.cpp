@@ -180,6 +180,9 @@ json gameRoleToJson(const GameRole& role) {
     case GameRoleType::Pickup:
         putIfChanged(out, "static", role.isStatic, d.isStatic);
         break;
+    case GameRoleType::Goal:
+        putIfChanged(out, "level", role.level, d.level);
+        break;
     case GameRoleType::Message:
         putIfChanged(out, "text", role.text, d.text);
         break;
@@ -229,6 +232,9 @@ GameRole gameRoleFromJson(const json& value, const std::string& objectName, std:
     switch (role.type) {
     case GameRoleType::Pickup:
         read.boolean("static", role.isStatic);
+        break;
+    case GameRoleType::Goal:
+        read.string("level", role.level);
         break;
     case GameRoleType::Message:
         read.string("text", role.text);

@@ -59,6 +59,18 @@ bool occupied(const fs::path& path) {
     return fs::exists(fs::symlink_status(path, ec));
 }
 
+// Level entries in their normal form, unusable and repeated ones left out.
+std::vector<std::string> usableLevels(const std::vector<std::string>& entries) {
+    std::vector<std::string> kept;
+    kept.reserve(entries.size());
+    for (const std::string& entry : entries) {
+        std::string usable = usableEntry(entry);
+        if (!usable.empty() && !listed(kept, usable))
+            kept.push_back(std::move(usable));
+    }
+    return kept;
+}
+
 
 } // namespace
 
@@ -113,6 +125,7 @@ bool Project::open(const std::string& path, std::string* error) {
 
     std::string format;
     std::vector<std::string> entries;
+    std::vector<std::string> levelEntries;
     std::string active;
     try {
         const json manifest = json::parse(text);
@@ -120,6 +133,11 @@ bool Project::open(const std::string& path, std::string* error) {
         // get<vector> refuses a non-array; iterating would accept a lone string as one entry.
         entries = manifest.at("scenes").get<std::vector<std::string>>();
         active = manifest.value("activeScene", std::string());
+        const auto levelsIt = manifest.find("levels");
+        if (levelsIt != manifest.end() && levelsIt->is_array())
+            for (const json& level : *levelsIt)
+                if (level.is_string())
+                    levelEntries.push_back(level.get<std::string>());
     } catch (const json::exception& e) {
         setError(error, std::string("Invalid project manifest: ") + e.what());
         return false;
@@ -147,6 +165,7 @@ bool Project::open(const std::string& path, std::string* error) {
     root = pathToUtf8(canonicalFolder(folder));
     scenes = std::move(kept);
     activeScene = std::move(chosen);
+    levels = usableLevels(levelEntries);
     return true;
 }
 
@@ -160,6 +179,8 @@ bool Project::save(std::string* error) const {
         json manifest = json::object();
         manifest["activeScene"] = activeScene;
         manifest["format"] = kManifestFormat;
+        if (!levels.empty())
+            manifest["levels"] = levels;
         manifest["scenes"] = scenes;
         manifest["version"] = kManifestVersion;
         // Strict dump: a path that is not valid UTF-8 fails here rather than being altered.
@@ -221,6 +242,25 @@ bool Project::setActiveScene(const std::string& scenePath, std::string* error) {
     return true;
 }
 
+bool Project::setLevels(std::vector<std::string> newLevels, std::string* error) {
+    if (!isOpen()) {
+        setError(error, "No project is open.");
+        return false;
+    }
+    std::vector<std::string> previous = std::move(levels);
+    levels = usableLevels(newLevels);
+    if (!save(error)) {
+        levels = std::move(previous);
+        return false;
+    }
+    return true;
+}
+
+std::string Project::levelName(const std::string& entry) {
+    const fs::path path = pathFromUtf8(entry);
+    return pathToUtf8(lowerExtension(entry) == kSceneExtension ? path.stem() : path.filename());
+}
+
 bool Project::renameScene(const std::string& scenePath, const std::string& newName, std::string& newScenePath,
                           std::string* error) {
     if (!isOpen()) {
@@ -266,9 +306,11 @@ bool Project::renameScene(const std::string& scenePath, const std::string& newNa
     }
 
     const std::string previousActive = activeScene;
+    const std::vector<std::string> previousLevels = levels;
     *entryIt = newEntry;
     if (activeScene == oldEntry)
         activeScene = newEntry;
+    std::replace(levels.begin(), levels.end(), oldEntry, newEntry);
     if (!save(error)) {
         // Put the file back so that the manifest on disk, still naming the old file, stays right.
         // Should that fail too, the entries keep following the file to where it now is.
@@ -277,6 +319,7 @@ bool Project::renameScene(const std::string& scenePath, const std::string& newNa
         if (!backEc) {
             *entryIt = oldEntry;
             activeScene = previousActive;
+            levels = previousLevels;
         }
         return false;
     }

@@ -20,6 +20,10 @@ public:
     std::string activeScene;
     // Relative paths of all scenes, in manifest order, without duplicates. Compared byte for byte.
     std::vector<std::string> scenes;
+    // The game's levels in play order, as scene paths relative to `root` (entries of `scenes`);
+    // the first is where the game starts. Empty: the game is the active scene alone. Saved under
+    // "levels" only when not empty, so that a manifest without levels stays as it was.
+    std::vector<std::string> levels;
 
     bool isOpen() const { return !root.empty(); }
 
@@ -32,7 +36,9 @@ public:
     // Loads the project whose folder is `path`, or whose manifest is `path` when its file name is
     // "project.json". Scene entries that are absolute, contain a ".." component, name no file or
     // repeat an earlier entry are skipped; an "activeScene" that is not listed falls back to the
-    // first scene. On failure the object is unchanged.
+    // first scene. Level entries are kept as written when usable (a level whose scene file is gone
+    // is reported and skipped by the build, so the list survives a scene restored later); a
+    // "levels" value that is not a list of strings is ignored. On failure the object is unchanged.
     bool open(const std::string& path, std::string* error = nullptr);
 
     // Writes the manifest atomically: keys sorted, one tab per level, a trailing newline.
@@ -50,10 +56,17 @@ public:
     // scene is kept.
     bool setActiveScene(const std::string& scenePath, std::string* error = nullptr);
 
+    // Replaces the level list (entries as in `levels`; unusable and repeated entries dropped) and
+    // saves the manifest. When the manifest cannot be written, the previous list is kept.
+    bool setLevels(std::vector<std::string> newLevels, std::string* error = nullptr);
+
+    // The level name players see for a level entry: its scene file name without ".orva".
+    static std::string levelName(const std::string& entry);
+
     // Renames the listed scene file at `scenePath` to `newName` in the same folder (".orva" is
     // appended unless the name already ends in it, in any case) and updates the manifest.
     // `newScenePath` receives the new absolute path, or `scenePath` unchanged when the name does
-    // not change. When the manifest cannot be written the file is renamed back and the entries
+    // not change. A level entry naming the scene follows it. When the manifest cannot be written the file is renamed back and the entries
     // restored, so disk and memory still agree; should the file not move back, the entries keep
     // naming it where it now is.
     bool renameScene(const std::string& scenePath, const std::string& newName, std::string& newScenePath,

@@ -43,6 +43,9 @@ struct GameRole {
     bool invisible = false; // not drawn in the game; still a trigger or solid volume
     // Pickup
     bool isStatic = false; // no spin and bob
+    // Goal
+    std::string level; // the name of the level it leads to (a scene's file name without ".orva");
+                       // empty: the next level in the game's list
     // Message
     std::string text; // UTF-8, at most kMaxMessageChars characters
     // Mover

@@ -80,7 +80,7 @@ TEST_F(CommandLineRun, HelpListsEveryOption) {
     const RunResult r = run("--help");
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.err, "");
-    for (const char* option : {"--screenshot", "--frames", "--scale", "--size", "--build-web", "--package-web", "--export", "--serve", "--lan", "--help",
+    for (const char* option : {"--screenshot", "--frames", "--scale", "--size", "--build-web", "--package-web", "--export", "--serve", "--lan", "--strict", "--help",
                                "--import-scale", "--import-up"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option << " missing from\n" << r.out;
 }
@@ -316,4 +316,37 @@ TEST_F(CommandLineRun, ServeUntilInterrupted) {
     EXPECT_NE(body.find("<p>hello</p>"), std::string::npos) << body;
     ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// The level check on the command line: each problem one warning line, the build made anyway;
+// with --strict the same warnings, then a failure, and nothing written.
+TEST_F(CommandLineRun, LevelCheckWarnsAndStrictStopsTheBuild) {
+    orva::Scene scene;
+    orva::SceneObject* floor = scene.createObject(orva::ObjectType::Mesh, "Floor");
+    *floor->mutableMesh() = orva::primitives::makeCube(10.0f);
+    floor->transform.position = {0, -5, 0};
+    orva::SceneObject* star = scene.createObject(orva::ObjectType::Mesh, "Star");
+    *star->mutableMesh() = orva::primitives::makeCube(0.5f);
+    star->transform.position = {0, 0.5f, -2};
+    star->game.type = orva::GameRoleType::Pickup;
+    const std::string file = path("Goalless.orva");
+    std::string error;
+    ASSERT_TRUE(orva::io::saveOrvaProject(file, scene, orva::io::ProjectViewState{}, &error)) << error;
+    const std::string warning = "ORVA 3D Studio: warning: The level has no goal, so it cannot be won.\n";
+
+    const std::string built = path("built");
+    RunResult r = run("--build-web '" + built + "' '" + file + "'");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, warning);
+    EXPECT_TRUE(fs::exists(fs::path(built) / "game.json"));
+
+    for (const std::string task : {"--build-web '" + path("strict") + "'", "--package-web '" + path("strict.zip") + "'"}) {
+        r = run(task + " '" + file + "' --strict");
+        EXPECT_EQ(r.exitCode, 1) << task;
+        EXPECT_EQ(r.err, warning + "ORVA 3D Studio: The level check found 1 problem; nothing was built (--strict).\n")
+            << task;
+        EXPECT_EQ(r.out, "") << task;
+    }
+    EXPECT_FALSE(fs::exists(path("strict")));
+    EXPECT_FALSE(fs::exists(path("strict.zip")));
 }

@@ -487,3 +487,57 @@ TEST_F(ProjectTest, RenameSceneRollsBackWhenTheManifestCannotBeWritten) {
         << error;
     EXPECT_EQ(contents(manifestPath), manifestText("Scenes/Intro.orva", {"Scenes/Intro.orva"}));
 }
+
+// [SECTION] levels
+
+// The level list survives a save and an open; a manifest written before levels existed, or one
+// whose "levels" is not a list of names, opens with no levels and is written back without the key.
+TEST_F(ProjectTest, LevelsRoundTripAndOlderManifestsStayAsTheyWere) {
+    Project project = makeProject();
+    std::string newPath, error;
+    ASSERT_TRUE(project.addScene("Cave", newPath));
+    writeText(newPath, "{}");
+    // Repeats and paths leaving the project are dropped; order is kept.
+    ASSERT_TRUE(project.setLevels({"Scenes/Cave.orva", "./Scenes/Main.orva", "Scenes/Cave.orva", "../x.orva"}, &error))
+        << error;
+    const std::vector<std::string> expected = {"Scenes/Cave.orva", "Scenes/Main.orva"};
+    EXPECT_EQ(project.levels, expected);
+    Project reopened;
+    ASSERT_TRUE(reopened.open(project.root, &error)) << error;
+    EXPECT_EQ(reopened.levels, expected);
+    EXPECT_NE(contents(fs::path(project.root) / "project.json").find("\"levels\""), std::string::npos);
+
+    const struct {
+        const char* name;
+        const char* levelsValue; // JSON text after "levels": ; null: no key at all
+    } cases[] = {{"no key", nullptr}, {"a string", "\"Scenes/Main.orva\""}, {"numbers", "[1, 2]"}, {"an object", "{}"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = manifestText("Scenes/Main.orva", {"Scenes/Main.orva"});
+        if (c.levelsValue)
+            text.insert(1, std::string("\n\t\"levels\": ") + c.levelsValue + ",");
+        writeText(fs::path(project.root) / "project.json", text);
+        Project old;
+        ASSERT_TRUE(old.open(project.root, &error)) << error;
+        EXPECT_TRUE(old.levels.empty());
+        ASSERT_TRUE(old.save(&error)) << error;
+        EXPECT_EQ(contents(fs::path(project.root) / "project.json"), manifestText("Scenes/Main.orva", {"Scenes/Main.orva"}));
+    }
+}
+
+TEST_F(ProjectTest, LevelEntriesFollowARenamedSceneAndSurviveAFailedWrite) {
+    Project project = makeProject();
+    std::string newPath, error;
+    ASSERT_TRUE(project.addScene("Cave", newPath));
+    writeText(newPath, "{}");
+    ASSERT_TRUE(project.setLevels({"Scenes/Main.orva", "Scenes/Cave.orva"}, &error)) << error;
+    ASSERT_TRUE(project.renameScene(newPath, "Deep Cave", newPath, &error)) << error;
+    EXPECT_EQ(project.levels, (std::vector<std::string>{"Scenes/Main.orva", "Scenes/Deep Cave.orva"}));
+    EXPECT_EQ(Project::levelName(project.levels[1]), "Deep Cave");
+
+    const std::string manifest = contents(fs::path(project.root) / "project.json");
+    blockManifestWrites(project.root);
+    EXPECT_FALSE(project.setLevels({"Scenes/Main.orva"}, &error));
+    EXPECT_EQ(project.levels, (std::vector<std::string>{"Scenes/Main.orva", "Scenes/Deep Cave.orva"}));
+    EXPECT_EQ(contents(fs::path(project.root) / "project.json"), manifest);
+}

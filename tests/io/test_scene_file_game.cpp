@@ -53,6 +53,7 @@ Scene everyRoleScene() {
     add("Spring", GameRoleType::JumpPad)->game.speed = 14.5f;
     add("Plain pickup", GameRoleType::Pickup);
     s.createObject(ObjectType::Mesh, "Scenery");
+    add("Gate", GameRoleType::Goal)->game.level = "Cave \xE2\x80\x94 2"; // leads to a named level
     return s;
 }
 
@@ -105,6 +106,7 @@ TEST(SceneFileGame, DefaultsAreLeftOut) {
     EXPECT_EQ(objects[7].at("game"), json({{"role", "jumppad"}, {"speed", 14.5}}));
     EXPECT_EQ(objects[8].at("game"), json({{"role", "pickup"}}));
     EXPECT_FALSE(objects[9].contains("game"));
+    EXPECT_EQ(objects[10].at("game"), json({{"level", "Cave \xE2\x80\x94 2"}, {"role", "goal"}}));
     // Fields of another role are not the role's: a goal keeps no pickup or mover values.
     EXPECT_EQ(objects[1].at("game"), json({{"invisible", true}, {"role", "goal"}}));
     EXPECT_EQ(objects[6].at("game"),

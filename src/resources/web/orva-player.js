@@ -4,6 +4,8 @@
 //
 // The modules under js/, one job each:
 //   loading.js    game.json and the level
+//   levels.js     the levels of a game of several, progress and best times
+//   title.js      the title screen and the level list of such a game
 //   collision.js  ray casts against the level's triangles and the movers
 //   controller.js the first-person character controller
 //   roles.js      the game roles of the level's objects
@@ -21,13 +23,15 @@ import * as THREE from 'three';
 import { installAudio, soundLog } from './js/audio.js';
 import { Player } from './js/controller.js';
 import { pollGamepad } from './js/gamepad.js';
-import { hud, overlay, playButton, showError, useTouchLayout, showReady, whenOverlayShows } from './js/hud.js';
+import { hud, overlay, playButton, showError, statusLine, useTouchLayout, showReady, whenOverlayShows } from './js/hud.js';
 import { input, isTouch, installInputHandlers, pause, setPlayGate, startPlaying, stopPlaying } from './js/input.js';
-import { isPackaged, loadConfig, loadLevel } from './js/loading.js';
-import { installMenus, showEndScreen, showPauseMenu } from './js/menu.js';
+import { Progress, nextLevel, readLevels } from './js/levels.js';
+import { isPackaged, loadConfig, loadLevel, unloadLevel } from './js/loading.js';
+import { installMenus, show, showEndScreen, showPauseMenu } from './js/menu.js';
 import { findRoles } from './js/roles.js';
 import { Game, readRules } from './js/rules.js';
 import { loadSettings, onSettingChange, settings } from './js/settings.js';
+import { installTitleScreen, showTitleScreen } from './js/title.js';
 
 // The simulation runs in fixed steps whatever the frame rate, so walking speed, jump height and
 // collisions are the same at 8 fps as at 60. After a very long frame (a hidden tab, a stall) at
@@ -52,7 +56,8 @@ function createRenderer() {
     return renderer;
 }
 
-// Outdoor lighting sized to the level; returns the level's bounds (a 20 m box when it is empty).
+// Outdoor lighting sized to the level; returns the level's bounds (a 20 m box when it is empty)
+// and the lights added, which go with the level.
 function lightLevel(scene, level) {
     const bounds = new THREE.Box3().setFromObject(level);
     if (bounds.isEmpty()) bounds.set(new THREE.Vector3(-10, -1, -10), new THREE.Vector3(10, 1, 10));
@@ -60,7 +65,8 @@ function lightLevel(scene, level) {
     const centre = bounds.getCenter(new THREE.Vector3());
     const extent = Math.max(size.x, size.y, size.z, 10);
 
-    scene.add(new THREE.HemisphereLight(0xdfeaff, 0x5b5245, 0.9));
+    const sky = new THREE.HemisphereLight(0xdfeaff, 0x5b5245, 0.9);
+    scene.add(sky);
     const sun = new THREE.DirectionalLight(0xfff4e0, 1.9);
     sun.position.copy(centre).add(new THREE.Vector3(0.45, 1.0, 0.3).multiplyScalar(extent));
     sun.target.position.copy(centre);
@@ -78,7 +84,7 @@ function lightLevel(scene, level) {
     sun.shadow.normalBias = 0.03;
     scene.add(sun, sun.target);
     scene.fog = new THREE.Fog(0x9ec5ea, 2 * extent, 8 * extent);
-    return bounds;
+    return { bounds, lights: [sky, sun, sun.target] };
 }
 
 async function main() {
@@ -109,30 +115,105 @@ async function main() {
             camera.updateProjectionMatrix();
         });
 
-        // 3. The level, lit; the roles of its objects.
-        const { level } = await loadLevel(config, scene);
-        const bounds = lightLevel(scene, level);
-        const roles = findRoles(level);
+        // 3. The levels: a game of several starts at its title screen; one of a single level
+        // loads it at once. `game` and `player` are the current level's (null while one loads).
+        const title = typeof config.title === 'string' ? config.title : document.title;
+        const levels = readLevels(config);
+        const progress = levels.length > 0 ? new Progress(title, levels) : null;
+        const levelsTotal = Math.max(1, levels.length);
+        let game = null;
+        let player = null;
+        let loaded = null; // { level, lights } of the level in the scene
+        let current = 0;
+        let runTime = 0; // seconds of the levels won since the run began
+        let loads = 0; // counts level loads, so that only the latest one takes effect
+        let endAction = null; // what the end screen's button does after a win in a game of levels
 
-        // 4. The player and the game; the game's end releases the mouse for its end screen.
         const endScreen = (result) => {
+            endAction = null;
             stopPlaying();
             showEndScreen(result);
         };
-        const player = new Player(config.player, config.spawn, roles.colliders, bounds.min.y - 25);
-        const title = typeof config.title === 'string' ? config.title : document.title;
-        const game = new Game({
-            roles,
-            player,
-            rules: readRules(config.rules),
-            hud,
-            screens: { won: endScreen, lost: endScreen },
-            title,
-            onRestart: () => startPlaying(),
+        // A won level: "Level complete" and on to the next, or after the last the game's own win
+        // screen with the time of the whole run.
+        const levelWon = (result) => {
+            stopPlaying();
+            runTime += result.time;
+            const next = nextLevel(levels, current, result.level);
+            if (next < levels.length) {
+                progress.unlock(next);
+                endAction = () => enterLevel(next);
+                showEndScreen({ ...result, heading: 'Level complete', actionText: 'Next level' });
+                return;
+            }
+            const total = runTime;
+            runTime = 0;
+            endAction = () => enterLevel(0);
+            const heading = result.heading === 'Level complete!' ? 'Game complete!' : result.heading;
+            showEndScreen({ ...result, heading, total, best: null, actionText: 'Play again' });
+        };
+
+        // Tools and tests may jump to any level; the promise settles once it is ready to play.
+        const goToLevel = (index) => {
+            if (!Number.isInteger(index) || index < 0 || index >= levelsTotal) {
+                return Promise.reject(new RangeError(`goToLevel: no level ${index} (0 to ${levelsTotal - 1})`));
+            }
+            return enterLevel(index);
+        };
+        const levelInfo = (index) => ({
+            level: index,
+            levelsTotal,
+            levelName: levels.length > 0 ? levels[index].name : title,
+            goToLevel,
         });
-        game.isActive = () => input.active;
-        player.applyToCamera(camera);
-        window.orva = { player, input, scene, camera, renderer, game, sounds: soundLog };
+
+        async function enterLevel(index) {
+            const load = ++loads;
+            stopPlaying();
+            const entry = levels.length > 0 ? levels[index] : config;
+            if (loaded) {
+                unloadLevel(loaded.level, scene);
+                for (const light of loaded.lights) scene.remove(light);
+                loaded = null;
+            }
+            game = null;
+            player = null;
+            current = index;
+            window.orva = { ...window.orva, game: { ...loadingGame, ...levelInfo(index) } };
+            show('start');
+            statusLine.hidden = false;
+            statusLine.classList.remove('error');
+            playButton.hidden = true;
+            overlay.classList.remove('hidden');
+
+            // The level, lit; the roles of its objects.
+            const { level } = await loadLevel(entry, scene);
+            if (load !== loads) {
+                unloadLevel(level, scene); // a later load took over
+                return;
+            }
+            const { bounds, lights } = lightLevel(scene, level);
+            loaded = { level, lights };
+            const roles = findRoles(level);
+
+            // The player and the game; the game's end releases the mouse for its end screen.
+            player = new Player(entry.player, entry.spawn, roles.colliders, bounds.min.y - 25);
+            game = new Game({
+                roles,
+                player,
+                rules: readRules(entry.rules),
+                hud,
+                screens: { won: progress ? levelWon : endScreen, lost: endScreen },
+                title: progress ? progress.levelTitle(index) : title,
+                onRestart: () => startPlaying(),
+            });
+            game.isActive = () => input.active;
+            Object.assign(game, levelInfo(index));
+            player.applyToCamera(camera);
+            window.orva = { player, input, scene, camera, renderer, game, sounds: soundLog };
+            game.ready();
+            showReady(config.title);
+        }
 
         window.addEventListener('resize', () => {
             camera.aspect = window.innerWidth / window.innerHeight;
@@ -140,37 +221,57 @@ async function main() {
             renderer.setSize(window.innerWidth, window.innerHeight);
         });
 
-        // 5. Ready. Playing starts with a click on the overlay (or Start on a gamepad); while the
-        // game is over only its end screen's button goes on.
+        // 4. Playing starts with a click on the overlay (or Start on a gamepad); while the game
+        // is over only its end screen's button goes on.
         const play = () => {
+            if (!game) return;
             game.begin();
             startPlaying();
         };
-        setPlayGate(() => game.running || game.phase === 'ready');
+        const finish = () => {
+            if (endAction) endAction();
+            else game?.restart();
+        };
+        setPlayGate(() => game !== null && (game.running || game.phase === 'ready'));
         whenOverlayShows(() => {
-            if (game.running) showPauseMenu();
+            if (game?.running) showPauseMenu();
         });
-        installMenus(game, play);
-        game.ready();
-        showReady(config.title);
+        installMenus({ restart: () => game?.restart() }, play, finish);
         installInputHandlers();
         overlay.addEventListener('click', () => {
-            if (input.active) return;
+            if (input.active || !game) return;
             if (game.phase === 'ready' ? playButton.hidden === false : game.running) play();
         });
         const onStart = () => {
+            if (!game) return;
             if (input.active) pause();
-            else if (game.phase === 'won' || game.phase === 'lost') game.restart();
+            else if (game.phase === 'won' || game.phase === 'lost') finish();
             else play();
         };
+        window.orva = { game: { ...loadingGame, ...levelInfo(0) }, scene, camera, renderer, sounds: soundLog };
+        if (progress) {
+            window.orva.game.state = 'title';
+            installTitleScreen(levels, progress, (index) => {
+                runTime = 0;
+                enterLevel(index).catch(failed);
+            });
+            showTitleScreen();
+        } else {
+            await enterLevel(0);
+        }
 
-        // 6. Frame loop: fixed simulation steps for the time since the last frame.
+        // 5. Frame loop: fixed simulation steps for the time since the last frame.
         let last = performance.now();
         let accumulator = 0;
         renderer.setAnimationLoop((now) => {
             const elapsed = Math.min(Math.max(0, (now - last) / 1000), MAX_CATCH_UP);
             last = now;
             pollGamepad(elapsed, onStart);
+            if (!game) {
+                accumulator = 0;
+                renderer.render(scene, camera);
+                return;
+            }
             if (input.active && game.running) {
                 accumulator += elapsed;
                 // The small allowance keeps rounding from dropping a step that is due.
@@ -196,9 +297,13 @@ async function main() {
             game.afterDrawing();
         });
     } catch (error) {
-        console.error(error);
-        showError('Could not load the game:\n' + (error && error.message ? error.message : String(error)));
+        failed(error);
     }
+}
+
+function failed(error) {
+    console.error(error);
+    showError('Could not load the game:\n' + (error && error.message ? error.message : String(error)));
 }
 
 main();

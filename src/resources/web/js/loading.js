@@ -116,21 +116,63 @@ export async function loadConfig() {
     return config;
 }
 
-// The level named by the manifest, added to `scene`; the time stamp defeats caches after a
-// rebuild. Returns the level's root and its meshes, which are also its colliders.
+// The image files a GLB refers to by URI (a game of several levels keeps its textures beside the
+// levels, each stored once), fetched like the scene (a single page holds them inside) and handed
+// to the loader as blob: URLs. Returns the loader's manager and a function that frees the URLs.
+async function externalImages(bytes, base) {
+    const manager = new THREE.LoadingManager();
+    const urls = new Map(); // absolute URL -> blob: URL
+    const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+    let images = [];
+    if (bytes.byteLength >= 20 && view.getUint32(0, true) === 0x46546c67) {
+        try {
+            const json = JSON.parse(new TextDecoder().decode(bytes.subarray(20, 20 + view.getUint32(12, true))));
+            images = Array.isArray(json.images) ? json.images : [];
+        } catch {
+            images = []; // the loader reports a broken scene itself
+        }
+    }
+    const page = location.href.replace(/[^/]*$/, '');
+    for (const image of images) {
+        if (typeof image.uri !== 'string' || image.uri.startsWith('data:')) continue;
+        const url = new URL(image.uri, base).href;
+        if (urls.has(url) || !url.startsWith(page)) continue;
+        const name = decodeURIComponent(url.slice(page.length));
+        const data = await fetchBytes(name, url);
+        const type = /\.jpe?g$/i.test(name) ? 'image/jpeg' : 'image/png';
+        urls.set(url, URL.createObjectURL(new Blob([data], { type })));
+    }
+    // The loader joins the URI to the scene's folder as text ("levels/../textures/..."): the
+    // lookup takes the URL in its normal form.
+    manager.setURLModifier((url) => {
+        try {
+            return urls.get(new URL(url, location.href).href) ?? url;
+        } catch {
+            return url;
+        }
+    });
+    return { manager, free: () => urls.forEach((blob) => URL.revokeObjectURL(blob)) };
+}
+
+// The level named by `config.scene` (the manifest, or one level of its list), added to `scene`;
+// the time stamp defeats caches after a rebuild. Returns the level's root and its meshes, which
+// are also its colliders.
 export async function loadLevel(config, scene) {
     statusLine.textContent = 'Loading scene…';
     const sceneFile = typeof config.scene === 'string' && config.scene !== '' ? config.scene : 'scene.glb';
     const sceneUrl = sceneFile + (sceneFile.includes('?') ? '&' : '?') + 'v=' + Date.now();
     const bytes = await fetchBytes(sceneFile, sceneUrl, {}, (received, total) => progress.show(received, total));
-    // Built scenes carry their meshes meshopt-compressed; plain GLB files load the same way.
-    const loader = new GLTFLoader().setMeshoptDecoder(MeshoptDecoder);
     const base = new URL(sceneFile, location.href).href.replace(/[^/]*$/, '');
+    const { manager, free } = await externalImages(bytes, base);
+    // Built scenes carry their meshes meshopt-compressed; plain GLB files load the same way.
+    const loader = new GLTFLoader(manager).setMeshoptDecoder(MeshoptDecoder);
     let gltf;
     try {
         gltf = await loader.parseAsync(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength), base);
     } catch (error) {
         throw new Error(sceneFile + ': ' + (error && error.message ? error.message : error));
+    } finally {
+        free();
     }
     progress.done();
     const level = gltf.scene;
@@ -150,4 +192,19 @@ export async function loadLevel(config, scene) {
     });
     scene.updateMatrixWorld(true);
     return { level, colliders };
+}
+
+// Takes a level out of `scene` and frees what the GPU holds for it.
+export function unloadLevel(level, scene) {
+    scene.remove(level);
+    level.traverse((object) => {
+        if (!object.isMesh) return;
+        object.geometry?.dispose();
+        const materials = Array.isArray(object.material) ? object.material : [object.material];
+        for (const material of materials) {
+            if (!material) continue;
+            for (const value of Object.values(material)) if (value && value.isTexture) value.dispose();
+            material.dispose();
+        }
+    });
 }

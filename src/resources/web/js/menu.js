@@ -10,6 +10,8 @@ const views = {
     pause: byId('pause-menu'),
     settings: byId('settings'),
     end: byId('end-screen'),
+    title: byId('title-menu'),
+    levels: byId('level-list'),
 };
 const help = [byId('desktop-help'), byId('touch-help')];
 let helpShown = null; // which help line this device shows, remembered when the menus hide both
@@ -23,7 +25,8 @@ const CONTROLS = [
     ['setting-show-fps', 'showFps', 'checkbox', null],
 ];
 
-function show(view) {
+// Shows one view of the overlay ('pause', 'settings', 'end', 'title', 'levels' or 'start').
+export function show(view) {
     if (helpShown === null) helpShown = help.find((element) => !element.hidden) ?? null;
     for (const [name, element] of Object.entries(views)) element.hidden = name !== view;
     const start = view === 'start';
@@ -46,7 +49,8 @@ function fillSettings() {
 
 // game: the Game (its restart plays on); play(): resume or start playing (pointer lock needs the
 // click's user gesture, so the buttons call it straight from their handlers).
-export function installMenus(game, play) {
+// endAction(): the end screen's button (by default the game's restart).
+export function installMenus(game, play, endAction = () => game.restart()) {
     byId('resume').addEventListener('click', (e) => {
         e.stopPropagation();
         play();
@@ -66,7 +70,7 @@ export function installMenus(game, play) {
     });
     byId('end-action').addEventListener('click', (e) => {
         e.stopPropagation();
-        game.restart();
+        endAction();
     });
     for (const [id, name, type, label, scale = 1] of CONTROLS) {
         const control = byId(id);
@@ -88,11 +92,12 @@ export function showPauseMenu() {
 export function showEndScreen(result) {
     const won = result.outcome === 'won';
     byId('end-heading').textContent = result.heading;
-    byId('end-time').textContent = `Time ${formatTime(result.time)}`;
+    byId('end-time').textContent =
+        typeof result.total === 'number' ? `Total time ${formatTime(result.total)}` : `Time ${formatTime(result.time)}`;
     const best = byId('end-best');
-    best.hidden = !won;
+    best.hidden = !won || typeof result.best !== 'number';
     if (won) best.textContent = result.newBest ? `Best ${formatTime(result.best)} (new best!)` : `Best ${formatTime(result.best)}`;
-    byId('end-action').textContent = won ? 'Play again' : 'Try again';
+    byId('end-action').textContent = result.actionText ?? (won ? 'Play again' : 'Try again');
     byId('end-screen').dataset.outcome = result.outcome;
     show('end');
     overlay.classList.remove('hidden');

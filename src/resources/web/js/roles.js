@@ -23,6 +23,10 @@ export function readRole(extras) {
         case 'pickup':
             role.static = extras.static === true;
             break;
+        case 'goal':
+            // The level it leads to, by name; without one, the next level.
+            if (typeof extras.level === 'string' && extras.level !== '') role.level = extras.level;
+            break;
         case 'message':
             role.text = typeof extras.text === 'string' ? Array.from(extras.text).slice(0, MESSAGE_LENGTH).join('') : '';
             break;

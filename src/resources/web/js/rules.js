@@ -230,7 +230,7 @@ export class Game {
                 player.launch(entity.role.speed);
                 playSound('jump');
             } else if (role === 'goal') {
-                if (this.touchGoal()) return;
+                if (this.touchGoal(entity)) return;
             }
         }
 
@@ -348,14 +348,15 @@ export class Game {
         return false;
     }
 
-    // True when the goal ends the game.
-    touchGoal() {
+    // True when the goal ends the game; the result names the level the goal leads to.
+    touchGoal(entity) {
         const missing = this.pickupsTotal - this.collected;
         if (this.rules.collectAll && missing > 0) {
             this.goalBlocked = true;
             this.hud.flash(`Collect ${missing} more`);
             return false;
         }
+        this.goalLevel = entity?.role.level ?? '';
         this.end('won', this.rules.winText);
         return true;
     }
@@ -363,6 +364,7 @@ export class Game {
     end(outcome, heading) {
         this.phase = outcome;
         this.result = { outcome, heading, time: this.elapsed, best: null, newBest: false };
+        if (outcome === 'won') this.result.level = this.goalLevel ?? '';
         if (outcome === 'won') {
             const key = 'orva.best.' + this.title;
             let best = null;
