@@ -38,6 +38,16 @@ export function useTouchLayout() {
     playButton.textContent = 'Tap to play';
 }
 
+// Without pointer lock (refused, as in many portals' frames) the mouse looks only while a button is
+// held: the help says so from then on, and the HUD says it once as play starts.
+const DRAG_LOOK_HELP = 'Hold a mouse button and drag to look';
+export function useDragLookHelp() {
+    const look = document.getElementById('help-look');
+    if (look.textContent === DRAG_LOOK_HELP) return;
+    look.textContent = DRAG_LOOK_HELP;
+    hud.flash(DRAG_LOOK_HELP);
+}
+
 // The title is on the page already; without one the status line says the game is ready.
 export function showReady(title) {
     if (typeof title === 'string' && title !== '') {
