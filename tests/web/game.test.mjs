@@ -35,6 +35,10 @@ before(async () => {
     write('lives', gameJson('Lives', { rules: { lives: 3, winText: 'You did it!' } }));
     write('any-order', gameJson('Any Order', { rules: { collectAll: false } }));
     write('timed', gameJson('Timed', { rules: { timeLimit: 1.5 } }));
+    write('timed-win', gameJson('Timed Win', { rules: { timeLimit: 600, collectAll: false } }));
+    // Two games of one title, told apart by the level id their builds wrote.
+    write('twin-a', gameJson('Twins', { rules: { collectAll: false }, top: { levelId: '00000000000000aa' } }));
+    write('twin-b', gameJson('Twins', { rules: { collectAll: false }, top: { levelId: '00000000000000bb' } }));
     // Hand-edited: every bad value falls back on its own; the good ones stay.
     write(
         'bad-values',
@@ -329,11 +333,65 @@ describe('roles', () => {
         await waitFor(page, () => window.orva.game.state === 'lost');
         assert.equal(await text(page, 'end-heading'), "Time's up!");
         assert.equal((await gameState(page)).elapsed, 1.5);
+        assert.deepEqual([await text(page, 'hud-time'), await text(page, 'end-time')], ['Time 0:00.0', 'Time left 0:00.0']);
         await page.click('#end-action');
         await waitFor(page, () => window.orva.game.state === 'playing');
         assert.ok((await gameState(page)).elapsed < 1.5);
         assert.deepEqual(page.problems, []);
         await page.close();
+    });
+
+    test('a timed level won shows the time left as the HUD counted it, and the best as time left', async () => {
+        const page = await openGame('timed-win');
+        await play(page);
+        await teleport(page, [0, -9]);
+        await page.keyboard.down('KeyW');
+        await waitFor(page, () => window.orva.game.state === 'won');
+        await page.keyboard.up('KeyW');
+        const hud = await text(page, 'hud-time');
+        assert.match(hud, /^Time 9:5\d\.\d$/);
+        const left = hud.slice('Time '.length);
+        assert.equal(await text(page, 'end-time'), `Time left ${left}`);
+        assert.equal(await text(page, 'end-best'), `Best ${left} left (new best!)`);
+        assert.deepEqual(page.problems, []);
+        await page.close();
+    });
+
+    test('best times are kept per game: one title, two levels, two records; an old record is left alone', async () => {
+        const context = await browser.newContext({ viewport: { width: 640, height: 360 } });
+        const win = async (folder) => {
+            const page = await openGame(folder, { context });
+            await play(page);
+            await teleport(page, [0, -9]);
+            await page.keyboard.down('KeyW');
+            await waitFor(page, () => window.orva.game.state === 'won');
+            await page.keyboard.up('KeyW');
+            const result = { best: await text(page, 'end-best'), elapsed: (await gameState(page)).elapsed, problems: page.problems };
+            await page.close();
+            return result;
+        };
+        try {
+            // A record from a build without an id, under the title alone: far better than any run.
+            const first = await openGame('twin-a', { context });
+            await first.evaluate(() => localStorage.setItem('orva.best.Twins', '0.1'));
+            await first.close();
+
+            const a = await win('twin-a');
+            assert.match(a.best, /\(new best!\)$/, 'the old record under the title alone does not count');
+            const b = await win('twin-b');
+            assert.match(b.best, /\(new best!\)$/, "the other game's record does not count");
+            const check = await openGame('twin-a', { context });
+            const stored = await check.evaluate(() => ({
+                old: localStorage.getItem('orva.best.Twins'),
+                a: Number(localStorage.getItem('orva.best.00000000000000aa.Twins')),
+                b: Number(localStorage.getItem('orva.best.00000000000000bb.Twins')),
+            }));
+            await check.close();
+            assert.deepEqual(stored, { old: '0.1', a: a.elapsed, b: b.elapsed });
+            assert.deepEqual([...a.problems, ...b.problems], []);
+        } finally {
+            await context.close();
+        }
     });
 });
 

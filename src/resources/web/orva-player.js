@@ -128,6 +128,7 @@ async function main() {
             hud,
             screens: { won: endScreen, lost: endScreen },
             title,
+            levelId: config.levelId,
             onRestart: () => startPlaying(),
         });
         game.isActive = () => input.active;
