@@ -596,6 +596,89 @@ describe('game.json', () => {
     });
 });
 
+// Phones: the HUD keeps clear of the pause button and the badge at a narrow portrait width and a
+// small landscape one, messages wrap inside their box, and text that names keys speaks of the
+// touch controls instead.
+describe('phones', () => {
+    const longMessage =
+        'Follow the path past the old mill and the bridge to the tower: https://example.com/a-rather-long-address-with-no-spaces-at-all-in-it';
+    for (const viewport of [{ width: 390, height: 844 }, { width: 640, height: 360 }]) {
+        test(`at ${viewport.width} x ${viewport.height} the HUD, the pause button, the badge and a long message do not overlap`, async () => {
+            const context = await browser.newContext({ viewport, hasTouch: true, isMobile: true });
+            try {
+                const page = await openGame('lives', { context, init: null });
+                await page.tap('#play');
+                await waitFor(page, () => window.orva.game.state === 'playing');
+                await page.evaluate((message) => window.orva.game.hud.showMessage(message), longMessage);
+                const layout = await page.evaluate(() => {
+                    const box = (id) => {
+                        const r = document.getElementById(id).getBoundingClientRect();
+                        return { id, left: r.left, top: r.top, right: r.right, bottom: r.bottom };
+                    };
+                    const message = document.getElementById('hud-message');
+                    return {
+                        stats: ['hud-pickups', 'hud-time', 'hud-lives'].map(box),
+                        pause: box('pause-button'),
+                        badge: box('badge'),
+                        message: box('hud-message'),
+                        messageFits: message.scrollWidth <= message.clientWidth,
+                        viewport: { width: window.innerWidth, height: window.innerHeight },
+                    };
+                });
+                const overlaps = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+                const show = (r) => `${r.id} [${r.left.toFixed(0)}, ${r.top.toFixed(0)} .. ${r.right.toFixed(0)}, ${r.bottom.toFixed(0)}]`;
+                const boxes = [...layout.stats, layout.pause, layout.badge, layout.message];
+                for (let i = 0; i < boxes.length; i++) {
+                    for (let j = i + 1; j < boxes.length; j++) {
+                        if (boxes[i].id.startsWith('hud-') && boxes[j].id.startsWith('hud-') && boxes[j].id !== 'hud-message') continue;
+                        assert.ok(!overlaps(boxes[i], boxes[j]), `${show(boxes[i])} overlaps ${show(boxes[j])}`);
+                    }
+                }
+                for (const r of boxes) {
+                    assert.ok(r.left >= 0 && r.right <= layout.viewport.width, `${show(r)} inside the ${layout.viewport.width} px page`);
+                }
+                assert.equal(layout.messageFits, true, 'the message wraps inside its box');
+                assert.deepEqual(page.problems, []);
+            } finally {
+                await context.close();
+            }
+        });
+    }
+
+    test('text that names keys speaks of the touch controls on a touch device, and stays as typed elsewhere', async () => {
+        const cases = [
+            [
+                'Collect all five stars, then touch the golden flag. WASD or arrows to move, Space to jump, Shift to run. Don\'t fall into the lava!',
+                'Collect all five stars, then touch the golden flag. The left stick to move, the JUMP button to jump. Don\'t fall into the lava!',
+            ],
+            ['Press Space to jump over the gap', 'Press the JUMP button to jump over the gap'],
+            ['Hold Shift to run.', ''],
+            ['Run with Shift and jump with the space bar!', 'Jump with the JUMP button!'],
+            ['Use the arrow keys or WASD to walk', 'Use the left stick to walk'],
+            ['Mind the gap', 'Mind the gap'],
+            ['Outer space is dark.', 'Outer space is dark.'],
+        ];
+        const shown = async (touch) => {
+            const context = await browser.newContext({ viewport: { width: 640, height: 360 }, hasTouch: touch, isMobile: touch });
+            try {
+                const page = await openGame('lives', { context, init: touch ? null : refusePointerLock });
+                return await page.evaluate((texts) => {
+                    const element = document.getElementById('hud-message');
+                    return texts.map((text) => {
+                        window.orva.game.hud.showMessage(text);
+                        return element.hidden ? '' : element.textContent;
+                    });
+                }, cases.map(([typed]) => typed));
+            } finally {
+                await context.close();
+            }
+        };
+        const touch = await shown(true);
+        cases.forEach(([typed, expected], i) => assert.equal(touch[i], expected, typed));
+        assert.deepEqual(await shown(false), cases.map(([typed]) => typed));
+    });
+});
+
 describe('pause menu and settings', () => {
     test('Esc opens the pause menu; settings apply at once and survive a reload', async () => {
         const context = await browser.newContext({ viewport: { width: 640, height: 360 } });

@@ -30,8 +30,52 @@ export function hideOverlay() {
     overlay.classList.add('hidden');
 }
 
+// [SECTION] Touch wording
+// Messages are written by the level's author with a keyboard in mind. On a touch screen the keys
+// they name become the controls there are; the run key has none, so what it says is left out.
+const TOUCH_NAMES = [
+    [/\b(?:the\s+)?arrow\s+keys(?:\s*(?:\/|or|and)\s*WASD)?\b/gi, 'the left stick'],
+    [/\bWASD(?:\s*(?:\/|or|and)\s*(?:the\s+)?arrow(?:\s+key)?s)?\b/g, 'the left stick'],
+    [/\b(?:the\s+)?Space(?:\s+key)?\b/g, 'the JUMP button'],
+    [/\b(?:the\s+)?space\s?bar\b/gi, 'the JUMP button'],
+    [/\b(?:the\s+)?(?:Esc|Escape)(?:\s+key)?\b/g, 'the pause button'],
+];
+const RUN_KEY = /\bShift\b/;
+const CLAUSE_BREAK = /(,\s*(?:and\s+)?|;\s*|\s+and\s+)/;
+
+// One sentence without the clauses that name the run key; empty when nothing else is left.
+function withoutRunKey(sentence) {
+    if (!RUN_KEY.test(sentence)) return sentence;
+    const parts = sentence.split(CLAUSE_BREAK); // clauses at even places, their breaks between
+    const end = /[.!?]+$/.exec(sentence)?.[0] ?? '';
+    let kept = '';
+    for (let i = 0; i < parts.length; i += 2) {
+        if (RUN_KEY.test(parts[i])) continue;
+        kept += (kept === '' ? '' : parts[i - 1]) + parts[i];
+    }
+    kept = kept.trim();
+    if (kept === '') return '';
+    return /[.!?]$/.test(kept) ? kept : kept + end;
+}
+
+export function touchWording(text) {
+    const sentences = text.split(/(?<=[.!?])\s+/);
+    const out = [];
+    for (const sentence of sentences) {
+        let s = withoutRunKey(sentence);
+        if (s === '') continue;
+        for (const [pattern, name] of TOUCH_NAMES) s = s.replace(pattern, name);
+        if (/^[A-Z]/.test(sentence)) s = s.charAt(0).toUpperCase() + s.slice(1);
+        out.push(s);
+    }
+    return out.join(' ');
+}
+
+let touchScreen = false;
+
 // Switches the help text and the play button to their touch-screen wording.
 export function useTouchLayout() {
+    touchScreen = true;
     document.body.classList.add('touch');
     document.getElementById('desktop-help').hidden = true;
     document.getElementById('touch-help').hidden = false;
@@ -98,7 +142,7 @@ export const hud = {
     },
     // The text of the message volume the player is in; empty hides it.
     showMessage(text) {
-        setText(hudMessage, text);
+        setText(hudMessage, touchScreen && text ? touchWording(text) : text);
     },
     // A short notice ("Checkpoint", "Collect 2 more") for a moment; repeating it keeps it up.
     flash(text) {
