@@ -657,6 +657,8 @@ describe('phones', () => {
             ['Use the arrow keys or WASD to walk', 'Use the left stick to walk'],
             ['Mind the gap', 'Mind the gap'],
             ['Outer space is dark.', 'Outer space is dark.'],
+            ['Escape the maze before the Space Station falls. Shift the crates.', 'Escape the maze before the Space Station falls. Shift the crates.'],
+            ['Press Esc to pause; the Space key jumps.', 'Press the pause button to pause; the JUMP button jumps.'],
         ];
         const shown = async (touch) => {
             const context = await browser.newContext({ viewport: { width: 640, height: 360 }, hasTouch: touch, isMobile: touch });

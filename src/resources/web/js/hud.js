@@ -33,23 +33,34 @@ export function hideOverlay() {
 // [SECTION] Touch wording
 // Messages are written by the level's author with a keyboard in mind. On a touch screen the keys
 // they name become the controls there are; the run key has none, so what it says is left out.
+// A key counts as named where the words around it make it a key ("Space to jump", "press Space",
+// "the Space key"), so that "Space Station" or "Escape the maze" stay as they are.
+const PRESS = '(?:[Pp]ress|[Hh]it|[Hh]old|[Tt]ap|[Uu]se|[Ww]ith)\\s+';
+function keyNamed(key) {
+    const pressed = `(${PRESS})(?:the\\s+)?(?:${key})(?:\\s+key)?\\b`; // "press Space", keeping "press"
+    const asKey = `(?:the\\s+)?(?:${key})\\s+key\\b`; // "the Space key"
+    const before = `(?:the\\s+)?(?:${key})(?=\\s+to\\b|\\s*:)`; // "Space to jump", "Esc: pause"
+    return new RegExp(`\\b(?:${pressed}|${asKey}|${before})`, 'g');
+}
 const TOUCH_NAMES = [
     [/\b(?:the\s+)?arrow\s+keys(?:\s*(?:\/|or|and)\s*WASD)?\b/gi, 'the left stick'],
     [/\bWASD(?:\s*(?:\/|or|and)\s*(?:the\s+)?arrow(?:\s+key)?s)?\b/g, 'the left stick'],
-    [/\b(?:the\s+)?Space(?:\s+key)?\b/g, 'the JUMP button'],
+    [keyNamed('Space'), '$1the JUMP button'],
     [/\b(?:the\s+)?space\s?bar\b/gi, 'the JUMP button'],
-    [/\b(?:the\s+)?(?:Esc|Escape)(?:\s+key)?\b/g, 'the pause button'],
+    [keyNamed('Esc|Escape'), '$1the pause button'],
 ];
-const RUN_KEY = /\bShift\b/;
+const RUN_KEY = keyNamed('Shift');
 const CLAUSE_BREAK = /(,\s*(?:and\s+)?|;\s*|\s+and\s+)/;
 
 // One sentence without the clauses that name the run key; empty when nothing else is left.
 function withoutRunKey(sentence) {
+    RUN_KEY.lastIndex = 0;
     if (!RUN_KEY.test(sentence)) return sentence;
     const parts = sentence.split(CLAUSE_BREAK); // clauses at even places, their breaks between
     const end = /[.!?]+$/.exec(sentence)?.[0] ?? '';
     let kept = '';
     for (let i = 0; i < parts.length; i += 2) {
+        RUN_KEY.lastIndex = 0;
         if (RUN_KEY.test(parts[i])) continue;
         kept += (kept === '' ? '' : parts[i - 1]) + parts[i];
     }
