@@ -1,5 +1,6 @@
 #include "game/web_build.h"
 
+#include "game/default_spawn.h"
 #include "game/precompressed.h"
 #include "io/export_options.h"
 #include "io/file_utils.h"
@@ -13,6 +14,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <limits>
 #include <optional>
@@ -140,7 +142,10 @@ PlayerSpawn findPlayerSpawn(const Scene& scene) {
         return spawn;
     }
 
-    // No spawn point: stand in front of everything visible, on the +Z side, looking towards -Z.
+    // No spawn point: standing on the level, looking towards -Z. A level with nothing to stand on
+    // (only walls, only pickups) starts in front of everything visible, on the +Z side.
+    if (findStandingPoint(scene, &spawn.position))
+        return spawn;
     glm::vec3 lo(std::numeric_limits<float>::max());
     glm::vec3 hi(std::numeric_limits<float>::lowest());
     bool any = false;
@@ -264,10 +269,30 @@ bool sceneGlb(const Scene& scene, const WebBuildOptions& options, std::vector<ui
     return true;
 }
 
-std::string gameJsonText(const std::string& title, const PlayerSpawn& spawn, const GameRules& rules) {
+// FNV-1a, 64 bits: enough to tell one level from another, not a defence against anyone.
+uint64_t fnv1a(const void* data, size_t size, uint64_t hash = 0xcbf29ce484222325ull) {
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    for (size_t i = 0; i < size; ++i)
+        hash = (hash ^ bytes[i]) * 0x100000001b3ull;
+    return hash;
+}
+
+// game.json for the level in `glb`, with "levelId": 16 hex digits of the level's bytes and the
+// rest of the manifest. The page keeps best times under the title and this id, so two games that
+// share a title keep their records apart while a rebuild of the same level keeps them.
+std::string gameJsonText(const std::string& title, const PlayerSpawn& spawn, const GameRules& rules,
+                         const std::vector<uint8_t>& glb) {
+    nlohmann::json game = gameJson(title, spawn, rules);
+    nlohmann::json level = game;
+    level.erase("generator"); // a new version of the program does not make the level another
     // A title that is not valid UTF-8 (a file name from a foreign encoding) gets U+FFFD in place
     // of the bad bytes instead of failing the build.
-    return gameJson(title, spawn, rules).dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+    const std::string manifest = level.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    const uint64_t hash = fnv1a(manifest.data(), manifest.size(), fnv1a(glb.data(), glb.size()));
+    char id[17];
+    std::snprintf(id, sizeof id, "%016llx", static_cast<unsigned long long>(hash));
+    game["levelId"] = id;
+    return game.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 } // namespace
@@ -300,9 +325,9 @@ bool makeWebBuildFiles(const Scene& scene, const WebBuildOptions& options, std::
         }
         files.push_back(std::move(file));
     }
-    files.push_back(WebBuildFile{"scene.glb", std::move(glb)});
     const PlayerSpawn spawn = findPlayerSpawn(scene);
-    const std::string json = gameJsonText(gameTitle(scene, options), spawn, scene.gameRules);
+    const std::string json = gameJsonText(gameTitle(scene, options), spawn, scene.gameRules, glb);
+    files.push_back(WebBuildFile{"scene.glb", std::move(glb)});
     files.push_back(WebBuildFile{"game.json", std::vector<uint8_t>(json.begin(), json.end())});
     if (spawnOut)
         *spawnOut = spawn;
