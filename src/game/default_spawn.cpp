@@ -130,8 +130,9 @@ bool findStandingPoint(const Scene& scene, glm::vec3* feet) {
             byArea.push_back({glm::length(glm::cross(t.b - t.a, t.c - t.a)), i});
     }
     const size_t count = std::min(byArea.size(), kMaxCandidates);
-    std::partial_sort(byArea.begin(), byArea.begin() + count, byArea.end(),
-                      [](const auto& p, const auto& q) { return p.first > q.first || (p.first == q.first && p.second < q.second); });
+    std::partial_sort(byArea.begin(), byArea.begin() + count, byArea.end(), [](const auto& p, const auto& q) {
+        return p.first > q.first || (p.first == q.first && p.second < q.second);
+    });
     for (size_t i = 0; i < count; ++i) {
         const Triangle& t = triangles[byArea[i].second];
         const glm::vec3 middle = (t.a + t.b + t.c) / 3.0f;
