@@ -276,8 +276,9 @@ SceneObject* Document::addSpawnPoint() {
     SceneObject* object = addObject("Add Spawn Point", ObjectType::SpawnPoint, "Spawn Point");
     if (!object)
         return nullptr;
+    // Under the view's centre, unrotated: the player starts looking along -Z, the way a level
+    // without a spawn point starts too, whatever way the editor's view happens to turn.
     object->transform.position = glm::vec3(camera.target.x, 0.0f, camera.target.z);
-    object->transform.rotationEulerDeg = glm::vec3(0.0f, camera.yawDeg, 0.0f);
     selectOnly(object->id);
     return object;
 }

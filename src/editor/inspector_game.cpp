@@ -7,6 +7,8 @@
 #include <imgui.h>
 #include <misc/cpp/imgui_stdlib.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "document/document.h"
@@ -39,7 +41,7 @@ const char* roleHelp(GameRoleType type) {
     case GameRoleType::Mover:
         return "Moves back and forth or spins; carries the player standing on it.";
     case GameRoleType::JumpPad:
-        return "Launches the player upwards.";
+        return "Launches the player upwards, as high as its height says.";
     default:
         return "Plain scenery.";
     }
@@ -77,6 +79,10 @@ template <class Enum> bool choiceCombo(const char* id, Enum& value, const char* 
     }
     return picked;
 }
+
+// The launch speeds a jump pad may have, metres per second.
+constexpr float kMinJumpPadSpeed = 0.1f;
+constexpr float kMaxJumpPadSpeed = 1000.0f;
 
 constexpr const char* kMotionLabels[] = {"Slide", "Spin"};
 constexpr const char* kStartLabels[] = {"Always", "When the player comes near", "When all pickups are collected"};
@@ -166,11 +172,22 @@ void Inspector::drawGame(SceneObject& object) {
         }
         ImGui::TextDisabled("Offsets are in world axes.");
         break;
-    case GameRoleType::JumpPad:
-        propertyLabel("Launch Speed");
-        ImGui::DragFloat("##jumpspeed", &role.speed, 0.05f, 0.1f, 1000.0f, "%.2f m/s", ImGuiSliderFlags_AlwaysClamp);
-        ui::trackEdit(document, "Edit Jump Pad Speed");
+    case GameRoleType::JumpPad: {
+        // A pad is set by how high it throws the player; the scene keeps the launch speed the game
+        // uses. Under the level's gravity g the two follow from each other: h = v^2 / (2 g).
+        const float gravity = document.state.scene.gameRules.gravity > 0.0f ? document.state.scene.gameRules.gravity
+                                                                            : GameRules().gravity;
+        const float minHeight = kMinJumpPadSpeed * kMinJumpPadSpeed / (2.0f * gravity);
+        const float maxHeight = kMaxJumpPadSpeed * kMaxJumpPadSpeed / (2.0f * gravity);
+        float height = role.speed * role.speed / (2.0f * gravity);
+        propertyLabel("Height");
+        if (ImGui::DragFloat("##jumpheight", &height, 0.05f, minHeight, maxHeight, "%.2f m",
+                             ImGuiSliderFlags_AlwaysClamp))
+            role.speed = std::clamp(std::sqrt(2.0f * gravity * height), kMinJumpPadSpeed, kMaxJumpPadSpeed);
+        ui::trackEdit(document, "Edit Jump Pad Height");
+        ImGui::TextDisabled("Launch speed %.2f m/s", role.speed);
         break;
+    }
     default:
         break;
     }

@@ -1,5 +1,6 @@
 #include "game/web_build.h"
 
+#include "game/default_spawn.h"
 #include "game/level_check.h"
 #include "game/precompressed.h"
 #include "game/shared_textures.h"
@@ -15,6 +16,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <limits>
 #include <optional>
@@ -142,7 +144,10 @@ PlayerSpawn findPlayerSpawn(const Scene& scene) {
         return spawn;
     }
 
-    // No spawn point: stand in front of everything visible, on the +Z side, looking towards -Z.
+    // No spawn point: standing on the level, looking towards -Z. A level with nothing to stand on
+    // (only walls, only pickups) starts in front of everything visible, on the +Z side.
+    if (findStandingPoint(scene, &spawn.position))
+        return spawn;
     glm::vec3 lo(std::numeric_limits<float>::max());
     glm::vec3 hi(std::numeric_limits<float>::lowest());
     bool any = false;
@@ -266,10 +271,30 @@ bool sceneGlb(const Scene& scene, const WebBuildOptions& options, std::vector<ui
     return true;
 }
 
-std::string gameJsonText(const std::string& title, const PlayerSpawn& spawn, const GameRules& rules) {
+// FNV-1a, 64 bits: enough to tell one level from another, not a defence against anyone.
+uint64_t fnv1a(const void* data, size_t size, uint64_t hash = 0xcbf29ce484222325ull) {
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    for (size_t i = 0; i < size; ++i)
+        hash = (hash ^ bytes[i]) * 0x100000001b3ull;
+    return hash;
+}
+
+// game.json for the level in `glb`, with "levelId": 16 hex digits of the level's bytes and the
+// rest of the manifest. The page keeps best times under the title and this id, so two games that
+// share a title keep their records apart while a rebuild of the same level keeps them.
+std::string gameJsonText(const std::string& title, const PlayerSpawn& spawn, const GameRules& rules,
+                         const std::vector<uint8_t>& glb) {
+    nlohmann::json game = gameJson(title, spawn, rules);
+    nlohmann::json level = game;
+    level.erase("generator"); // a new version of the program does not make the level another
     // A title that is not valid UTF-8 (a file name from a foreign encoding) gets U+FFFD in place
     // of the bad bytes instead of failing the build.
-    return gameJson(title, spawn, rules).dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+    const std::string manifest = level.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    const uint64_t hash = fnv1a(manifest.data(), manifest.size(), fnv1a(glb.data(), glb.size()));
+    char id[17];
+    std::snprintf(id, sizeof id, "%016llx", static_cast<unsigned long long>(hash));
+    game["levelId"] = id;
+    return game.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 } // namespace
@@ -310,9 +335,9 @@ bool makeWebBuildFiles(const Scene& scene, const WebBuildOptions& options, std::
     if (!sceneGlb(scene, options, glb, error))
         return false;
     runtimeFiles(gameTitle(scene, options), files, 2);
-    files.push_back(WebBuildFile{"scene.glb", std::move(glb)});
     const PlayerSpawn spawn = findPlayerSpawn(scene);
-    const std::string json = gameJsonText(gameTitle(scene, options), spawn, scene.gameRules);
+    const std::string json = gameJsonText(gameTitle(scene, options), spawn, scene.gameRules, glb);
+    files.push_back(WebBuildFile{"scene.glb", std::move(glb)});
     files.push_back(WebBuildFile{"game.json", std::vector<uint8_t>(json.begin(), json.end())});
     if (spawnOut)
         *spawnOut = spawn;
@@ -357,9 +382,20 @@ bool makeGameFiles(const std::vector<GameLevel>& levels, const WebBuildOptions& 
     }
     nlohmann::json game = list.front();
     game.erase("name");
-    game["generator"] = std::string(kAppName) + " " + kAppVersion;
     game["title"] = title;
     game["levels"] = std::move(list);
+    // The game's id for the browser's records: its levels, their images and settings, not the
+    // program's version.
+    uint64_t hash = fnv1a(nullptr, 0);
+    for (const WebBuildFile& file : levelFiles)
+        hash = fnv1a(file.bytes.data(), file.bytes.size(), hash);
+    for (const WebBuildFile& file : textures)
+        hash = fnv1a(file.bytes.data(), file.bytes.size(), hash);
+    const std::string manifest = game.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    char id[17];
+    std::snprintf(id, sizeof id, "%016llx", static_cast<unsigned long long>(fnv1a(manifest.data(), manifest.size(), hash)));
+    game["levelId"] = id;
+    game["generator"] = std::string(kAppName) + " " + kAppVersion;
     const std::string json = game.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
 
     runtimeFiles(title, files, levelFiles.size() + textures.size() + 1);

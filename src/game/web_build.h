@@ -50,8 +50,9 @@ struct WebBuildResult {
 };
 
 // The first visible Spawn Point in the scene's storage order, facing along its world -Z axis.
-// Without one: in front of the visible meshes on the +Z side (centre x, top + 0.5, front + 3.0),
-// looking towards -Z; with no visible mesh vertex either, (0, 0, 5).
+// Without one: standing on the level (findStandingPoint in default_spawn.h), looking towards -Z;
+// with no face to stand on, in front of the visible meshes on the +Z side (centre x, top + 0.5,
+// front + 3.0); with no visible mesh vertex either, (0, 0, 5).
 PlayerSpawn findPlayerSpawn(const Scene& scene);
 
 // The game's title: the scene's game rules' title, or options.title when that is empty.
@@ -60,7 +61,8 @@ std::string gameTitle(const Scene& scene, const WebBuildOptions& options);
 // Writes the web game for `scene` into `folder` (UTF-8; created with its parents): the runtime
 // files, scene.glb with every visible object (any type; game roles in the nodes' extras, invisible
 // ones included, for the player hides those) and game.json with the title, the spawn, the player's
-// movement from the scene's game rules and the rest of the rules under "rules"; beside each file a
+// movement from the scene's game rules, the rest of the rules under "rules" and "levelId" (16 hex
+// digits that change with the level, its title and its rules, for the page's best times); beside each file a
 // server sends compressed, its gzip copy (precompressed.h) when it saves enough. Files already there are
 // replaced atomically one by one. Returns false with one sentence in `error` when the scene has
 // no visible object or cannot be exported (nothing is written then), or when the folder cannot be

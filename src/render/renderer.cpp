@@ -271,6 +271,7 @@ void Renderer::drawMeshes(const ViewportRenderParams& params, const SceneObject*
     meshShader.set("uView", params.view);
     meshShader.set("uProj", params.proj);
     meshShader.set("uOrtho", params.orthographic ? 1 : 0);
+    meshShader.set("uSkyUp", glm::normalize(glm::mat3(params.view) * glm::vec3(0.0f, 1.0f, 0.0f)));
     // Lines and points drawn later win the depth test against the surfaces they lie on.
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.0f, 1.0f);

@@ -42,10 +42,25 @@ uniform float uMetallic;
 uniform float uRoughness;
 uniform float uAlpha;
 uniform bool uOrtho;
+uniform vec3 uSkyUp; // world +Y in view space
 
 out vec4 fragColor;
 
 const float PI = 3.14159265;
+
+// The web game's sky in linear light: a bright haze at the horizon, blue overhead, brown ground
+// below, so that metal reflects here what it reflects in the game.
+const vec3 SKY_HAZE = vec3(0.738, 0.823, 1.0);
+const vec3 SKY = vec3(0.342, 0.558, 0.822);
+const vec3 GROUND = vec3(0.105, 0.084, 0.060);
+const vec3 SKY_AVERAGE = vec3(0.40, 0.46, 0.55);
+
+// What a mirror turned towards `R` sees, blurred towards the sky's average as it gets rougher.
+vec3 skyReflection(vec3 R, float roughness) {
+    float up = dot(R, uSkyUp);
+    vec3 sky = up >= 0.0 ? mix(SKY_HAZE, SKY, up) : mix(SKY_HAZE, GROUND, min(1.0, -4.0 * up));
+    return mix(sky, SKY_AVERAGE, roughness * roughness);
+}
 
 // One directional light of the Cook-Torrance model (GGX distribution, Schlick Fresnel,
 // Schlick-GGX geometry).
@@ -93,7 +108,16 @@ void main() {
 
     float h = N.y * 0.5 + 0.5;
     vec3 ambient = mix(vec3(0.10, 0.10, 0.11), vec3(0.28, 0.29, 0.31), h);
-    color += ambient * albedo * (1.0 - 0.7 * metallic) + ambient * 0.25 * metallic * albedo;
+    color += ambient * albedo * (1.0 - 0.7 * metallic);
+
+    // Metal takes its colour from what it reflects: the sky, tinted by the metal (Schlick's
+    // Fresnel, weakened by roughness). Non-metals keep the look the lights give them.
+    if (metallic > 0.0) {
+        float NdotV = max(dot(N, V), 0.0);
+        vec3 F0 = mix(vec3(0.04), albedo, metallic);
+        vec3 F = F0 + (max(vec3(1.0 - roughness), F0) - F0) * pow(1.0 - NdotV, 5.0);
+        color += metallic * F * skyReflection(reflect(-V, N), roughness);
+    }
 
     color = color / (color + 1.0);
     color = pow(color, vec3(1.0 / 2.2));

@@ -114,10 +114,12 @@ TEST(Document, AddedObjectsAndTheirLabels) {
     expectNear(camera->transform.position, doc.camera.position());
     EXPECT_EQ(doc.undoStack.undoLabel(), "Add Camera");
 
+    // The view turned 40 degrees: the spawn point still faces -Z.
     doc.camera.target = glm::vec3(2, 5, -3);
+    doc.camera.yawDeg = 40.0f;
     SceneObject* spawn = doc.addSpawnPoint();
     EXPECT_EQ(spawn->transform.position, glm::vec3(2, 0, -3));
-    EXPECT_EQ(spawn->transform.rotationEulerDeg, glm::vec3(0, doc.camera.yawDeg, 0));
+    EXPECT_EQ(spawn->transform.rotationEulerDeg, glm::vec3(0.0f));
     EXPECT_EQ(doc.undoStack.undoLabel(), "Add Spawn Point");
     EXPECT_EQ(doc.state.selection.ids, std::vector<uint32_t>{spawn->id});
 }

@@ -76,20 +76,48 @@ TEST_F(EditorGame, ARolePickedInTheInspectorUndoesAndRedoes) {
 }
 
 // A drag of a role's number records one undo step for the whole drag, as every field of the panel.
-TEST_F(EditorGame, DraggingAJumpPadSpeedIsOneUndoStep) {
+TEST_F(EditorGame, DraggingAJumpPadHeightIsOneUndoStep) {
     ASSERT_TRUE(pickRole("Jump Pad"));
     h.frame();
-    const UiItem* speed = h.findIn(ui::kPropertiesWindow, "##jumpspeed");
-    ASSERT_NE(speed, nullptr);
+    const UiItem* height = h.findIn(ui::kPropertiesWindow, "##jumpheight");
+    ASSERT_NE(height, nullptr);
     const size_t steps = h.document().undoStack.undoEntries.size();
-    const ImVec2 from = speed->rect.GetCenter();
+    const ImVec2 from = height->rect.GetCenter();
     h.drag(from, ImVec2(from.x + 60.0f, from.y), 6);
     EXPECT_GT(cube().game.speed, 10.0f);
     EXPECT_EQ(h.document().undoStack.undoEntries.size(), steps + 1);
-    EXPECT_EQ(h.document().undoStack.undoLabel(), "Edit Jump Pad Speed");
+    EXPECT_EQ(h.document().undoStack.undoLabel(), "Edit Jump Pad Height");
     h.press(ImGuiMod_Ctrl | ImGuiKey_Z);
     EXPECT_EQ(cube().game.speed, 10.0f);
     EXPECT_EQ(cube().game.type, GameRoleType::JumpPad) << "only the drag was undone";
+}
+
+// The pad is set by the height it throws the player to, under the level's gravity; the scene keeps
+// the launch speed that reaches it (h = v^2 / 2g), so files written before read the same.
+TEST_F(EditorGame, AJumpPadHeightTypedInMetresStoresTheSpeedThatReachesIt) {
+    struct Case {
+        float gravity;
+        const char* typed;
+        float speed;
+    };
+    const Case cases[] = {
+        {18.0f, "6", 14.6969385f}, // sqrt(2 * 18 * 6)
+        {9.81f, "6", 10.8498848f}, // the level's own gravity counts
+        {18.0f, "0", 0.1f},        // clamped to the slowest pad
+    };
+    ASSERT_TRUE(pickRole("Jump Pad"));
+    for (const Case& c : cases) {
+        h.document().state.scene.gameRules.gravity = c.gravity;
+        h.frame(30); // past the double-click time, so the next two clicks are a double click of their own
+        const UiItem* height = h.findIn(ui::kPropertiesWindow, "##jumpheight");
+        ASSERT_NE(height, nullptr);
+        h.doubleClick(height->rect.GetCenter()); // a double click types the value
+        h.press(ImGuiMod_Ctrl | ImGuiKey_A);
+        h.type(c.typed);
+        h.press(ImGuiKey_Enter);
+        h.frame();
+        EXPECT_NEAR(cube().game.speed, c.speed, 1e-4f) << "gravity " << c.gravity << ", typed " << c.typed;
+    }
 }
 
 // Text typed or pasted past the limit is cut inside the field itself, where the cut survives the

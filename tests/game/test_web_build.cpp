@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -161,6 +162,25 @@ TEST_F(WebBuild, DefaultSceneBuildsTheRuntimeManifestAndScene) {
     EXPECT_EQ(json::parse(readText(out / "game.json"))["title"], "Second");
 }
 
+// The level id keeps best times apart between games of one title: the same level built again
+// keeps its id, another title or a changed level gets another.
+TEST_F(WebBuild, LevelIdFollowsTheLevel) {
+    orva::Document document;
+    Scene& scene = document.state.scene;
+    auto levelId = [&](const char* title) {
+        std::string error;
+        EXPECT_TRUE(buildWebGame(scene, (dir / "game").string(), WebBuildOptions{title}, nullptr, &error)) << error;
+        return json::parse(readText(dir / "game" / "game.json")).value("levelId", std::string());
+    };
+    const std::string first = levelId("Twins");
+    EXPECT_EQ(first.size(), 16u) << first;
+    EXPECT_EQ(first.find_first_not_of("0123456789abcdef"), std::string::npos) << first;
+    EXPECT_EQ(levelId("Twins"), first) << "a rebuild of the same level";
+    EXPECT_NE(levelId("Other"), first) << "another title";
+    addCube(scene, "Extra", {3, 0, 0});
+    EXPECT_NE(levelId("Twins"), first) << "another level under the same title";
+}
+
 // What a build killed part-way leaves beside its folder: the half-written new build, or (killed
 // between its two renames) the earlier build set aside with the user's own file in it and no
 // folder. The next build clears the first and brings the user's file back; the explorer hides both.
@@ -284,12 +304,13 @@ TEST(WebBuildSpawn, Rules) {
     };
     const Case cases[] = {
         {"empty scene: the default", [](Scene&) {}, {0, 0, 5}, 0, 0, nullptr},
-        {"unit cube: in front of it", [](Scene& s) { addCube(s, "Cube"); }, {0, 1.0f, 3.5f}, 0, 0, nullptr},
+        // Without a spawn point the player stands on the level, under the centre of its bounds.
+        {"unit cube: on top of it", [](Scene& s) { addCube(s, "Cube"); }, {0, 0.5f, 0}, 0, 0, nullptr},
         {"cube moved: box in world space",
          [](Scene& s) {
              addCube(s, "Cube", {4, 2, -6});
          },
-         {4, 3.0f, -2.5f},
+         {4, 2.5f, -6},
          0,
          0,
          nullptr},
@@ -298,7 +319,34 @@ TEST(WebBuildSpawn, Rules) {
              addCube(s, "Cube");
              addCube(s, "Far", {0, 0, 50})->visible = false;
          },
-         {0, 1.0f, 3.5f},
+         {0, 0.5f, 0},
+         0,
+         0,
+         nullptr},
+        {"a 15 m plane: on it, not beyond it",
+         [](Scene& s) {
+             *addCube(s, "Ground")->mutableMesh() = orva::primitives::makePlane(15.0f);
+         },
+         {0, 0, 0},
+         0,
+         0,
+         nullptr},
+        {"a pickup over the floor's centre is no ground",
+         [](Scene& s) {
+             *addCube(s, "Ground")->mutableMesh() = orva::primitives::makePlane(15.0f);
+             addCube(s, "Coin", {0, 1, 0})->game.type = orva::GameRoleType::Pickup;
+         },
+         {0, 0, 0},
+         0,
+         0,
+         nullptr},
+        {"only walls: in front of them",
+         [](Scene& s) {
+             SceneObject* wall = addCube(s, "Wall");
+             *wall->mutableMesh() = orva::primitives::makePlane(2.0f);
+             wall->transform.rotationEulerDeg = {90, 0, 0};
+         },
+         {0, 1.5f, 3.0f},
          0,
          0,
          nullptr},
@@ -366,6 +414,48 @@ TEST(WebBuildSpawn, Rules) {
         EXPECT_NEAR(spawn.pitchDeg, c.pitchDeg, 1e-3f) << c.what;
         EXPECT_EQ(spawn.found, c.name != nullptr) << c.what;
         EXPECT_EQ(spawn.objectName, c.name ? c.name : "") << c.what;
+    }
+}
+
+// Where the centre of the bounds offers no ground, the player starts on the largest floor instead,
+// clear of what is in the way. Which face of that floor is an implementation detail; the test
+// checks the player stands on the right floor.
+TEST(WebBuildSpawn, CentreWithoutGroundFallsBackToTheLargestFloor) {
+    struct Case {
+        const char* what;
+        void (*setup)(Scene&);
+        glm::vec3 lo, hi; // the box the feet must be in
+    };
+    const Case cases[] = {
+        // Big spans x -10..-2, Small 7..9: the bounds' centre, x = -0.5, is over the gap.
+        {"a gap at the centre: on the larger floor",
+         [](Scene& s) {
+             *addCube(s, "Big", {-6, 0, 0})->mutableMesh() = orva::primitives::makePlane(8.0f);
+             *addCube(s, "Small", {8, 0, 0})->mutableMesh() = orva::primitives::makePlane(2.0f);
+         },
+         {-10, 0, -4},
+         {-2, 0, 4}},
+        // The hazard covers the floor's centre; its own top is never ground.
+        {"a hazard at the centre: beside it",
+         [](Scene& s) {
+             *addCube(s, "Ground")->mutableMesh() = orva::primitives::makePlane(10.0f);
+             addCube(s, "Lava", {0, 0.5f, 0})->game.type = orva::GameRoleType::Hazard;
+         },
+         {-5, 0, -5},
+         {5, 0, 5}},
+    };
+    for (const Case& c : cases) {
+        Scene scene;
+        c.setup(scene);
+        const PlayerSpawn spawn = findPlayerSpawn(scene);
+        const glm::vec3 p = spawn.position;
+        EXPECT_FALSE(spawn.found) << c.what;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_GE(p[i], c.lo[i] - 1e-5f) << c.what << " axis " << i;
+            EXPECT_LE(p[i], c.hi[i] + 1e-5f) << c.what << " axis " << i;
+        }
+        EXPECT_FALSE(std::abs(p.x) <= 0.8f && std::abs(p.z) <= 0.8f) << c.what << ": inside the hazard's reach at "
+                                                                    << p.x << ", " << p.z;
     }
 }
 

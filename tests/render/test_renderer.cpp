@@ -219,6 +219,29 @@ TEST_F(RendererTest, LightsFollowTheViewAndLightBothSides) {
     EXPECT_GT(front.x, kBackground.x + 20) << describe(front);
 }
 
+// Metal reflects a sky like the web game's; with nothing to reflect it would render nearly black
+// wherever no light's highlight falls. A polished gold cube seen from above: its top reflects the
+// bright sky, tinted gold; a matte grey cube beside it looks as the lights alone make it.
+TEST_F(RendererTest, MetalReflectsTheSky) {
+    Material gold;
+    gold.baseColor = {1.0f, 0.77f, 0.34f, 1.0f};
+    gold.metallic = 1.0f;
+    gold.roughness = 0.25f;
+    scene.materials.push_back(gold);
+    SceneObject* cube = addCube({0, 1, 0});
+    cube->material = 0;
+    camera.setView(30, 50);
+    const ViewportRenderParams p = params();
+    const glm::ivec3 top = draw(p).at(toPixel(p, {0, 2, 0}));
+    EXPECT_GT(top.x, 130) << "bright: " << describe(top);
+    EXPECT_GT(top.x, top.z + 15) << "gold-tinted, not the sky's blue: " << describe(top);
+
+    // A matte grey cube takes no tint from the sky.
+    scene.materials[0] = Material{};
+    const glm::ivec3 matte = draw(p).at(toPixel(p, {0, 2, 0}));
+    EXPECT_LT(std::abs(matte.x - matte.z), 10) << "grey stays grey: " << describe(matte);
+}
+
 // [SECTION] Selection outline
 
 // Two selected cubes, the left one active: a band just outside each silhouette, in the active

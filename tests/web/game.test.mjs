@@ -35,6 +35,10 @@ before(async () => {
     write('lives', gameJson('Lives', { rules: { lives: 3, winText: 'You did it!' } }));
     write('any-order', gameJson('Any Order', { rules: { collectAll: false } }));
     write('timed', gameJson('Timed', { rules: { timeLimit: 1.5 } }));
+    write('timed-win', gameJson('Timed Win', { rules: { timeLimit: 600, collectAll: false } }));
+    // Two games of one title, told apart by the level id their builds wrote.
+    write('twin-a', gameJson('Twins', { rules: { collectAll: false }, top: { levelId: '00000000000000aa' } }));
+    write('twin-b', gameJson('Twins', { rules: { collectAll: false }, top: { levelId: '00000000000000bb' } }));
     // Hand-edited: every bad value falls back on its own; the good ones stay.
     write(
         'bad-values',
@@ -329,11 +333,65 @@ describe('roles', () => {
         await waitFor(page, () => window.orva.game.state === 'lost');
         assert.equal(await text(page, 'end-heading'), "Time's up!");
         assert.equal((await gameState(page)).elapsed, 1.5);
+        assert.deepEqual([await text(page, 'hud-time'), await text(page, 'end-time')], ['Time 0:00.0', 'Time left 0:00.0']);
         await page.click('#end-action');
         await waitFor(page, () => window.orva.game.state === 'playing');
         assert.ok((await gameState(page)).elapsed < 1.5);
         assert.deepEqual(page.problems, []);
         await page.close();
+    });
+
+    test('a timed level won shows the time left as the HUD counted it, and the best as time left', async () => {
+        const page = await openGame('timed-win');
+        await play(page);
+        await teleport(page, [0, -9]);
+        await page.keyboard.down('KeyW');
+        await waitFor(page, () => window.orva.game.state === 'won');
+        await page.keyboard.up('KeyW');
+        const hud = await text(page, 'hud-time');
+        assert.match(hud, /^Time 9:5\d\.\d$/);
+        const left = hud.slice('Time '.length);
+        assert.equal(await text(page, 'end-time'), `Time left ${left}`);
+        assert.equal(await text(page, 'end-best'), `Best ${left} left (new best!)`);
+        assert.deepEqual(page.problems, []);
+        await page.close();
+    });
+
+    test('best times are kept per game: one title, two levels, two records; an old record is left alone', async () => {
+        const context = await browser.newContext({ viewport: { width: 640, height: 360 } });
+        const win = async (folder) => {
+            const page = await openGame(folder, { context });
+            await play(page);
+            await teleport(page, [0, -9]);
+            await page.keyboard.down('KeyW');
+            await waitFor(page, () => window.orva.game.state === 'won');
+            await page.keyboard.up('KeyW');
+            const result = { best: await text(page, 'end-best'), elapsed: (await gameState(page)).elapsed, problems: page.problems };
+            await page.close();
+            return result;
+        };
+        try {
+            // A record from a build without an id, under the title alone: far better than any run.
+            const first = await openGame('twin-a', { context });
+            await first.evaluate(() => localStorage.setItem('orva.best.Twins', '0.1'));
+            await first.close();
+
+            const a = await win('twin-a');
+            assert.match(a.best, /\(new best!\)$/, 'the old record under the title alone does not count');
+            const b = await win('twin-b');
+            assert.match(b.best, /\(new best!\)$/, "the other game's record does not count");
+            const check = await openGame('twin-a', { context });
+            const stored = await check.evaluate(() => ({
+                old: localStorage.getItem('orva.best.Twins'),
+                a: Number(localStorage.getItem('orva.best.00000000000000aa.Twins')),
+                b: Number(localStorage.getItem('orva.best.00000000000000bb.Twins')),
+            }));
+            await check.close();
+            assert.deepEqual(stored, { old: '0.1', a: a.elapsed, b: b.elapsed });
+            assert.deepEqual([...a.problems, ...b.problems], []);
+        } finally {
+            await context.close();
+        }
     });
 });
 
@@ -535,6 +593,91 @@ describe('game.json', () => {
         assert.match(status, /^Could not load the game:\ngame\.json is not valid JSON \(.+\)\. Build the game again, or fix the file by hand\.$/);
         assert.equal(await page.evaluate(() => window.orva.game.state), 'loading');
         await context.close();
+    });
+});
+
+// Phones: the HUD keeps clear of the pause button and the badge at a narrow portrait width and a
+// small landscape one, messages wrap inside their box, and text that names keys speaks of the
+// touch controls instead.
+describe('phones', () => {
+    const longMessage =
+        'Follow the path past the old mill and the bridge to the tower: https://example.com/a-rather-long-address-with-no-spaces-at-all-in-it';
+    for (const viewport of [{ width: 390, height: 844 }, { width: 640, height: 360 }]) {
+        test(`at ${viewport.width} x ${viewport.height} the HUD, the pause button, the badge and a long message do not overlap`, async () => {
+            const context = await browser.newContext({ viewport, hasTouch: true, isMobile: true });
+            try {
+                const page = await openGame('lives', { context, init: null });
+                await page.tap('#play');
+                await waitFor(page, () => window.orva.game.state === 'playing');
+                await page.evaluate((message) => window.orva.game.hud.showMessage(message), longMessage);
+                const layout = await page.evaluate(() => {
+                    const box = (id) => {
+                        const r = document.getElementById(id).getBoundingClientRect();
+                        return { id, left: r.left, top: r.top, right: r.right, bottom: r.bottom };
+                    };
+                    const message = document.getElementById('hud-message');
+                    return {
+                        stats: ['hud-pickups', 'hud-time', 'hud-lives'].map(box),
+                        pause: box('pause-button'),
+                        badge: box('badge'),
+                        message: box('hud-message'),
+                        messageFits: message.scrollWidth <= message.clientWidth,
+                        viewport: { width: window.innerWidth, height: window.innerHeight },
+                    };
+                });
+                const overlaps = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+                const show = (r) => `${r.id} [${r.left.toFixed(0)}, ${r.top.toFixed(0)} .. ${r.right.toFixed(0)}, ${r.bottom.toFixed(0)}]`;
+                const boxes = [...layout.stats, layout.pause, layout.badge, layout.message];
+                for (let i = 0; i < boxes.length; i++) {
+                    for (let j = i + 1; j < boxes.length; j++) {
+                        if (boxes[i].id.startsWith('hud-') && boxes[j].id.startsWith('hud-') && boxes[j].id !== 'hud-message') continue;
+                        assert.ok(!overlaps(boxes[i], boxes[j]), `${show(boxes[i])} overlaps ${show(boxes[j])}`);
+                    }
+                }
+                for (const r of boxes) {
+                    assert.ok(r.left >= 0 && r.right <= layout.viewport.width, `${show(r)} inside the ${layout.viewport.width} px page`);
+                }
+                assert.equal(layout.messageFits, true, 'the message wraps inside its box');
+                assert.deepEqual(page.problems, []);
+            } finally {
+                await context.close();
+            }
+        });
+    }
+
+    test('text that names keys speaks of the touch controls on a touch device, and stays as typed elsewhere', async () => {
+        const cases = [
+            [
+                'Collect all five stars, then touch the golden flag. WASD or arrows to move, Space to jump, Shift to run. Don\'t fall into the lava!',
+                'Collect all five stars, then touch the golden flag. The left stick to move, the JUMP button to jump. Don\'t fall into the lava!',
+            ],
+            ['Press Space to jump over the gap', 'Press the JUMP button to jump over the gap'],
+            ['Hold Shift to run.', ''],
+            ['Run with Shift and jump with the space bar!', 'Jump with the JUMP button!'],
+            ['Use the arrow keys or WASD to walk', 'Use the left stick to walk'],
+            ['Mind the gap', 'Mind the gap'],
+            ['Outer space is dark.', 'Outer space is dark.'],
+            ['Escape the maze before the Space Station falls. Shift the crates.', 'Escape the maze before the Space Station falls. Shift the crates.'],
+            ['Press Esc to pause; the Space key jumps.', 'Press the pause button to pause; the JUMP button jumps.'],
+        ];
+        const shown = async (touch) => {
+            const context = await browser.newContext({ viewport: { width: 640, height: 360 }, hasTouch: touch, isMobile: touch });
+            try {
+                const page = await openGame('lives', { context, init: touch ? null : refusePointerLock });
+                return await page.evaluate((texts) => {
+                    const element = document.getElementById('hud-message');
+                    return texts.map((text) => {
+                        window.orva.game.hud.showMessage(text);
+                        return element.hidden ? '' : element.textContent;
+                    });
+                }, cases.map(([typed]) => typed));
+            } finally {
+                await context.close();
+            }
+        };
+        const touch = await shown(true);
+        cases.forEach(([typed, expected], i) => assert.equal(touch[i], expected, typed));
+        assert.deepEqual(await shown(false), cases.map(([typed]) => typed));
     });
 });
 

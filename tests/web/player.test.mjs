@@ -11,7 +11,7 @@ import { after, before, describe, test } from 'node:test';
 
 import { launchBrowser, openPage, waitForReady } from './support/browser.mjs';
 import { repoRoot, writeBuildFolder } from './support/build-folder.mjs';
-import { buildGlb } from './support/glb.mjs';
+import { boxPart, buildGlb } from './support/glb.mjs';
 import { movementLevel, stations } from './support/levels.mjs';
 import { buildWithOrva, orvaExe, serveWithOrva } from './support/orva-program.mjs';
 import { serveFolder } from './support/server.mjs';
@@ -38,6 +38,18 @@ before(async () => {
     writeBuildFolder(path.join(root, 'no-game-json'), { glb: movementLevel(), game: null });
     writeBuildFolder(path.join(root, 'bad-scene'), { glb: Buffer.from('not a glb file at all') });
     writeBuildFolder(path.join(root, 'bad-json'), { glb: movementLevel(), game: '{ "title": ' });
+    // A polished gold pillar 2.4 m ahead of the spawn point, its face towards it.
+    writeBuildFolder(path.join(root, 'metal'), {
+        glb: buildGlb({
+            materials: [{ color: [0.5, 0.5, 0.5, 1] }, { color: [1, 0.77, 0.34, 1], metallic: 1, roughness: 0.25 }],
+            meshes: [
+                { part: boxPart([-20, -0.2, -20], [20, 0, 20]), material: 0 },
+                { part: boxPart([-0.6, 0, -3.6], [0.6, 2.4, -2.4]), material: 1 },
+            ],
+            nodes: [{ name: 'Floor', mesh: 0 }, { name: 'Gold', mesh: 1 }],
+        }),
+        game: { scene: 'scene.glb', spawn: { pitchDeg: 0, position: [0, 0, 0], yawDeg: 0 } },
+    });
     server = await serveFolder(root);
     browser = await launchBrowser();
 });
@@ -342,6 +354,40 @@ describe('desktop page', () => {
     });
 });
 
+// Metal reflects its surroundings; without an environment it has nothing to reflect and renders
+// nearly black whatever the lights. The page gives the level the sky as its environment.
+describe('lighting', () => {
+    test('a metal surface reflects the sky instead of rendering black', async () => {
+        const page = await desktopPage('metal');
+        await waitForReady(page);
+        // The pillar's face at the middle of a small frame, in linear light before tone mapping.
+        const result = await page.evaluate(async () => {
+            const THREE = await import('three');
+            const { renderer, scene, camera } = window.orva;
+            const target = new THREE.WebGLRenderTarget(32, 32, { type: THREE.FloatType });
+            const aspect = camera.aspect;
+            camera.aspect = 1;
+            camera.updateProjectionMatrix();
+            renderer.setRenderTarget(target);
+            renderer.render(scene, camera);
+            const pixels = new Float32Array(32 * 32 * 4);
+            renderer.readRenderTargetPixels(target, 0, 0, 32, 32, pixels);
+            renderer.setRenderTarget(null);
+            camera.aspect = aspect;
+            camera.updateProjectionMatrix();
+            target.dispose();
+            const at = (16 * 32 + 16) * 4;
+            return { environment: scene.environment !== null && scene.environment.isTexture === true, rgb: [...pixels.slice(at, at + 3)] };
+        });
+        assert.equal(result.environment, true, 'the scene has an environment');
+        const [r, g, b] = result.rgb;
+        assert.ok((r + g + b) / 3 > 0.1, `the gold face is lit by its reflection: ${result.rgb}`);
+        assert.ok(r > b, `and gold, not grey: ${result.rgb}`);
+        assert.deepEqual(page.problems, []);
+        await page.close();
+    });
+});
+
 describe('desktop input', () => {
     test('pointer lock: holding W walks, Shift runs, losing the lock pauses', async () => {
         const page = await desktopPage();
@@ -390,8 +436,12 @@ describe('desktop input', () => {
             };
         });
         await waitForReady(page);
+        const help = () => page.evaluate(() => document.getElementById('desktop-help').textContent);
+        assert.match(await help(), /Mouse: look/);
         await page.mouse.click(480, 270);
         await page.waitForFunction(() => window.orva.input.active);
+        // Looking needs a held button now, and the player is told so as play starts.
+        assert.equal(await page.evaluate(() => document.getElementById('hud-flash').textContent), 'Hold a mouse button and drag to look');
         const yaw = () => page.evaluate(() => window.orva.player.yaw + window.orva.input.lookDX * -0.0022);
 
         const start = await yaw();
@@ -406,6 +456,9 @@ describe('desktop input', () => {
         await page.keyboard.press('Escape');
         await page.waitForFunction(() => !window.orva.input.active);
         assert.equal(await page.evaluate(() => document.getElementById('overlay').classList.contains('hidden')), false);
+        const paused = await help();
+        assert.match(paused, /Hold a mouse button and drag to look/);
+        assert.doesNotMatch(paused, /Mouse: look/);
         await page.click('#resume');
         await page.waitForFunction(() => window.orva.input.active);
         assert.deepEqual(page.problems, []);
@@ -655,6 +708,54 @@ describe('built and served by orva', { skip: orvaExe ? false : 'ORVA_EXE is not 
         assert.ok(end.x < -4.5, `walked past the step, x = ${end.x}`);
         // orva's build quantizes positions (io/glb_compress.h): the step's top is 0.3 m within 0.2 mm.
         assert.ok(trace.some((r) => Math.abs(r.y - 0.3) < 2e-4 && r.grounded), 'stood on the step on the way');
+    });
+});
+
+// A level with no spawn point: a 15 x 15 m grid of 3 x 3 quads as an OBJ file, its centre at
+// (4, 1, -3). The player must start standing on it, facing -Z, not beside it falling forever.
+describe('a model without a spawn point, built by orva', { skip: orvaExe ? false : 'ORVA_EXE is not set (ctest sets it)' }, () => {
+    test('the player starts standing on the level and stays there', async () => {
+        const lines = [];
+        for (let j = 0; j <= 3; j++) {
+            for (let i = 0; i <= 3; i++) lines.push(`v ${4 - 7.5 + 5 * i} 1 ${-3 + 7.5 - 5 * j}`);
+        }
+        for (let j = 0; j < 3; j++) {
+            for (let i = 0; i < 3; i++) {
+                const a = 1 + j * 4 + i;
+                lines.push(`f ${a} ${a + 1} ${a + 5} ${a + 4}`);
+            }
+        }
+        const model = path.join(root, 'Grid.obj');
+        fs.writeFileSync(model, lines.join('\n') + '\n');
+        const folder = path.join(root, 'grid-built');
+        assert.equal(
+            buildWithOrva(folder, model),
+            `Built web game in ${folder} (no Spawn Point in the scene: using a default start position)\n`
+        );
+        const context = await browser.newContext({ viewport: { width: 960, height: 540 } });
+        const page = await openPage(context, server.url + 'grid-built/');
+        try {
+            await waitForReady(page);
+            const state = await page.evaluate(() => {
+                const { player, input } = window.orva;
+                const start = { position: player.position.toArray(), yawDeg: (player.yaw * 180) / Math.PI, grounded: player.grounded };
+                input.active = false;
+                input.keys.clear();
+                for (let i = 0; i < 120; i++) player.update(1 / 60);
+                return { start, after: player.position.toArray(), grounded: player.grounded, fellOut: player.fellOut };
+            });
+            const [x, y, z] = state.start.position;
+            assert.ok(Math.abs(x - 4) <= 7.5 && Math.abs(z + 3) <= 7.5, `starts over the grid: ${state.start.position}`);
+            // The build quantizes positions (io/glb_compress.h): the grid's height within 0.2 mm.
+            near(y, 1, 2e-4, 'feet on the grid');
+            assert.equal(state.start.grounded, true);
+            near(state.start.yawDeg, 0, 1e-9, 'facing -Z');
+            assert.equal(state.grounded, true, `still standing after two seconds at ${state.after}`);
+            near(state.after[1], y, 1e-9, 'did not fall');
+            assert.deepEqual(page.problems, []);
+        } finally {
+            await context.close();
+        }
     });
 });
 

@@ -56,6 +56,43 @@ function createRenderer() {
     return renderer;
 }
 
+// The sky's colours: the page's background, the hemisphere light's sky (a bright, nearly white
+// haze at the horizon) and its ground. The environment runs from the haze at the horizon to the
+// background's blue overhead, and to the ground below.
+const SKY = 0x9ec5ea;
+const SKY_HAZE = 0xdfeaff;
+const GROUND = 0x5b5245;
+
+// The sky as the level's environment, for reflections: a gradient sphere rendered once into a
+// prefiltered map (three.js's PMREM). Metal then reflects the sky instead of a black void; no
+// image is downloaded. The environment lights everything a little too, so the hemisphere light
+// is dimmer than it would be alone.
+function skyEnvironment(renderer) {
+    const geometry = new THREE.SphereGeometry(1, 32, 16);
+    const position = geometry.attributes.position;
+    const colours = new Float32Array(position.count * 3);
+    const horizon = new THREE.Color(SKY_HAZE);
+    const zenith = new THREE.Color(SKY);
+    const ground = new THREE.Color(GROUND);
+    const colour = new THREE.Color();
+    for (let i = 0; i < position.count; i++) {
+        const y = position.getY(i);
+        if (y >= 0) colour.copy(horizon).lerp(zenith, y);
+        else colour.copy(horizon).lerp(ground, Math.min(1, -4 * y));
+        colour.toArray(colours, 3 * i);
+    }
+    geometry.setAttribute('color', new THREE.BufferAttribute(colours, 3));
+    const material = new THREE.MeshBasicMaterial({ vertexColors: true, side: THREE.BackSide });
+    const sky = new THREE.Scene();
+    sky.add(new THREE.Mesh(geometry, material));
+    const generator = new THREE.PMREMGenerator(renderer);
+    const environment = generator.fromScene(sky, 0.02).texture;
+    generator.dispose();
+    geometry.dispose();
+    material.dispose();
+    return environment;
+}
+
 // Outdoor lighting sized to the level; returns the level's bounds (a 20 m box when it is empty)
 // and the lights added, which go with the level.
 function lightLevel(scene, level) {
@@ -65,7 +102,7 @@ function lightLevel(scene, level) {
     const centre = bounds.getCenter(new THREE.Vector3());
     const extent = Math.max(size.x, size.y, size.z, 10);
 
-    const sky = new THREE.HemisphereLight(0xdfeaff, 0x5b5245, 0.9);
+    const sky = new THREE.HemisphereLight(SKY_HAZE, GROUND, 0.6);
     scene.add(sky);
     const sun = new THREE.DirectionalLight(0xfff4e0, 1.9);
     sun.position.copy(centre).add(new THREE.Vector3(0.45, 1.0, 0.3).multiplyScalar(extent));
@@ -83,7 +120,7 @@ function lightLevel(scene, level) {
     sun.shadow.bias = -0.0003;
     sun.shadow.normalBias = 0.03;
     scene.add(sun, sun.target);
-    scene.fog = new THREE.Fog(0x9ec5ea, 2 * extent, 8 * extent);
+    scene.fog = new THREE.Fog(SKY, 2 * extent, 8 * extent);
     return { bounds, lights: [sky, sun, sun.target] };
 }
 
@@ -107,7 +144,9 @@ async function main() {
         // 2. Renderer, scene and camera.
         const renderer = createRenderer();
         const scene = new THREE.Scene();
-        scene.background = new THREE.Color(0x9ec5ea);
+        scene.background = new THREE.Color(SKY);
+        scene.environment = skyEnvironment(renderer);
+        scene.environmentIntensity = 0.6;
         const camera = new THREE.PerspectiveCamera(settings.fov, window.innerWidth / window.innerHeight, 0.05, 2000);
         onSettingChange((name, value) => {
             if (name !== 'fov') return;
@@ -119,7 +158,7 @@ async function main() {
         // loads it at once. `game` and `player` are the current level's (null while one loads).
         const title = typeof config.title === 'string' ? config.title : document.title;
         const levels = readLevels(config);
-        const progress = levels.length > 0 ? new Progress(title, levels) : null;
+        const progress = levels.length > 0 ? new Progress(title, levels, config.levelId) : null;
         const levelsTotal = Math.max(1, levels.length);
         let game = null;
         let player = null;
@@ -205,6 +244,7 @@ async function main() {
                 hud,
                 screens: { won: progress ? levelWon : endScreen, lost: endScreen },
                 title: progress ? progress.levelTitle(index) : title,
+                levelId: config.levelId,
                 onRestart: () => startPlaying(),
             });
             game.isActive = () => input.active;

@@ -157,7 +157,7 @@ export function buildGlb(scene) {
     const images = [];
     let usesTransform = false;
     for (const material of scene.materials) {
-        const pbr = { baseColorFactor: material.color, metallicFactor: 0, roughnessFactor: 0.85 };
+        const pbr = { baseColorFactor: material.color, metallicFactor: material.metallic ?? 0, roughnessFactor: material.roughness ?? 0.85 };
         if (material.texture) {
             const t = material.texture;
             images.push({ bufferView: addView(t.png), mimeType: 'image/png' });

@@ -30,12 +30,77 @@ export function hideOverlay() {
     overlay.classList.add('hidden');
 }
 
+// [SECTION] Touch wording
+// Messages are written by the level's author with a keyboard in mind. On a touch screen the keys
+// they name become the controls there are; the run key has none, so what it says is left out.
+// A key counts as named where the words around it make it a key ("Space to jump", "press Space",
+// "the Space key"), so that "Space Station" or "Escape the maze" stay as they are.
+const PRESS = '(?:[Pp]ress|[Hh]it|[Hh]old|[Tt]ap|[Uu]se|[Ww]ith)\\s+';
+function keyNamed(key) {
+    const pressed = `(${PRESS})(?:the\\s+)?(?:${key})(?:\\s+key)?\\b`; // "press Space", keeping "press"
+    const asKey = `(?:the\\s+)?(?:${key})\\s+key\\b`; // "the Space key"
+    const before = `(?:the\\s+)?(?:${key})(?=\\s+to\\b|\\s*:)`; // "Space to jump", "Esc: pause"
+    return new RegExp(`\\b(?:${pressed}|${asKey}|${before})`, 'g');
+}
+const TOUCH_NAMES = [
+    [/\b(?:the\s+)?arrow\s+keys(?:\s*(?:\/|or|and)\s*WASD)?\b/gi, 'the left stick'],
+    [/\bWASD(?:\s*(?:\/|or|and)\s*(?:the\s+)?arrow(?:\s+key)?s)?\b/g, 'the left stick'],
+    [keyNamed('Space'), '$1the JUMP button'],
+    [/\b(?:the\s+)?space\s?bar\b/gi, 'the JUMP button'],
+    [keyNamed('Esc|Escape'), '$1the pause button'],
+];
+const RUN_KEY = keyNamed('Shift');
+const CLAUSE_BREAK = /(,\s*(?:and\s+)?|;\s*|\s+and\s+)/;
+
+// One sentence without the clauses that name the run key; empty when nothing else is left.
+function withoutRunKey(sentence) {
+    RUN_KEY.lastIndex = 0;
+    if (!RUN_KEY.test(sentence)) return sentence;
+    const parts = sentence.split(CLAUSE_BREAK); // clauses at even places, their breaks between
+    const end = /[.!?]+$/.exec(sentence)?.[0] ?? '';
+    let kept = '';
+    for (let i = 0; i < parts.length; i += 2) {
+        RUN_KEY.lastIndex = 0;
+        if (RUN_KEY.test(parts[i])) continue;
+        kept += (kept === '' ? '' : parts[i - 1]) + parts[i];
+    }
+    kept = kept.trim();
+    if (kept === '') return '';
+    return /[.!?]$/.test(kept) ? kept : kept + end;
+}
+
+export function touchWording(text) {
+    const sentences = text.split(/(?<=[.!?])\s+/);
+    const out = [];
+    for (const sentence of sentences) {
+        let s = withoutRunKey(sentence);
+        if (s === '') continue;
+        for (const [pattern, name] of TOUCH_NAMES) s = s.replace(pattern, name);
+        if (/^[A-Z]/.test(sentence)) s = s.charAt(0).toUpperCase() + s.slice(1);
+        out.push(s);
+    }
+    return out.join(' ');
+}
+
+let touchScreen = false;
+
 // Switches the help text and the play button to their touch-screen wording.
 export function useTouchLayout() {
+    touchScreen = true;
     document.body.classList.add('touch');
     document.getElementById('desktop-help').hidden = true;
     document.getElementById('touch-help').hidden = false;
     playButton.textContent = 'Tap to play';
+}
+
+// Without pointer lock (refused, as in many portals' frames) the mouse looks only while a button is
+// held: the help says so from then on, and the HUD says it once as play starts.
+const DRAG_LOOK_HELP = 'Hold a mouse button and drag to look';
+export function useDragLookHelp() {
+    const look = document.getElementById('help-look');
+    if (look.textContent === DRAG_LOOK_HELP) return;
+    look.textContent = DRAG_LOOK_HELP;
+    hud.flash(DRAG_LOOK_HELP);
 }
 
 // The title is on the page already; without one the status line says the game is ready.
@@ -88,7 +153,7 @@ export const hud = {
     },
     // The text of the message volume the player is in; empty hides it.
     showMessage(text) {
-        setText(hudMessage, text);
+        setText(hudMessage, touchScreen && text ? touchWording(text) : text);
     },
     // A short notice ("Checkpoint", "Collect 2 more") for a moment; repeating it keeps it up.
     flash(text) {

@@ -2,7 +2,7 @@
 // switch between playing (pointer locked, overlay hidden) and paused. The gamepad (gamepad.js)
 // writes into the same state.
 
-import { hideOverlay, showOverlay } from './hud.js';
+import { hideOverlay, showOverlay, useDragLookHelp } from './hud.js';
 
 export const MOUSE_SENSITIVITY = 0.0022; // radians per pixel
 const TOUCH_SENSITIVITY = 0.005; // radians per pixel of a touch drag
@@ -76,6 +76,7 @@ function startDragLook() {
     dragLook = true;
     input.active = true;
     hideOverlay();
+    useDragLookHelp();
 }
 
 export function startPlaying() {

@@ -2,6 +2,7 @@
 // progress (levels unlocked) and best times, kept in the browser under keys naming the game, so
 // that two games on one site keep their own.
 
+import { bestTimeKey } from './rules.js';
 import { finiteOr } from './util.js';
 
 const isObject = (value) => value !== null && typeof value === 'object' && !Array.isArray(value);
@@ -42,11 +43,13 @@ function writeStorage(key, value) {
 }
 
 export class Progress {
-    // title: the game's title; levels: readLevels's answer.
-    constructor(title, levels) {
+    // title: the game's title; levels: readLevels's answer; gameId: game.json's "levelId", which
+    // keeps the records of two games of one title apart (none: the title alone, as older builds).
+    constructor(title, levels, gameId = null) {
         this.title = title;
         this.levels = levels;
-        this.key = 'orva.levels.' + title;
+        this.gameId = gameId;
+        this.key = bestTimeKey(title, gameId).replace('orva.best.', 'orva.levels.');
         const stored = Number.parseInt(readStorage(this.key) ?? '', 10);
         this.unlockedCount = Number.isInteger(stored) ? Math.min(Math.max(stored, 1), levels.length) : 1;
     }
@@ -71,7 +74,7 @@ export class Progress {
 
     // The level's best time in seconds, or null when it has not been won here.
     best(index) {
-        return finiteOr(Number.parseFloat(readStorage('orva.best.' + this.levelTitle(index)) ?? ''), null);
+        return finiteOr(Number.parseFloat(readStorage(bestTimeKey(this.levelTitle(index), this.gameId)) ?? ''), null);
     }
 }
 

@@ -92,11 +92,17 @@ export function showPauseMenu() {
 export function showEndScreen(result) {
     const won = result.outcome === 'won';
     byId('end-heading').textContent = result.heading;
-    byId('end-time').textContent =
-        typeof result.total === 'number' ? `Total time ${formatTime(result.total)}` : `Time ${formatTime(result.time)}`;
+    // A timed level shows the time left, as its HUD counted down, and its best as the most left;
+    // the end of a game of levels shows the time of the whole run.
+    const timed = result.timeLeft !== null && result.timeLeft !== undefined;
+    if (typeof result.total === 'number') byId('end-time').textContent = `Total time ${formatTime(result.total)}`;
+    else byId('end-time').textContent = timed ? `Time left ${formatTime(result.timeLeft)}` : `Time ${formatTime(result.time)}`;
     const best = byId('end-best');
     best.hidden = !won || typeof result.best !== 'number';
-    if (won) best.textContent = result.newBest ? `Best ${formatTime(result.best)} (new best!)` : `Best ${formatTime(result.best)}`;
+    if (!best.hidden) {
+        const shown = timed ? `Best ${formatTime(Math.max(0, result.timeLimit - result.best))} left` : `Best ${formatTime(result.best)}`;
+        best.textContent = result.newBest ? `${shown} (new best!)` : shown;
+    }
     byId('end-action').textContent = result.actionText ?? (won ? 'Play again' : 'Try again');
     byId('end-screen').dataset.outcome = result.outcome;
     show('end');

@@ -25,6 +25,14 @@ export function readRules(rules) {
     };
 }
 
+// Where the browser keeps the best time. Builds carry an id of their level, so games that share
+// a title do not share records; a game.json without one (built before there were ids) keeps the
+// title alone, which is where its records already are.
+export function bestTimeKey(title, levelId) {
+    const id = typeof levelId === 'string' && /^[0-9a-f]{1,64}$/.test(levelId) ? levelId : null;
+    return id === null ? 'orva.best.' + title : `orva.best.${id}.${title}`;
+}
+
 const yAxis = new THREE.Vector3(0, 1, 0);
 const scratchQuaternion = new THREE.Quaternion();
 const scratchVector = new THREE.Vector3();
@@ -44,9 +52,12 @@ function capsuleBoxGap(position, radius, height, box) {
 export class Game {
     // roles: findRoles's answer; player: the Player; rules: readRules's answer; hud: the HUD
     // (setStats, showMessage, flash), screens: { won(result), lost(result) }; title: for the best
-    // time; onRestart: runs after every restart (to start playing again).
-    constructor({ roles, player, rules, hud, screens, title, onRestart = () => {} }) {
+    // time, with levelId (game.json's, which the build derives from the level) so that two games
+    // of one title keep their records apart; onRestart: runs after every restart (to start
+    // playing again).
+    constructor({ roles, player, rules, hud, screens, title, levelId = null, onRestart = () => {} }) {
         this.onRestart = onRestart;
+        this.bestKey = bestTimeKey(title, levelId);
         this.player = player;
         this.rules = rules;
         this.hud = hud;
@@ -363,10 +374,12 @@ export class Game {
 
     end(outcome, heading) {
         this.phase = outcome;
-        this.result = { outcome, heading, time: this.elapsed, best: null, newBest: false };
+        // A timed level counts down: its end screen shows what the HUD showed, the time left.
+        const timeLeft = this.rules.timeLimit > 0 ? Math.max(0, this.rules.timeLimit - this.elapsed) : null;
+        this.result = { outcome, heading, time: this.elapsed, timeLeft, timeLimit: this.rules.timeLimit, best: null, newBest: false };
         if (outcome === 'won') this.result.level = this.goalLevel ?? '';
         if (outcome === 'won') {
-            const key = 'orva.best.' + this.title;
+            const key = this.bestKey;
             let best = null;
             try {
                 best = finiteOr(Number.parseFloat(window.localStorage.getItem(key) ?? ''), null);
