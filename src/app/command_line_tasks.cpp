@@ -12,6 +12,7 @@
 #include "io/obj_export.h"
 #include "io/project.h"
 #include "io/scene_file.h"
+#include "scene/game_targets.h"
 #include "version.h"
 
 #include <algorithm>
@@ -152,9 +153,13 @@ int buildWeb(const LaunchOptions& options, std::FILE* out, std::FILE* err) {
     }
     std::fprintf(out, "Built web game in %s%s\n", result.outputDir.c_str(),
                  result.spawn.found ? "" : " (no Spawn Point in the scene: using a default start position)");
-    // Scripts keep their one result line; a person at a terminal also gets the size report.
+    // Scripts keep their one result line; a person at a terminal also gets the size report, whose
+    // warnings include what the game's roles name that is not there. Scripts get those on stderr.
     if (isatty(fileno(out)) == 1 && result.report.files.size() > 0)
         std::fputs(game::sizeReportText(result.report).c_str(), out);
+    else
+        for (const std::string& warning : missingGameTargets(scene))
+            fail(err, "warning: " + warning);
     return 0;
 }
 

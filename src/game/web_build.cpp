@@ -1,6 +1,7 @@
 #include "game/web_build.h"
 
 #include "game/precompressed.h"
+#include "scene/game_targets.h"
 #include "io/export_options.h"
 #include "io/file_utils.h"
 #include "io/glb_compress.h"
@@ -384,6 +385,9 @@ bool buildWebGame(const Scene& scene, const std::string& folder, const WebBuildO
         result->filesWritten = written;
         result->report =
             makeSizeReport(scene, files, options.compress ? options.maxTextureSize : 0, 0, false, &gzipSizes);
+        // What the game's roles name that is not there: the build goes on, the player is told.
+        for (std::string& warning : missingGameTargets(scene))
+            result->report.warnings.push_back(std::move(warning));
     }
     return true;
 }

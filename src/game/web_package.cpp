@@ -1,6 +1,7 @@
 #include "game/web_package.h"
 
 #include "io/file_utils.h"
+#include "scene/game_targets.h"
 
 #include <zip.h>
 
@@ -222,6 +223,8 @@ bool packageWebGame(const Scene& scene, const std::string& path, const WebBuildO
             size = size > 0 ? size + 18 : 0;
         result->report = makeSizeReport(scene, files, options.compress ? options.maxTextureSize : 0, bytes.size(),
                                         kind == PackageKind::Zip, deflated.empty() ? nullptr : &deflated);
+        for (std::string& warning : missingGameTargets(scene))
+            result->report.warnings.push_back(std::move(warning));
     }
     return true;
 }

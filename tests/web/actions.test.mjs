@@ -1,0 +1,254 @@
+// Keys, doors, triggers, switches and their actions in a real browser: one level with a lane per
+// action (levels.mjs, actionsLevel), each walked into with the keys as a player would, then the
+// locked door, the lever, the pressure plate and a trigger pair that teleports the player back and
+// forth. The game runs in real time, so every check waits for a condition with a deadline.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+
+import { launchBrowser, openPage, waitForReady } from './support/browser.mjs';
+import { playerSettings, writeBuildFolder } from './support/build-folder.mjs';
+import { actionLanes, actionsLevel, actionStations, laneX } from './support/levels.mjs';
+import { serveFolder } from './support/server.mjs';
+
+let root;
+let server;
+let browser;
+let page;
+const warnings = [];
+
+before(async () => {
+    root = fs.mkdtempSync(path.join(os.tmpdir(), 'orva-actions-test-'));
+    writeBuildFolder(path.join(root, 'actions'), {
+        title: 'Actions',
+        glb: actionsLevel(),
+        game: {
+            player: playerSettings,
+            rules: { collectAll: false, lives: 3, timeLimit: 100, winText: 'Made it!' },
+            scene: 'scene.glb',
+            spawn: { pitchDeg: 0, position: [0, 0, 5], yawDeg: 0 },
+            title: 'Actions',
+        },
+    });
+    server = await serveFolder(root);
+    browser = await launchBrowser();
+    const context = await browser.newContext({ viewport: { width: 640, height: 360 } });
+    // Refuses pointer lock: the game plays with drag-to-look.
+    await context.addInitScript(() => {
+        Element.prototype.requestPointerLock = function () {
+            return Promise.reject(new DOMException('The request was denied.', 'NotAllowedError'));
+        };
+    });
+    page = await openPage(context, server.url + 'actions/');
+    page.on('console', (message) => {
+        if (message.type() === 'warning') warnings.push(message.text());
+    });
+    await waitForReady(page);
+    await page.click('#overlay');
+    await waitFor(() => window.orva.game.state === 'playing');
+});
+
+after(async () => {
+    await browser?.close();
+    await server?.close();
+    if (root) fs.rmSync(root, { recursive: true, force: true });
+});
+
+const waitFor = (condition, arg, timeout = 20000) => page.waitForFunction(condition, arg, { timeout });
+const objectState = (name) => page.evaluate((name) => window.orva.game.objectState(name), name);
+const flash = () => page.evaluate(() => document.getElementById('hud-flash').textContent);
+
+// Starts the level over and puts the player at rest at the start of lane `lane`, facing -Z.
+async function startLane(lane, z = 0) {
+    await page.evaluate(
+        ({ x, z }) => {
+            const { game, player } = window.orva;
+            game.restart();
+            player.position.set(x, 0, z);
+            player.yaw = 0;
+            player.pitch = 0;
+            player.velocity.set(0, 0, 0);
+            player.verticalVelocity = 0;
+            player.moveVertical(-0.001);
+        },
+        { x: laneX(lane), z }
+    );
+    await waitFor(() => window.orva.game.state === 'playing');
+}
+
+// Walks forward (-Z) until `condition` holds in the page.
+async function walkUntil(condition, arg) {
+    await page.keyboard.down('KeyW');
+    try {
+        await waitFor(condition, arg);
+    } finally {
+        await page.keyboard.up('KeyW');
+    }
+}
+
+// Per lane: what shows that the actions ran (waited for in the page, in order), then checks on a
+// snapshot of the game.
+const snapshot = () =>
+    page.evaluate(() => {
+        const { game, player, sounds } = window.orva;
+        return {
+            state: game.state,
+            heading: game.result?.heading ?? null,
+            lives: game.lives,
+            deaths: game.deaths,
+            timeLimit: game.timeLimit,
+            position: player.position.toArray(),
+            spawn: player.spawnPosition.toArray(),
+            sounds: sounds.slice(),
+            flash: document.getElementById('hud-flash').textContent,
+            restarts: window.restarts,
+        };
+    });
+const near = (a, b, what, within = 0.05) => assert.ok(Math.hypot(a[0] - b[0], a[2] - b[2]) < within, `${what}: ${a} should be near ${b}`);
+
+const laneCases = {
+    'open door': {
+        waits: [() => window.orva.game.objectState('Door A').position[1] > 1.99],
+        check: async () => assert.equal((await objectState('Door A')).open, true),
+    },
+    'close door after a delay': {
+        waits: [() => window.orva.game.objectState('Door B').open, () => !window.orva.game.objectState('Door B').open],
+        check: async () => assert.equal((await objectState('Door B')).open, false),
+    },
+    'toggle door': {
+        waits: [() => window.orva.game.objectState('Door C').open],
+        check: async () => {
+            // A swing turns the door about its own axis: it does not travel.
+            await page.waitForTimeout(300);
+            near((await objectState('Door C')).position, [laneX(2), 0, -7], 'a swinging door stays in place');
+        },
+    },
+    'start mover': {
+        waits: [() => window.orva.game.objectState('Lift A').position[1] > 0.2],
+        check: async () => {},
+    },
+    'stop mover': {
+        waits: [],
+        check: async () => {
+            const first = (await objectState('Lift B')).position;
+            await page.waitForTimeout(300);
+            assert.deepEqual((await objectState('Lift B')).position, first, 'a stopped mover stays where it stopped');
+        },
+    },
+    'reverse mover': {
+        waits: [() => window.orva.game.movers.find((m) => m.entity.object.userData.sceneName === 'Lift C').direction === -1],
+        check: async () => {},
+    },
+    hide: {
+        waits: [() => !window.orva.game.objectState('Wall A').visible, () => window.orva.player.position.z < -7.5],
+        check: async () => {
+            assert.equal(await page.evaluate(() => window.orva.scene.getObjectByName('Wall_A').visible), false);
+        },
+    },
+    'show after a delay': {
+        waits: [() => !window.orva.game.objectState('Wall B').visible, () => window.orva.game.objectState('Wall B').visible],
+        check: async () => {},
+    },
+    'play sound': {
+        waits: [() => window.orva.sounds.at(-1) === 'win'],
+        check: async () => {},
+    },
+    'play a missing sound': {
+        // Not among the game's sounds: the default one plays instead.
+        waits: [() => window.orva.sounds.at(-1) === 'checkpoint'],
+        check: async () => {},
+    },
+    'show message': {
+        waits: [() => document.getElementById('hud-flash').textContent === 'The bridge is up'],
+        check: async () => {},
+    },
+    teleport: {
+        waits: [() => window.orva.player.position.x > 29],
+        // The key is still down for a moment after the teleport: a step or two of walking on.
+        check: async (s) => near(s.position, [30, 0, 30], 'teleported to the beacon', 1.5),
+    },
+    'add lives': {
+        waits: [() => window.orva.game.lives === 5],
+        check: async (s) => assert.equal(s.deaths, 0),
+    },
+    'take a life': {
+        waits: [() => window.orva.game.lives === 2],
+        check: async (s) => assert.equal(s.deaths, 1),
+    },
+    'add time': {
+        waits: [() => window.orva.game.timeLimit === 130],
+        check: async () => {},
+    },
+    'set checkpoint': {
+        waits: [() => window.orva.player.spawnPosition.x < -29],
+        check: async (s) => near(s.spawn, [-30, 0, 30], 'the checkpoint is the camp'),
+    },
+    win: {
+        waits: [() => window.orva.game.state === 'won'],
+        check: async (s) => assert.equal(s.heading, 'Made it!'),
+    },
+    lose: {
+        waits: [() => window.orva.game.state === 'lost'],
+        check: async (s) => assert.equal(s.heading, 'Caught!'),
+    },
+    'go to level': {
+        // The only level: going to it starts it over.
+        waits: [() => window.restarts > 0],
+        check: async (s) => assert.equal(s.state, 'playing'),
+    },
+    'missing target': {
+        waits: [() => document.getElementById('hud-flash').textContent === 'Still here'],
+        check: async () => assert.equal(warnings.filter((w) => w.includes('"Ghost"')).length, 1, warnings.join('\n')),
+    },
+};
+
+describe('actions', () => {
+    test('each action, as a player walking into its trigger sets it off', async () => {
+        assert.deepEqual(Object.keys(laneCases), actionLanes.map((lane) => lane.name), 'a case per lane');
+        for (const [i, lane] of actionLanes.entries()) {
+            const c = laneCases[lane.name];
+            await startLane(i);
+            await page.evaluate(() => {
+                window.restarts = 0;
+                const game = window.orva.game;
+                window.ownRestart ??= game.onRestart;
+                game.onRestart = () => {
+                    window.restarts++;
+                    window.ownRestart();
+                };
+            });
+            try {
+                const fired = (name) => window.orva.game.triggers.triggers.find((t) => t.name === name).fired;
+                await walkUntil(`(${fired})(${JSON.stringify(`Trigger ${i}`)}) || window.orva.game.state !== 'playing' || window.restarts > 0`);
+                for (const wait of c.waits) {
+                    if (lane.name === 'hide') await walkUntil(wait);
+                    else await waitFor(wait);
+                }
+                await c.check(await snapshot());
+            } catch (error) {
+                error.message = `${lane.name}: ${error.message}`;
+                throw error;
+            } finally {
+                await page.evaluate(() => {
+                    window.orva.game.onRestart = window.ownRestart;
+                });
+            }
+        }
+        // A second run of the lanes finds everything as the level started: hidden walls back,
+        // doors shut, the lives and time as the rules set them.
+        await startLane(0);
+        assert.deepEqual(
+            await page.evaluate(() => ['Wall A', 'Door A', 'Door B'].map((name) => window.orva.game.objectState(name))).then((states) =>
+                states.map(({ visible, open }) => [visible, open])
+            ),
+            [
+                [true, null],
+                [true, false],
+                [true, false],
+            ]
+        );
+        assert.deepEqual(page.problems, []);
+    });
+});
