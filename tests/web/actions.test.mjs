@@ -251,4 +251,80 @@ describe('actions', () => {
         );
         assert.deepEqual(page.problems, []);
     });
+
+    test('a locked door refuses without its key, then opens with it and uses it up', async () => {
+        const s = actionStations;
+        await startLane(s.lockedDoor);
+        await walkUntil(() => document.getElementById('hud-flash').textContent === 'Locked: needs Red Key');
+        await page.waitForTimeout(200);
+        const refused = await page.evaluate(() => ({ door: window.orva.game.objectState('Red Door'), z: window.orva.player.position.z }));
+        assert.equal(refused.door.open, false);
+        assert.ok(refused.z > -6.75, `the shut door stops the player: z = ${refused.z}`);
+
+        await page.evaluate((x) => window.orva.player.position.set(x, 0, 0), laneX(s.key));
+        await walkUntil(() => window.orva.game.keys.length === 1);
+        assert.deepEqual(await page.evaluate(() => window.orva.game.keys), ['Red Key']);
+        assert.equal(await page.evaluate(() => document.getElementById('hud-keys').textContent), 'Keys: Red Key');
+        assert.equal((await objectState('Red Key')).visible, true, 'picked up, not hidden by an action');
+
+        await page.evaluate((x) => window.orva.player.position.set(x, 0, 0), laneX(s.lockedDoor));
+        await walkUntil(() => window.orva.player.position.z < -8);
+        assert.equal((await objectState('Red Door')).open, true);
+        assert.deepEqual(await page.evaluate(() => window.orva.game.keys), [], 'the key was used up');
+        assert.equal(await page.evaluate(() => document.getElementById('hud-keys').hidden), true);
+    });
+
+    test('a lever is used with E within its reach and toggles its door; a plate holds its door open', async () => {
+        const s = actionStations;
+        const gate = async () => (await objectState('Gate')).open;
+        await startLane(s.lever, 0);
+        await page.keyboard.press('KeyE');
+        await page.waitForTimeout(200);
+        assert.equal(await gate(), false, 'out of reach (3 m away with a reach of 1.5 m)');
+
+        await startLane(s.lever, -1.5);
+        await page.keyboard.press('KeyE');
+        await waitFor(() => window.orva.game.objectState('Gate').open);
+        assert.equal((await objectState('Lever')).open, true);
+        await page.keyboard.press('KeyE');
+        await waitFor(() => !window.orva.game.objectState('Gate').open);
+        assert.equal((await objectState('Lever')).open, false, 'turned off, it shuts what it opened');
+
+        await startLane(s.plate);
+        await walkUntil(() => window.orva.game.objectState('Plate').open);
+        await waitFor(() => window.orva.game.objectState('Plate Gate').open);
+        // Standing still on it keeps it down.
+        await page.waitForTimeout(500);
+        assert.equal((await objectState('Plate')).open, true);
+        await page.keyboard.down('KeyS');
+        try {
+            await waitFor(() => window.orva.player.position.z > -1);
+        } finally {
+            await page.keyboard.up('KeyS');
+        }
+        await waitFor(() => !window.orva.game.objectState('Plate Gate').open);
+    });
+
+    test('bad input: a trigger pair that teleports the player back and forth, an unknown role and action kind', async () => {
+        await startLane(actionStations.loop);
+        const fires = () =>
+            page.evaluate(() => {
+                const { triggers } = window.orva.game.triggers;
+                return ['Loop A', 'Loop B'].map((name) => triggers.find((t) => t.name === name).fireTimes.length);
+            });
+        await walkUntil(() => window.orva.game.triggers.triggers.find((t) => t.name === 'Loop A').fired);
+        await page.waitForTimeout(1000);
+        const [a, b] = await fires();
+        assert.ok(a <= 20 && b <= 20, `each fires a bounded number of times a second: ${a}, ${b}`);
+        assert.equal(await page.evaluate(() => window.orva.game.state), 'playing', 'the game goes on');
+
+        // Loaded with one warning for the unknown kind; the role from a newer editor is scenery.
+        assert.equal(warnings.filter((w) => w.includes('unknown kind "explode"')).length, 1, warnings.join('\n'));
+        const future = await page.evaluate(() => ({
+            scenery: window.orva.player.colliders.some((mesh) => mesh.userData.sceneName === 'Future'),
+            actions: window.orva.game.triggers.triggers.find((t) => t.name === 'Future Trigger').entity.role.actions.map((a) => a.kind),
+        }));
+        assert.deepEqual(future, { scenery: true, actions: ['showMessage'] });
+        assert.deepEqual(page.problems, []);
+    });
 });
