@@ -331,3 +331,43 @@ export function actionsLevel() {
     });
     return buildGlb({ materials, meshes, nodes });
 }
+
+// The benchmark's rules level: a flat floor (-50..50) with 200 triggers and switches on a 20 x 10
+// grid (x = -44.5 + 4.5 i, z = -44 + 9 j; every fourth one a switch used within reach), each with
+// 100 actions on 20 doors (along z = 47) and 20 props (along z = -48): door toggles, show and
+// hide, messages, sounds, time, checkpoints, some delayed.
+export const rulesBenchGrid = { x0: -44.5, dx: 4.5, z0: -44, dz: 9, columns: 20, rows: 10 };
+export function rulesBenchLevel() {
+    const meshes = [
+        { part: boxPart([-50, -0.2, -50], [50, 0, 50]), material: 0 },
+        { part: boxPart([-1, 0, -1], [1, 2, 1]), material: 1 },
+        { part: boxPart([-1.5, 0, -0.25], [1.5, 2.5, 0.25]), material: 2 },
+        { part: boxPart([-0.3, 0, -0.3], [0.3, 1, 0.3]), material: 2 },
+    ];
+    const nodes = [{ name: 'Floor', mesh: 0 }];
+    for (let i = 0; i < 20; i++) {
+        nodes.push({ name: `Door ${i}`, mesh: 2, translation: [-45 + 4.7 * i, 0, 47], extras: { game: { role: 'door', keyName: '', duration: 0.5 } } });
+        nodes.push({ name: `Prop ${i}`, mesh: 3, translation: [-45 + 4.7 * i, 0, -48] });
+    }
+    const kinds = ['toggleDoor', 'hide', 'show', 'showMessage', 'playSound', 'addTime', 'setCheckpoint', 'openDoor', 'closeDoor'];
+    const g = rulesBenchGrid;
+    for (let n = 0; n < g.columns * g.rows; n++) {
+        const actions = [];
+        for (let a = 0; a < 100; a++) {
+            const kind = kinds[(n + a) % kinds.length];
+            const action = { kind, delay: a % 10 === 0 ? 0.5 : 0 };
+            if (kind.endsWith('Door')) action.target = `Door ${(n + a) % 20}`;
+            else if (kind === 'hide' || kind === 'show') action.target = `Prop ${(n + a) % 20}`;
+            else if (kind === 'showMessage') action.text = `Message ${n}`;
+            else if (kind === 'playSound') action.text = 'pickup';
+            else if (kind === 'addTime') action.amount = 1;
+            actions.push(action);
+        }
+        const game = n % 4 === 3 ? { role: 'switch', reach: 2, actions } : { role: 'trigger', fires: 'both', actions };
+        const x = g.x0 + g.dx * (n % g.columns);
+        const z = g.z0 + g.dz * Math.floor(n / g.columns);
+        nodes.push({ name: `Source ${n}`, mesh: 1, translation: [x, 0, z], extras: { game } });
+    }
+    const materials = [{ color: [0.5, 0.62, 0.45, 1] }, { color: [0.3, 0.5, 0.9, 1] }, { color: [0.6, 0.4, 0.3, 1] }];
+    return buildGlb({ materials, meshes, nodes });
+}
