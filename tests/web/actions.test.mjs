@@ -318,6 +318,18 @@ describe('actions', () => {
         assert.ok(a <= 20 && b <= 20, `each fires a bounded number of times a second: ${a}, ${b}`);
         assert.equal(await page.evaluate(() => window.orva.game.state), 'playing', 'the game goes on');
 
+        // A source set off faster than any player could (here by hand, 30 times in one step) is
+        // taken for a loop: one warning, and it rests.
+        const rested = await page.evaluate(() => {
+            const { game } = window.orva;
+            const source = game.triggers.triggers.find((t) => t.name === 'Trigger 10');
+            const results = [];
+            for (let i = 0; i < 30; i++) results.push(game.actions.fire(source));
+            return results.filter((fired) => !fired).length;
+        });
+        assert.equal(rested, 10);
+        assert.equal(warnings.filter((w) => w.includes('"Trigger 10" fires more than 20 times a second')).length, 1, warnings.join('\n'));
+
         // Loaded with one warning for the unknown kind; the role from a newer editor is scenery.
         assert.equal(warnings.filter((w) => w.includes('unknown kind "explode"')).length, 1, warnings.join('\n'));
         const future = await page.evaluate(() => ({

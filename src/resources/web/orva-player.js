@@ -38,7 +38,10 @@ const STEP = 1 / 120; // seconds
 const MAX_CATCH_UP = 0.25; // seconds per frame
 
 // Until the level is loaded, tools see the game loading.
-const loadingGame = { state: 'loading', pickupsCollected: 0, pickupsTotal: 0, lives: null, deaths: 0, elapsed: 0, restart() {} };
+const loadingGame = {
+    state: 'loading', pickupsCollected: 0, pickupsTotal: 0, lives: null, deaths: 0, elapsed: 0, restart() {},
+    level: 0, levelsTotal: 1, levelName: '', keys: [], objectState: () => null, goToLevel: () => false,
+};
 
 function createRenderer() {
     const renderer = new THREE.WebGLRenderer({ antialias: true });
