@@ -332,6 +332,7 @@ describe('actions', () => {
 
         // Loaded with one warning for the unknown kind; the role from a newer editor is scenery.
         assert.equal(warnings.filter((w) => w.includes('unknown kind "explode"')).length, 1, warnings.join('\n'));
+        assert.equal(warnings.filter((w) => w.includes('unknown game role "portal"')).length, 1, warnings.join('\n'));
         const future = await page.evaluate(() => ({
             scenery: window.orva.player.colliders.some((mesh) => mesh.userData.sceneName === 'Future'),
             actions: window.orva.game.triggers.triggers.find((t) => t.name === 'Future Trigger').entity.role.actions.map((a) => a.kind),

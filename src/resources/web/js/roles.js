@@ -25,7 +25,7 @@ const oneOf = (value, choices, fallback) => (choices.includes(value) ? value : f
 const cutText = (value) => (typeof value === 'string' ? Array.from(value).slice(0, MESSAGE_LENGTH).join('') : '');
 const validVector = (v) => Array.isArray(v) && v.length === 3 && v.every((x) => finiteOr(x, null) !== null);
 
-// Unknown action kinds (from a newer editor) are dropped; each kind is reported once per page.
+// Unknown roles and action kinds (from a newer editor) are dropped; each is reported once per page.
 const reportedKinds = new Set();
 
 // The actions of a trigger or switch, every value checked (as for roles).
@@ -58,7 +58,13 @@ export function readActions(list) {
 // non-finite value takes its default. Null for no role or an unknown one (plain scenery).
 export function readRole(extras) {
     if (extras === null || typeof extras !== 'object' || Array.isArray(extras)) return null;
-    if (!ROLE_NAMES.includes(extras.role)) return null;
+    if (!ROLE_NAMES.includes(extras.role)) {
+        if (extras.role !== undefined && !reportedKinds.has('role:' + extras.role)) {
+            reportedKinds.add('role:' + extras.role);
+            console.warn(`ORVA: unknown game role "${extras.role}"; the object is plain scenery.`);
+        }
+        return null;
+    }
     const role = { role: extras.role, invisible: extras.invisible === true };
     switch (extras.role) {
         case 'pickup':
