@@ -3,6 +3,7 @@
 // locked door, the lever, the pressure plate and a trigger pair that teleports the player back and
 // forth. The game runs in real time, so every check waits for a condition with a deadline.
 import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -10,6 +11,7 @@ import { after, before, describe, test } from 'node:test';
 
 import { launchBrowser, openPage, waitForReady } from './support/browser.mjs';
 import { playerSettings, writeBuildFolder } from './support/build-folder.mjs';
+import { orvaExe } from './support/orva-program.mjs';
 import { actionLanes, actionsLevel, actionStations, laneX } from './support/levels.mjs';
 import { serveFolder } from './support/server.mjs';
 
@@ -339,5 +341,81 @@ describe('actions', () => {
         }));
         assert.deepEqual(future, { scenery: true, actions: ['showMessage'] });
         assert.deepEqual(page.problems, []);
+    });
+});
+
+// A box as the scene file stores meshes: eight corners, six quads facing out.
+function boxMesh([x0, y0, z0], [x1, y1, z1]) {
+    return {
+        positions: [x0, y0, z0, x1, y0, z0, x1, y1, z0, x0, y1, z0, x0, y0, z1, x1, y0, z1, x1, y1, z1, x0, y1, z1],
+        faceVertexCounts: [4, 4, 4, 4, 4, 4],
+        faceVertexIndices: [0, 3, 2, 1, 4, 5, 6, 7, 0, 1, 5, 4, 3, 7, 6, 2, 0, 4, 7, 3, 1, 2, 6, 5],
+    };
+}
+
+describe('built by orva', { skip: orvaExe ? false : 'ORVA_EXE is not set (ctest sets it)' }, () => {
+    // A scene file as the editor saves it: a key, the door it opens, and a trigger that opens a
+    // second door, hides a wall and names an object that was deleted. The program builds it; the
+    // player walks through it.
+    test('the key opens its door, the trigger opens the other and hides the wall; the build warns once for the deleted object', async () => {
+        const object = (id, name, min, max, position, game) => ({
+            id, type: 'mesh', name, mesh: boxMesh(min, max), transform: { position }, ...(game ? { game } : {}),
+        });
+        const scene = {
+            format: 'ORVA',
+            formatVersion: { major: 1, minor: 6 },
+            objects: [
+                { id: 1, type: 'spawn', name: 'Start', transform: { position: [0, 0, 4] } },
+                object(2, 'Floor', [-20, -0.2, -20], [20, 0, 20], [0, 0, 0]),
+                object(3, 'Blue Key', [-0.2, 0.3, -0.2], [0.2, 0.7, 0.2], [0, 0, 1], { role: 'key', keyName: 'Blue Key' }),
+                object(4, 'Blue Door', [-1.5, 0, -0.2], [1.5, 2.5, 0.2], [0, 0, -2], { role: 'door', keyName: 'Blue Key', duration: 0.3 }),
+                object(5, 'Zone', [-1, 0, -0.5], [1, 2, 0.5], [0, 0, -4], {
+                    role: 'trigger',
+                    invisible: true,
+                    actions: [
+                        { kind: 'openDoor', target: 'Back Door' },
+                        { kind: 'hide', target: 'Wall' },
+                        { kind: 'hide', target: 'Deleted Bridge' },
+                    ],
+                }),
+                object(6, 'Back Door', [-1.5, 0, -0.2], [1.5, 2.5, 0.2], [0, 0, -7], { role: 'door', keyName: '', duration: 0.3 }),
+                object(7, 'Wall', [-1.5, 0, -0.2], [1.5, 2.5, 0.2], [0, 0, -9], null),
+            ],
+        };
+        const sceneFile = path.join(root, 'Keys Level.orva');
+        fs.writeFileSync(sceneFile, JSON.stringify(scene));
+        const folder = path.join(root, 'orva-built');
+        const run = spawnSync(orvaExe, ['--build-web', folder, sceneFile], { encoding: 'utf8', timeout: 60000 });
+        assert.equal(run.status, 0, run.stderr);
+        const warned = run.stderr.split('\n').filter((line) => line.includes('Deleted Bridge'));
+        assert.deepEqual(warned, ['ORVA 3D Studio: warning: "Zone" has an action on the missing object "Deleted Bridge"; the action does nothing.']);
+
+        const context = await browser.newContext({ viewport: { width: 640, height: 360 } });
+        await context.addInitScript(() => {
+            Element.prototype.requestPointerLock = function () {
+                return Promise.reject(new DOMException('The request was denied.', 'NotAllowedError'));
+            };
+        });
+        const built = await openPage(context, server.url + 'orva-built/');
+        try {
+            await waitForReady(built);
+            await built.click('#overlay');
+            const until = (condition) => built.waitForFunction(condition, null, { timeout: 20000 });
+            await until(() => window.orva.game.state === 'playing');
+            await built.keyboard.down('KeyW');
+            try {
+                await until(() => window.orva.player.position.z < -10);
+            } finally {
+                await built.keyboard.up('KeyW');
+            }
+            const state = await built.evaluate(() => {
+                const { game } = window.orva;
+                return { keys: game.keys, doors: ['Blue Door', 'Back Door'].map((name) => game.objectState(name).open), wall: game.objectState('Wall').visible };
+            });
+            assert.deepEqual(state, { keys: ['Blue Key'], doors: [true, true], wall: false });
+            assert.deepEqual(built.problems, []);
+        } finally {
+            await context.close();
+        }
     });
 });
