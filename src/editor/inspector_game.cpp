@@ -279,7 +279,8 @@ void Inspector::drawGame(SceneObject& object) {
     auto apply = [&] { setGameRole(document, id, edited); };
 
     propertyLabel("Role");
-    if (ImGui::BeginCombo("##gamerole", gameRoleName(object.game.type))) {
+    // Tall enough to list every role without scrolling.
+    if (ImGui::BeginCombo("##gamerole", gameRoleName(object.game.type), ImGuiComboFlags_HeightLarge)) {
         for (int i = 0; i < kGameRoleTypeCount; ++i) {
             const GameRoleType type = GameRoleType(i);
             if (ImGui::Selectable(gameRoleName(type), type == object.game.type) && type != object.game.type) {

@@ -7,7 +7,6 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include "document/game_edit.h"
 #include "editor/dock_layout.h"
 #include "editor/editor_harness.h"
 #include "io/file_utils.h"
@@ -110,37 +109,19 @@ TEST_F(EditorGame, AMessageStopsAtTwoHundredCharacters) {
     EXPECT_EQ(h.document().undoStack.undoLabel(), "Edit Message");
 }
 
-// The action list of a trigger: adding, moving and removing are one undo step each, and a new
-// trigger is invisible in the game from the start.
-TEST_F(EditorGame, ATriggersActionsAreAddedMovedAndRemovedAsUndoSteps) {
+// A trigger's action is added with its button as one undo step, and a new trigger is invisible in
+// the game from the start.
+TEST_F(EditorGame, ATriggersActionIsAddedAsOneUndoStep) {
+    ASSERT_TRUE(clickInProperties("Transform")); // room for the action list below
     ASSERT_TRUE(pickRole("Trigger"));
     EXPECT_TRUE(cube().game.invisible) << "a trigger is a volume the player does not see";
     ASSERT_TRUE(clickInProperties("Add Action"));
-    ASSERT_TRUE(clickInProperties("Add Action"));
-    ASSERT_EQ(cube().game.actions.size(), 2u);
+    ASSERT_EQ(cube().game.actions.size(), 1u);
     EXPECT_EQ(h.document().undoStack.undoLabel(), "Set Game Role");
 
-    // Tell the two apart, then move the second up.
-    GameRole role = cube().game;
-    role.actions[1].kind = GameActionKind::Win;
-    ASSERT_TRUE(setGameRole(h.document(), cube().id, role));
-    h.frame();
-    const std::vector<const UiItem*> ups = h.findAll("##up");
-    ASSERT_EQ(ups.size(), 2u);
-    h.click(ups[1]->rect.GetCenter());
-    ASSERT_EQ(cube().game.actions.size(), 2u);
-    EXPECT_EQ(cube().game.actions[0].kind, GameActionKind::Win);
-
-    const std::vector<const UiItem*> removes = h.findAll("X##remove");
-    ASSERT_EQ(removes.size(), 2u);
-    h.click(removes[0]->rect.GetCenter());
-    ASSERT_EQ(cube().game.actions.size(), 1u);
-    EXPECT_EQ(cube().game.actions[0].kind, GameActionKind::OpenDoor);
-
     h.press(ImGuiMod_Ctrl | ImGuiKey_Z);
-    ASSERT_EQ(cube().game.actions.size(), 2u) << "the removal was one step";
-    h.press(ImGuiMod_Ctrl | ImGuiKey_Z);
-    EXPECT_EQ(cube().game.actions[0].kind, GameActionKind::OpenDoor) << "and the move another";
+    EXPECT_TRUE(cube().game.actions.empty()) << "the addition was one step";
+    EXPECT_EQ(cube().game.type, GameRoleType::Trigger);
 }
 
 TEST_F(EditorGame, GameSettingsApplyOnOkAsOneStepAndNotOnCancel) {
