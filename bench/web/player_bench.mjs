@@ -6,6 +6,9 @@
 //   - one frame of the game (two 1/120 s steps with movers, triggers and contacts, the camera and
 //     the movers blended between steps, the pickups' spin and bob, the HUD) on the terrain alone and on the terrain with 200 pickups, 20 movers
 //     and 20 message volumes;
+//   - the rules alone for one frame (two steps of delayed actions, doors, keys, triggers and
+//     switches) while the player runs along the rows of a level of 200 triggers and switches with
+//     100 actions each and 20 doors, and the whole game frame on that level;
 //   - page load to the play call, and the collision structure's build, with one 1 M-triangle mesh;
 //   - with ORVA_EXE set (the orva program) and bench/publish_levels built (build/bench): page load
 //     to the play call of a 2 M-triangle textured level, its plain build served by orva's local
@@ -19,7 +22,7 @@ import path from 'node:path';
 
 import { launchBrowser, waitForReady } from '../../tests/web/support/browser.mjs';
 import { writeBuildFolder } from '../../tests/web/support/build-folder.mjs';
-import { gameBenchLevel, millionLevel, propsLevel, terrainLevel } from '../../tests/web/support/levels.mjs';
+import { gameBenchLevel, millionLevel, propsLevel, rulesBenchGrid, rulesBenchLevel, terrainLevel } from '../../tests/web/support/levels.mjs';
 import { serveFolder } from '../../tests/web/support/server.mjs';
 import { comparePublishedLoad } from './publish_load.mjs';
 
@@ -30,6 +33,10 @@ writeBuildFolder(path.join(root, 'terrain'), { glb: terrainLevel(), game: game('
 writeBuildFolder(path.join(root, 'props'), { glb: propsLevel(), game: game('Props') });
 writeBuildFolder(path.join(root, 'million'), { glb: millionLevel(), game: game('Million') });
 writeBuildFolder(path.join(root, 'game'), { glb: gameBenchLevel(), game: game('Game') });
+writeBuildFolder(path.join(root, 'rules'), {
+    glb: rulesBenchLevel(),
+    game: { ...game('Rules'), rules: { collectAll: false, timeLimit: 100000 } },
+});
 const server = await serveFolder(root);
 const browser = await launchBrowser();
 
@@ -112,6 +119,53 @@ function timeGameFrames(page, batches) {
     }, batches);
 }
 
+// Per-frame times (ms) of `batches` batches of 50 frames of the rules alone: the player runs
+// (9 m/s, placed by the bench) along the grid's rows, through every trigger and past every switch,
+// pressing E every 20 frames; each frame is two steps of the delayed actions, the doors, the keys
+// and the triggers and switches, as Game.step runs them once the player has moved.
+function timeRules(page, batches, grid) {
+    return page.evaluate(
+        ({ batches, grid }) => {
+            const { player, input, game, renderer } = window.orva;
+            renderer.setAnimationLoop(null);
+            input.active = false;
+            game.begin();
+            let performed = 0;
+            const perform = game.actions.perform;
+            game.actions.perform = function (...args) {
+                performed++;
+                return perform.apply(this, args);
+            };
+            const shown = (object) => game.actions.shown(object);
+            const width = grid.dx * grid.columns;
+            const length = width * grid.rows;
+            const dt = 1 / 120;
+            let distance = 0;
+            let frame = 0;
+            const times = [];
+            for (let b = 0; b < batches; b++) {
+                const start = performance.now();
+                for (let i = 0; i < 50; i++, frame++) {
+                    for (let s = 0; s < 2; s++) {
+                        distance = (distance + 9 * dt) % length;
+                        const row = Math.floor(distance / width);
+                        const along = distance - row * width;
+                        player.position.set(grid.x0 - grid.dx / 2 + (row % 2 === 0 ? along : width - along), 0, grid.z0 + grid.dz * row);
+                        game.elapsed += dt;
+                        game.actions.step();
+                        game.doors.step(dt);
+                        game.doors.collectKeys(shown);
+                        game.triggers.step(player, frame % 20 === 0);
+                    }
+                }
+                times.push((performance.now() - start) / 50);
+            }
+            return { times, performed, frames: frame };
+        },
+        { batches, grid }
+    );
+}
+
 const results = [];
 for (const [folder, label] of [['terrain', '100 k triangles, one mesh'], ['props', '1 000 meshes of 100 triangles']]) {
     const page = await browser.newPage({ viewport: { width: 640, height: 360 } });
@@ -141,6 +195,26 @@ for (const [folder, label] of [['terrain', 'terrain alone'], ['game', 'terrain, 
             `median ${median(times).toFixed(3)} ms, worst batch ${Math.max(...times).toFixed(3)} ms per frame`
     );
     await page.close();
+}
+
+{
+    const page = await browser.newPage({ viewport: { width: 640, height: 360 } });
+    await page.goto(server.url + 'rules/');
+    await waitForReady(page, 120000);
+    const { times, performed, frames } = await timeRules(page, 40, rulesBenchGrid);
+    results.push(
+        `rules alone, 200 triggers and switches with 100 actions each, 20 doors (${performed} actions run in ` +
+            `${frames} frames): median ${median(times).toFixed(3)} ms, worst batch ${Math.max(...times).toFixed(3)} ms per frame (target 1 ms)`
+    );
+    await page.close();
+    const full = await browser.newPage({ viewport: { width: 640, height: 360 } });
+    await full.goto(server.url + 'rules/');
+    await waitForReady(full, 120000);
+    const frames2 = await timeGameFrames(full, 40);
+    results.push(
+        `game frame, the rules level: median ${median(frames2.times).toFixed(3)} ms, worst batch ${Math.max(...frames2.times).toFixed(3)} ms per frame`
+    );
+    await full.close();
 }
 
 for (let run = 0; run < 3; run++) {

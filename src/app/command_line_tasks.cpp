@@ -197,7 +197,8 @@ int buildWeb(const LaunchOptions& options, std::FILE* out, std::FILE* err) {
     }
     std::fprintf(out, "Built web game in %s%s\n", result.outputDir.c_str(),
                  result.spawn.found ? "" : " (no Spawn Point in the scene: using a default start position)");
-    // Scripts keep their one result line; a person at a terminal also gets the size report.
+    // Scripts keep their one result line; a person at a terminal also gets the size report. The
+    // level check's warnings (missing action targets among them) went to stderr before the build.
     if (isatty(fileno(out)) == 1 && result.report.files.size() > 0)
         std::fputs(game::sizeReportText(result.report).c_str(), out);
     return 0;

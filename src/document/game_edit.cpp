@@ -8,6 +8,10 @@ namespace orva {
 
 bool setGameRole(Document& document, uint32_t id, GameRole role) {
     truncateUtf8(role.text, kMaxMessageChars);
+    if (role.actions.size() > kMaxGameActions)
+        role.actions.resize(kMaxGameActions);
+    for (GameAction& action : role.actions)
+        truncateUtf8(action.text, kMaxMessageChars);
     SceneObject* object = document.state.scene.find(id);
     if (!object || object->game == role)
         return false;

@@ -10,8 +10,8 @@ namespace orva {
 
 class Document;
 
-// Gives object `id` the role `role` as the undo step "Set Game Role"; a message is cut to
-// kMaxMessageChars characters. False, with no undo step, for a missing object or when the object
+// Gives object `id` the role `role` as the undo step "Set Game Role"; a message and each action's
+// text are cut to kMaxMessageChars characters, the actions to kMaxGameActions. False, with no undo step, for a missing object or when the object
 // already has exactly that role.
 bool setGameRole(Document& document, uint32_t id, GameRole role);
 

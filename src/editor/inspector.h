@@ -33,6 +33,7 @@ public:
     void drawLight(SceneObject& object);
     // The object's role in the web game and the role's fields (inspector_game.cpp).
     void drawGame(SceneObject& object);
+    void drawGameActions(SceneObject& object);
 
     // Set by the editor: remembers the material index and opens the texture file dialog.
     std::function<void(int materialIndex)> requestTexture;

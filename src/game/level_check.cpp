@@ -9,6 +9,8 @@
 
 #include "game/level_check.h"
 
+#include "scene/game_targets.h"
+
 
 #include <algorithm>
 #include <limits>
@@ -207,8 +209,15 @@ void missingTexture(const LevelFacts& facts, Problems& out) {
     }
 }
 
+// Actions on objects that are gone and doors whose key no object gives: the sentences name the
+// objects themselves.
+void missingTargets(const LevelFacts& facts, Problems& out) {
+    for (std::string& sentence : missingGameTargets(facts.scene))
+        out.push_back({"", std::move(sentence)});
+}
+
 using Rule = void (*)(const LevelFacts&, Problems&);
-constexpr Rule kRules[] = {noGoal, roleWithoutMesh, outOfReach, spawnOverNothing, missingTexture};
+constexpr Rule kRules[] = {noGoal, roleWithoutMesh, outOfReach, spawnOverNothing, missingTexture, missingTargets};
 
 } // namespace
 

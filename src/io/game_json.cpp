@@ -5,6 +5,7 @@
 
 // [SECTION] Writing
 // [SECTION] Reading values
+// [SECTION] Actions
 // [SECTION] Roles and rules
 
 namespace orva::io {
@@ -163,6 +164,71 @@ private:
 
 constexpr const char* kMotionKeys[] = {"slide", "spin"};
 constexpr const char* kStartKeys[] = {"always", "near", "pickups"};
+constexpr const char* kDoorMotionKeys[] = {"slide", "swing"};
+constexpr const char* kFiresKeys[] = {"enter", "exit", "both"};
+constexpr const char* kSwitchModeKeys[] = {"toggle", "plate"};
+
+// [SECTION] Actions
+
+json actionToJson(const GameAction& a) {
+    const GameAction d;
+    json out = json::object();
+    out["kind"] = gameActionKey(a.kind);
+    putIfChanged(out, "target", a.target, d.target);
+    putIfChanged(out, "text", a.text, d.text);
+    putFloatIfChanged(out, "amount", a.amount, d.amount);
+    putIfChanged(out, "level", a.level, d.level);
+    putFloatIfChanged(out, "delay", a.delay, d.delay);
+    return out;
+}
+
+// Every field is read whatever the kind, so that a kind changed back in the editor finds its
+// values again; the writer keeps them all.
+std::vector<GameAction> actionsFromJson(const json& object, const std::string& prefix,
+                                        std::vector<std::string>& warnings) {
+    std::vector<GameAction> actions;
+    const auto it = object.find("actions");
+    if (it == object.end() || it->is_null())
+        return actions;
+    if (!it->is_array()) {
+        warnings.push_back(prefix + "\"actions\" has the wrong type; the role has no actions.");
+        return actions;
+    }
+    // Unknown kinds (from a newer version) are dropped with one warning for the whole list.
+    std::vector<std::string> unknown;
+    for (const json& value : *it) {
+        if (actions.size() == kMaxGameActions) {
+            warnings.push_back(prefix + "more than " + std::to_string(kMaxGameActions) +
+                               " actions; the rest were dropped.");
+            break;
+        }
+        const auto kind = value.is_object() ? value.find("kind") : value.end();
+        GameAction action;
+        if (kind == value.end() || !kind->is_string() ||
+            !gameActionFromKey(kind->get_ref<const std::string&>(), action.kind)) {
+            unknown.push_back(kind != value.end() && kind->is_string() ? "\"" + kind->get<std::string>() + "\""
+                                                                      : value.dump());
+            continue;
+        }
+        FieldReader read(value, prefix + "action \"" + kind->get<std::string>() + "\": ", warnings);
+        read.string("target", action.target);
+        read.string("text", action.text);
+        if (truncateUtf8(action.text, kMaxMessageChars))
+            read.warn("the text is longer than " + std::to_string(kMaxMessageChars) + " characters and was cut.");
+        read.number("amount", action.amount, FieldReader::Range::NonNegative);
+        read.wholeNumber("level", action.level);
+        read.number("delay", action.delay, FieldReader::Range::NonNegative);
+        actions.push_back(std::move(action));
+    }
+    if (!unknown.empty()) {
+        std::string list;
+        for (const std::string& name : unknown)
+            list += (list.empty() ? "" : ", ") + name;
+        warnings.push_back(prefix + "dropped " + std::to_string(unknown.size()) + " action" +
+                           (unknown.size() == 1 ? "" : "s") + " of unknown kind (" + list + ").");
+    }
+    return actions;
+}
 
 } // namespace
 
@@ -199,6 +265,37 @@ json gameRoleToJson(const GameRole& role) {
         break;
     case GameRoleType::JumpPad:
         putFloatIfChanged(out, "speed", role.speed, d.speed);
+        break;
+    case GameRoleType::Key:
+        putIfChanged(out, "keyName", role.keyName, d.keyName);
+        break;
+    case GameRoleType::Door:
+        putIfChanged(out, "keyName", role.keyName, d.keyName);
+        if (role.doorMotion != d.doorMotion)
+            out["motion"] = kDoorMotionKeys[int(role.doorMotion)];
+        if (role.offset != d.offset)
+            out["offset"] = {double(role.offset.x), double(role.offset.y), double(role.offset.z)};
+        putFloatIfChanged(out, "swingAngle", role.swingAngle, d.swingAngle);
+        putFloatIfChanged(out, "duration", role.duration, d.duration);
+        putIfChanged(out, "consumeKey", role.consumeKey, d.consumeKey);
+        break;
+    case GameRoleType::Trigger:
+    case GameRoleType::Switch:
+        if (role.type == GameRoleType::Trigger) {
+            if (role.fires != d.fires)
+                out["fires"] = kFiresKeys[int(role.fires)];
+            putIfChanged(out, "once", role.once, d.once);
+        } else {
+            if (role.switchMode != d.switchMode)
+                out["mode"] = kSwitchModeKeys[int(role.switchMode)];
+            putFloatIfChanged(out, "reach", role.reach, d.reach);
+        }
+        if (!role.actions.empty()) {
+            json actions = json::array();
+            for (const GameAction& action : role.actions)
+                actions.push_back(actionToJson(action));
+            out["actions"] = std::move(actions);
+        }
         break;
     default:
         break;
@@ -252,6 +349,27 @@ GameRole gameRoleFromJson(const json& value, const std::string& objectName, std:
         break;
     case GameRoleType::JumpPad:
         read.number("speed", role.speed, FieldReader::Range::Positive);
+        break;
+    case GameRoleType::Key:
+        read.string("keyName", role.keyName);
+        break;
+    case GameRoleType::Door:
+        read.string("keyName", role.keyName);
+        read.choice("motion", role.doorMotion, kDoorMotionKeys, 2);
+        read.vector3("offset", role.offset);
+        read.number("swingAngle", role.swingAngle, FieldReader::Range::Any);
+        read.number("duration", role.duration, FieldReader::Range::Positive);
+        read.boolean("consumeKey", role.consumeKey);
+        break;
+    case GameRoleType::Trigger:
+        read.choice("fires", role.fires, kFiresKeys, 3);
+        read.boolean("once", role.once);
+        role.actions = actionsFromJson(value, prefix, warnings);
+        break;
+    case GameRoleType::Switch:
+        read.choice("mode", role.switchMode, kSwitchModeKeys, 2);
+        read.number("reach", role.reach, FieldReader::Range::NonNegative);
+        role.actions = actionsFromJson(value, prefix, warnings);
         break;
     default:
         break;

@@ -21,7 +21,8 @@ nlohmann::json gameRoleToJson(const GameRole& role);
 // or missing role, a value of the wrong type, a negative or non-finite number where the field does
 // not allow one, an unknown motion or start, a message longer than kMaxMessageChars) appends one
 // warning naming `objectName` and leaves that value at its default; an unknown or missing role
-// leaves the object without a role. Fields of other roles and unknown keys are ignored.
+// leaves the object without a role. Fields of other roles and unknown keys are ignored. A trigger's
+// or switch's actions of an unknown kind are dropped with one warning for the list; the others stay.
 GameRole gameRoleFromJson(const nlohmann::json& value, const std::string& objectName,
                           std::vector<std::string>& warnings);
 

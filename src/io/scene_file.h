@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-// The ".orva" scene file: one UTF-8 JSON document (format "ORVA", version 1.5) holding the scene
+// The ".orva" scene file: one UTF-8 JSON document (format "ORVA", version 1.6) holding the scene
 // and the editor camera. Every object in the file lists its keys in ascending byte order, with one
 // tab per nesting level. Textures are embedded as Base64 in a free-standing file and written as
 // image files into the project's Assets/Textures folder when the file lies in a project's Scenes
@@ -16,9 +16,10 @@ namespace orva::io {
 
 // The version written. Readers take every 1.x file; a newer minor version reads with a warning.
 // 1.4 added the game roles of objects and the scene's game rules (both "game"); 1.5 a material's
-// "missingTexture" (written only when set).
+// "missingTexture" (written only when set); 1.6 the key, door, trigger and switch roles, with the
+// actions of triggers and switches.
 inline constexpr int kSceneFormatMajor = 1;
-inline constexpr int kSceneFormatMinor = 5;
+inline constexpr int kSceneFormatMinor = 6;
 
 // The editor camera saved with a scene; the defaults are those of a file that has none.
 struct ProjectViewState {

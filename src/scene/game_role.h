@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // What an object does in the web game, and the rules of the level. The editor stores them with the
 // scene; the web build hands them to the player (roles as node extras of scene.glb, rules in
@@ -14,7 +15,9 @@ namespace orva {
 
 // One role per object; None is plain scenery. Pickups, checkpoints and messages are triggers the
 // player walks through; goals, hazards, movers and jump pads are solid and touched on contact.
-// A role on a parent applies to the parent with all its children as one unit.
+// Keys are picked up like pickups; doors are solid and open by their key or an action; triggers
+// are volumes the player passes through and switches are touched or used, both running a list of
+// actions. A role on a parent applies to the parent with all its children as one unit.
 enum class GameRoleType : int {
     None = 0,
     Pickup = 1,
@@ -24,8 +27,12 @@ enum class GameRoleType : int {
     Message = 5,
     Mover = 6,
     JumpPad = 7,
+    Key = 8,
+    Door = 9,
+    Trigger = 10,
+    Switch = 11,
 };
-inline constexpr int kGameRoleTypeCount = 8;
+inline constexpr int kGameRoleTypeCount = 12;
 
 enum class MoverMotion : int { Slide = 0, Spin = 1 };
 enum class MoverStart : int {
@@ -33,6 +40,53 @@ enum class MoverStart : int {
     Near = 1,    // once the player comes within `radius`
     Pickups = 2, // once every pickup is collected (a door that opens at the end)
 };
+
+enum class DoorMotion : int { Slide = 0, Swing = 1 };
+enum class TriggerFires : int { Enter = 0, Exit = 1, Both = 2 };
+enum class SwitchMode : int {
+    Toggle = 0, // touched or used (E, the action button) within reach: on, then off, and so on
+    Plate = 1,  // on while something stands on it
+};
+
+// What an action does. Door, mover, show/hide and teleport actions need a target; "set the
+// checkpoint" without one sets it where the player stands.
+enum class GameActionKind : int {
+    OpenDoor = 0,
+    CloseDoor = 1,
+    ToggleDoor = 2,
+    StartMover = 3,
+    StopMover = 4,
+    ReverseMover = 5,
+    Show = 6, // hidden objects are neither drawn nor solid, and their roles rest
+    Hide = 7,
+    PlaySound = 8,   // `text`: the sound's name or project path; empty plays the default sound
+    ShowMessage = 9, // `text`
+    Teleport = 10,   // the player to the target's origin, facing its yaw
+    AddLife = 11,    // `amount` lives, a whole number >= 1
+    TakeLife = 12,   // `amount` lives, a whole number >= 1
+    AddTime = 13,    // `amount` seconds onto the time limit
+    SetCheckpoint = 14,
+    Win = 15,
+    Lose = 16,
+    GoToLevel = 17, // `level`, 0-based
+};
+inline constexpr int kGameActionKindCount = 18;
+
+// One step of a trigger's or switch's list. The target is kept by name (names are unique in a
+// scene), so an action whose object was deleted still names it and can say so.
+struct GameAction {
+    GameActionKind kind = GameActionKind::OpenDoor;
+    std::string target; // an object's name; empty: none
+    std::string text;   // message text (at most kMaxMessageChars) or sound name
+    float amount = 1.0f; // lives or seconds, >= 0
+    int32_t level = 0;   // >= 0
+    float delay = 0.0f;  // seconds after the trigger or switch fires, >= 0
+
+    bool operator==(const GameAction&) const = default;
+};
+
+// A trigger or switch runs at most this many actions; files with more keep the first ones.
+inline constexpr size_t kMaxGameActions = 256;
 
 // Messages hold at most this many characters (Unicode code points, not bytes).
 inline constexpr size_t kMaxMessageChars = 200;
@@ -57,6 +111,22 @@ struct GameRole {
     float radius = 5.0f; // metres, >= 0, for MoverStart::Near
     // Jump pad
     float speed = 10.0f; // launch speed upwards, metres per second, > 0
+    // Key (its name) and door (the key that opens it; empty: only actions open it)
+    std::string keyName = "Key";
+    // Door: slides along `offset` or swings by `swingAngle` about its vertical axis
+    DoorMotion doorMotion = DoorMotion::Slide;
+    float swingAngle = 90.0f; // degrees, any sign
+    float duration = 1.0f;    // seconds to open or close, > 0
+    bool consumeKey = false;  // opening with the key uses it up
+    // Trigger
+    TriggerFires fires = TriggerFires::Enter;
+    bool once = false; // fires the first time only
+    // Switch
+    SwitchMode switchMode = SwitchMode::Toggle;
+    float reach = 2.0f; // metres, >= 0: how near E or the action button works
+    // Trigger and switch: run in order when it fires (a switch turned off runs the opposite of
+    // each door, mover and show/hide action)
+    std::vector<GameAction> actions;
 
     bool operator==(const GameRole&) const = default;
 };
@@ -78,12 +148,22 @@ struct GameRules {
     bool operator==(const GameRules&) const = default;
 };
 
-// The lower-case name files use ("pickup", ..., "jumppad"); empty for None and unknown values.
+// The lower-case name files use ("pickup", ..., "switch"); empty for None and unknown values.
 const char* gameRoleKey(GameRoleType type);
 // The name the interface shows ("Pickup", ..., "Jump Pad"; "None").
 const char* gameRoleName(GameRoleType type);
-// False (and `type` unchanged) for anything but one of the seven role keys.
+// False (and `type` unchanged) for anything but one of the role keys.
 bool gameRoleFromKey(std::string_view key, GameRoleType& type);
+
+// The name files use ("openDoor", ..., "goToLevel"), and the interface's ("Open door", ...).
+const char* gameActionKey(GameActionKind kind);
+const char* gameActionName(GameActionKind kind);
+// False (and `kind` unchanged) for anything but one of the action keys.
+bool gameActionFromKey(std::string_view key, GameActionKind& kind);
+// What the kind uses besides the delay.
+bool gameActionUsesTarget(GameActionKind kind);
+bool gameActionUsesText(GameActionKind kind);
+bool gameActionUsesAmount(GameActionKind kind);
 
 // Cuts `text` after `maxChars` code points; a UTF-8 sequence is never split. True when it cut.
 bool truncateUtf8(std::string& text, size_t maxChars);

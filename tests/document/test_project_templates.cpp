@@ -39,7 +39,9 @@ TEST_F(ProjectTemplates, CollectTheStarsUsesEveryRoleAndSurvivesSaveLoadAndBuild
         ++withRole;
         EXPECT_TRUE(o->visible) << o->name << ": a hidden object stays out of the game";
     }
-    EXPECT_EQ(roles.size(), size_t(kGameRoleTypeCount - 1)) << "every role but None";
+    // The template is the pickup level: every role from pickup to jump pad; keys, doors, triggers
+    // and switches belong to a level of their own.
+    EXPECT_EQ(roles.size(), size_t(GameRoleType::JumpPad)) << "every role from Pickup to Jump Pad";
     EXPECT_EQ(scene.gameRules.title, "Collect the Stars");
 
     // Into a project, as the editor's New Project does, and back.

@@ -137,6 +137,21 @@ TEST_F(EditorGame, AMessageStopsAtTwoHundredCharacters) {
     EXPECT_EQ(h.document().undoStack.undoLabel(), "Edit Message");
 }
 
+// A trigger's action is added with its button as one undo step, and a new trigger is invisible in
+// the game from the start.
+TEST_F(EditorGame, ATriggersActionIsAddedAsOneUndoStep) {
+    ASSERT_TRUE(clickInProperties("Transform")); // room for the action list below
+    ASSERT_TRUE(pickRole("Trigger"));
+    EXPECT_TRUE(cube().game.invisible) << "a trigger is a volume the player does not see";
+    ASSERT_TRUE(clickInProperties("Add Action"));
+    ASSERT_EQ(cube().game.actions.size(), 1u);
+    EXPECT_EQ(h.document().undoStack.undoLabel(), "Set Game Role");
+
+    h.press(ImGuiMod_Ctrl | ImGuiKey_Z);
+    EXPECT_TRUE(cube().game.actions.empty()) << "the addition was one step";
+    EXPECT_EQ(cube().game.type, GameRoleType::Trigger);
+}
+
 TEST_F(EditorGame, GameSettingsApplyOnOkAsOneStepAndNotOnCancel) {
     ASSERT_TRUE(h.clickMenu({"Game", "Game Settings..."}));
     ASSERT_TRUE(h.isPopupOpen("Game Settings"));

@@ -2,6 +2,7 @@
 // on the nodes of scene.glb.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -107,6 +108,33 @@ TEST_F(WebBuildGame, InvisibleRolesAreBuiltAndHiddenObjectsAreNot) {
     ASSERT_TRUE(buildWebGame(scene, dir.string(), WebBuildOptions{}, nullptr, &error)) << error;
     const json nodes = nodeExtras(dir / "scene.glb");
     EXPECT_EQ(nodes, json({{"Floor", nullptr}, {"Hint", {{"game", {{"invisible", true}, {"role", "message"}}}}}}));
+}
+
+// A trigger's actions travel with its role; an action on a deleted object and a door whose key is
+// nowhere are built all the same, and the build names each once among its warnings.
+TEST_F(WebBuildGame, ActionsAreBuiltAndMissingTargetsWarnOnce) {
+    Scene scene;
+    auto addCube = [&](const char* name, GameRoleType role) {
+        SceneObject* o = scene.createObject(ObjectType::Mesh, name);
+        *o->mutableMesh() = primitives::makeCube(1);
+        o->game.type = role;
+        return o;
+    };
+    addCube("Floor", GameRoleType::None);
+    addCube("Gate", GameRoleType::Door)->game.keyName = "Red Key";
+    addCube("Zone", GameRoleType::Trigger)->game.actions = {{GameActionKind::OpenDoor, "Gate"},
+                                                             {GameActionKind::Hide, "Bridge", "", 1.0f, 0, 0.5f},
+                                                             {GameActionKind::Show, "Bridge"}};
+    std::string error;
+    WebBuildResult result;
+    ASSERT_TRUE(buildWebGame(scene, dir.string(), WebBuildOptions{}, &result, &error)) << error;
+    EXPECT_EQ(nodeExtras(dir / "scene.glb")["Zone"]["game"]["actions"],
+              json::parse(R"([{"kind": "openDoor", "target": "Gate"}, {"delay": 0.5, "kind": "hide", "target": "Bridge"},
+                              {"kind": "show", "target": "Bridge"}])"));
+    const std::vector<std::string>& warnings = result.report.warnings;
+    const auto count = [&](const std::string& text) { return std::count(warnings.begin(), warnings.end(), text); };
+    EXPECT_EQ(count("\"Zone\" has an action on the missing object \"Bridge\"; the action does nothing."), 1);
+    EXPECT_EQ(count("Door \"Gate\" needs \"Red Key\", but no key of that name is in the scene: only an action can open it."), 1);
 }
 
 } // namespace

@@ -53,7 +53,28 @@ Scene everyRoleScene() {
     add("Spring", GameRoleType::JumpPad)->game.speed = 14.5f;
     add("Plain pickup", GameRoleType::Pickup);
     s.createObject(ObjectType::Mesh, "Scenery");
-    add("Gate", GameRoleType::Goal)->game.level = "Cave \xE2\x80\x94 2"; // leads to a named level
+    add("Red", GameRoleType::Key)->game.keyName = "Red Key";
+    GameRole& gate = add("Gate", GameRoleType::Door)->game;
+    gate.keyName = "Red Key";
+    gate.doorMotion = DoorMotion::Swing;
+    gate.swingAngle = -110.0f;
+    gate.duration = 0.5f;
+    gate.consumeKey = true;
+    GameRole& zone = add("Zone", GameRoleType::Trigger)->game;
+    zone.fires = TriggerFires::Both;
+    zone.once = true;
+    zone.invisible = true;
+    // Each field of an action away from its default, and an action whose target was deleted.
+    zone.actions = {{GameActionKind::ShowMessage, "", "Welcome \xE2\x98\x85", 1.0f, 0, 0.0f},
+                    {GameActionKind::OpenDoor, "Gate", "", 1.0f, 0, 2.5f},
+                    {GameActionKind::AddTime, "", "", 30.0f, 0, 0.0f},
+                    {GameActionKind::GoToLevel, "", "", 1.0f, 2, 0.0f},
+                    {GameActionKind::Hide, "Deleted long ago", "", 1.0f, 0, 0.0f}};
+    GameRole& lever = add("Lever", GameRoleType::Switch)->game;
+    lever.switchMode = SwitchMode::Plate;
+    lever.reach = 0.0f;
+    lever.actions = {{GameActionKind::Win, "", "", 1.0f, 0, 0.0f}};
+    add("Exit", GameRoleType::Goal)->game.level = "Cave \xE2\x80\x94 2"; // leads to a named level
     return s;
 }
 
@@ -106,11 +127,17 @@ TEST(SceneFileGame, DefaultsAreLeftOut) {
     EXPECT_EQ(objects[7].at("game"), json({{"role", "jumppad"}, {"speed", 14.5}}));
     EXPECT_EQ(objects[8].at("game"), json({{"role", "pickup"}}));
     EXPECT_FALSE(objects[9].contains("game"));
-    EXPECT_EQ(objects[10].at("game"), json({{"level", "Cave \xE2\x80\x94 2"}, {"role", "goal"}}));
+    EXPECT_EQ(objects[14].at("game"), json({{"level", "Cave \xE2\x80\x94 2"}, {"role", "goal"}}));
     // Fields of another role are not the role's: a goal keeps no pickup or mover values.
     EXPECT_EQ(objects[1].at("game"), json({{"invisible", true}, {"role", "goal"}}));
     EXPECT_EQ(objects[6].at("game"),
               json({{"motion", "spin"}, {"role", "mover"}, {"spinSpeed", -45.0}, {"start", "pickups"}}));
+    // An action keeps its kind and only the values away from their defaults.
+    EXPECT_EQ(objects[12].at("game").at("actions")[1], json({{"delay", 2.5}, {"kind", "openDoor"}, {"target", "Gate"}}));
+    EXPECT_EQ(objects[13].at("game"), json({{"actions", json::array({{{"kind", "win"}}})},
+                                            {"mode", "plate"},
+                                            {"reach", 0.0},
+                                            {"role", "switch"}}));
 
     Scene scene;
     scene.gameRules.lives = 2;
@@ -249,6 +276,50 @@ TEST(SceneFileGame, BadValuesWarnOnceEachAndKeepTheirDefaults) {
          false,
          {},
          [](const GameRole& g, const GameRules&) { EXPECT_EQ(g.type, GameRoleType::Goal); }},
+        {"an unknown action kind costs only itself, with one warning for the list",
+         R"({"role": "trigger", "fires": "exit", "actions": [{"kind": "openDoor", "target": "Gate"},
+             {"kind": "explode", "target": "Gate"}, {"kind": "win"}, {"kind": "rain"}, 5]})",
+         false,
+         {m + "dropped 3 actions of unknown kind (\"explode\", \"rain\", 5)."},
+         [](const GameRole& g, const GameRules&) {
+             EXPECT_EQ(g.type, GameRoleType::Trigger);
+             EXPECT_EQ(g.fires, TriggerFires::Exit);
+             ASSERT_EQ(g.actions.size(), 2u);
+             EXPECT_EQ(g.actions[0].kind, GameActionKind::OpenDoor);
+             EXPECT_EQ(g.actions[0].target, "Gate");
+             EXPECT_EQ(g.actions[1].kind, GameActionKind::Win);
+         }},
+        {"bad action values keep their defaults; the action stays",
+         R"({"role": "switch", "mode": "lever", "actions": [{"kind": "addLife", "amount": -1, "delay": "soon",
+             "level": 1.5}]})",
+         false,
+         {m + "\"mode\" has an unknown value \"lever\"; using the default.",
+          m + "action \"addLife\": \"amount\" is out of range (-1); using the default.",
+          m + "action \"addLife\": \"level\" is out of range (1.5); using the default.",
+          m + "action \"addLife\": \"delay\" has the wrong type; using the default."},
+         [](const GameRole& g, const GameRules&) {
+             EXPECT_EQ(g.switchMode, SwitchMode::Toggle);
+             ASSERT_EQ(g.actions.size(), 1u);
+             EXPECT_TRUE(g.actions[0] == GameAction{GameActionKind::AddLife});
+         }},
+        {"actions that are not a list",
+         R"({"role": "trigger", "actions": {"kind": "win"}})",
+         false,
+         {m + "\"actions\" has the wrong type; the role has no actions."},
+         [](const GameRole& g, const GameRules&) {
+             EXPECT_EQ(g.type, GameRoleType::Trigger);
+             EXPECT_TRUE(g.actions.empty());
+         }},
+        {"a door with a bad duration and swing",
+         R"({"role": "door", "keyName": "Blue Key", "duration": 0, "motion": "swing", "swingAngle": "wide"})",
+         false,
+         {m + "\"swingAngle\" has the wrong type; using the default.",
+          m + "\"duration\" is out of range (0); using the default."},
+         [](const GameRole& g, const GameRules&) {
+             EXPECT_EQ(g.keyName, "Blue Key");
+             EXPECT_EQ(g.doorMotion, DoorMotion::Swing);
+             EXPECT_EQ(g.duration, 1.0f);
+         }},
         {"rules: negative, fractional and wrongly typed values",
          R"({"gravity": -5, "lives": 2.5, "timeLimit": "long", "collectAll": 1, "title": 7, "walkSpeed": 3,
              "winText": "Yay"})",

@@ -42,7 +42,10 @@ const STEP = 1 / 120; // seconds
 const MAX_CATCH_UP = 0.25; // seconds per frame
 
 // Until the level is loaded, tools see the game loading.
-const loadingGame = { state: 'loading', pickupsCollected: 0, pickupsTotal: 0, lives: null, deaths: 0, elapsed: 0, restart() {} };
+const loadingGame = {
+    state: 'loading', pickupsCollected: 0, pickupsTotal: 0, lives: null, deaths: 0, elapsed: 0, restart() {},
+    level: 0, levelsTotal: 1, levelName: '', keys: [], objectState: () => null, goToLevel: () => false,
+};
 
 function createRenderer() {
     const renderer = new THREE.WebGLRenderer({ antialias: true });
@@ -248,7 +251,7 @@ async function main() {
                 onRestart: () => startPlaying(),
             });
             game.isActive = () => input.active;
-            Object.assign(game, levelInfo(index));
+            game.levelInfo = levelInfo(index);
             player.applyToCamera(camera);
             window.orva = { player, input, scene, camera, renderer, game, sounds: soundLog };
             game.ready();

@@ -230,3 +230,144 @@ export function gameBenchLevel() {
     const materials = [{ color: [0.5, 0.65, 0.4, 1] }, { color: [0.95, 0.8, 0.2, 1] }, { color: [0.3, 0.5, 0.9, 1] }];
     return buildGlb({ materials, meshes, nodes });
 }
+
+// The actions level: a floor (-40..40, top at y = 0) with one lane per case of `actionLanes` (3.2 m apart), each
+// run towards -Z from (laneX(i), 0). A lane's trigger (a volume 2 m wide from z = -2.5 to -3.5,
+// firing on entering) runs its actions; its objects stand beyond it, in the lane. A few objects
+// lie outside the lanes (a far beacon, a camp, an unreachable pickup that keeps movers waiting).
+export const laneX = (i) => -38 + 3.2 * i;
+const door = (name, extra = {}) => ({ name, mesh: 3, z: -7, game: { role: 'door', keyName: '', duration: 0.2, ...extra } });
+const wall = (name) => ({ name, mesh: 3, z: -6 });
+const lift = (name, extra = {}) => ({ name, mesh: 4, z: -9, game: { role: 'mover', offset: [0, 2, 0], period: 2, ...extra } });
+export const actionLanes = [
+    { name: 'open door', actions: [{ kind: 'openDoor', target: 'Door A' }], objects: [door('Door A')] },
+    {
+        name: 'close door after a delay',
+        actions: [{ kind: 'openDoor', target: 'Door B' }, { kind: 'closeDoor', target: 'Door B', delay: 0.6 }],
+        objects: [door('Door B')],
+    },
+    { name: 'toggle door', actions: [{ kind: 'toggleDoor', target: 'Door C' }], objects: [door('Door C', { motion: 'swing', swingAngle: -90 })] },
+    { name: 'start mover', actions: [{ kind: 'startMover', target: 'Lift A' }], objects: [lift('Lift A', { start: 'pickups' })] },
+    { name: 'stop mover', actions: [{ kind: 'stopMover', target: 'Lift B' }], objects: [lift('Lift B')] },
+    { name: 'reverse mover', actions: [{ kind: 'reverseMover', target: 'Lift C' }], objects: [lift('Lift C')] },
+    { name: 'hide', actions: [{ kind: 'hide', target: 'Wall A' }], objects: [wall('Wall A')] },
+    {
+        name: 'show after a delay',
+        actions: [{ kind: 'hide', target: 'Wall B' }, { kind: 'show', target: 'Wall B', delay: 0.6 }],
+        objects: [wall('Wall B')],
+    },
+    { name: 'play sound', actions: [{ kind: 'playSound', text: 'win' }], objects: [] },
+    { name: 'play a missing sound', actions: [{ kind: 'playSound', text: 'Sounds/creak.ogg' }], objects: [] },
+    { name: 'show message', actions: [{ kind: 'showMessage', text: 'The bridge is up' }], objects: [] },
+    { name: 'teleport', actions: [{ kind: 'teleport', target: 'Beacon' }], objects: [] },
+    { name: 'add lives', actions: [{ kind: 'addLife', amount: 2 }], objects: [] },
+    { name: 'take a life', actions: [{ kind: 'takeLife' }], objects: [] },
+    { name: 'add time', actions: [{ kind: 'addTime', amount: 30 }], objects: [] },
+    { name: 'set checkpoint', actions: [{ kind: 'setCheckpoint', target: 'Camp' }], objects: [] },
+    { name: 'win', actions: [{ kind: 'win' }], objects: [] },
+    { name: 'lose', actions: [{ kind: 'lose', text: 'Caught!' }], objects: [] },
+    { name: 'go to level', actions: [{ kind: 'goToLevel', level: 0 }], objects: [] },
+    { name: 'missing target', actions: [{ kind: 'hide', target: 'Ghost' }, { kind: 'showMessage', text: 'Still here' }], objects: [] },
+];
+// Lanes after the action lanes (x = laneX(index)):
+export const actionStations = {
+    key: actionLanes.length, // the Red Key at z = -3
+    lockedDoor: actionLanes.length + 1, // "Red Door", needing the Red Key (used up), its face at z = -6.75
+    lever: actionLanes.length + 2, // a switch "Lever" at z = -3 (used with E), opening "Gate" at z = -7
+    plate: actionLanes.length + 3, // a pressure plate "Plate" from z = -2 to -4, opening "Plate Gate" at z = -7
+    loop: actionLanes.length + 4, // "Loop A" at z = -3 teleports to "Spot B" in "Loop B" (z = -12), which teleports back to "Spot A" in "Loop A"
+};
+
+export function actionsLevel() {
+    const materials = [
+        { color: [0.5, 0.62, 0.45, 1] },
+        { color: [0.3, 0.5, 0.9, 1] },
+        { color: [0.9, 0.75, 0.2, 1] },
+        { color: [0.6, 0.4, 0.3, 1] },
+    ];
+    const meshes = [
+        { part: boxPart([-40, -0.2, -40], [40, 0, 40]), material: 0 },
+        { part: boxPart([-1, 0, -0.5], [1, 2, 0.5]), material: 1 }, // trigger volume
+        { part: boxPart([-0.25, -0.25, -0.25], [0.25, 0.25, 0.25]), material: 2 }, // key, pickup
+        { part: boxPart([-1.5, 0, -0.25], [1.5, 2.5, 0.25]), material: 3 }, // door, wall
+        { part: boxPart([-0.7, 0, -0.7], [0.7, 0.3, 0.7]), material: 1 }, // lift
+        { part: boxPart([-0.3, 0, -0.3], [0.3, 1, 0.3]), material: 2 }, // lever
+        { part: boxPart([-1, 0, -1], [1, 0.05, 1]), material: 2 }, // plate
+    ];
+    const nodes = [{ name: 'Floor', mesh: 0 }];
+    const at = (x, z, node) => ({ ...node, translation: [x, node.y ?? 0, z] });
+    const add = (x, { name, mesh, z, game, y }) => {
+        const node = at(x, z, { name, mesh, y });
+        if (game) node.extras = { game };
+        nodes.push(node);
+    };
+    const trigger = (name, x, z, game) => add(x, { name, mesh: 1, z, game: { role: 'trigger', ...game } });
+    actionLanes.forEach((lane, i) => {
+        const x = laneX(i);
+        trigger(`Trigger ${i}`, x, -3, { actions: lane.actions });
+        for (const object of lane.objects) add(x, object);
+    });
+    const s = actionStations;
+    add(laneX(s.key), { name: 'Red Key', mesh: 2, z: -3, y: 0.5, game: { role: 'key', keyName: 'Red Key' } });
+    add(laneX(s.lockedDoor), { name: 'Red Door', mesh: 3, z: -7, game: { role: 'door', keyName: 'Red Key', consumeKey: true, duration: 0.3 } });
+    add(laneX(s.lever), { name: 'Lever', mesh: 5, z: -3, game: { role: 'switch', reach: 1.5, actions: [{ kind: 'openDoor', target: 'Gate' }] } });
+    add(laneX(s.lever), door('Gate'));
+    add(laneX(s.plate), { name: 'Plate', mesh: 6, z: -3, game: { role: 'switch', mode: 'plate', actions: [{ kind: 'openDoor', target: 'Plate Gate' }] } });
+    add(laneX(s.plate), door('Plate Gate'));
+    trigger('Loop A', laneX(s.loop), -3, { fires: 'both', actions: [{ kind: 'teleport', target: 'Spot B' }] });
+    trigger('Loop B', laneX(s.loop), -12, { fires: 'both', actions: [{ kind: 'teleport', target: 'Spot A' }] });
+    nodes.push({ name: 'Spot A', translation: [laneX(s.loop), 0, -3] });
+    nodes.push({ name: 'Spot B', translation: [laneX(s.loop), 0, -12] });
+    nodes.push({ name: 'Beacon', translation: [30, 0, 30] });
+    nodes.push({ name: 'Camp', translation: [-30, 0, 30] });
+    nodes.push({ name: 'Far Star', mesh: 2, translation: [38, 0.5, -38], extras: { game: { role: 'pickup' } } });
+    // A role from a newer editor and an action kind it does not know: plain scenery, one dropped action.
+    nodes.push({ name: 'Future', mesh: 2, translation: [-38, 0.5, 38], extras: { game: { role: 'portal' } } });
+    nodes.push({
+        name: 'Future Trigger',
+        mesh: 1,
+        translation: [-34, 0, 38],
+        extras: { game: { role: 'trigger', actions: [{ kind: 'explode' }, { kind: 'showMessage', text: 'Boom' }] } },
+    });
+    return buildGlb({ materials, meshes, nodes });
+}
+
+// The benchmark's rules level: a flat floor (-50..50) with 200 triggers and switches on a 20 x 10
+// grid (x = -44.5 + 4.5 i, z = -44 + 9 j; every fourth one a switch used within reach), each with
+// 100 actions on 20 doors (along z = 47) and 20 props (along z = -48): door toggles, show and
+// hide, messages, sounds, time, checkpoints, some delayed.
+export const rulesBenchGrid = { x0: -44.5, dx: 4.5, z0: -44, dz: 9, columns: 20, rows: 10 };
+export function rulesBenchLevel() {
+    const meshes = [
+        { part: boxPart([-50, -0.2, -50], [50, 0, 50]), material: 0 },
+        { part: boxPart([-1, 0, -1], [1, 2, 1]), material: 1 },
+        { part: boxPart([-1.5, 0, -0.25], [1.5, 2.5, 0.25]), material: 2 },
+        { part: boxPart([-0.3, 0, -0.3], [0.3, 1, 0.3]), material: 2 },
+    ];
+    const nodes = [{ name: 'Floor', mesh: 0 }];
+    for (let i = 0; i < 20; i++) {
+        nodes.push({ name: `Door ${i}`, mesh: 2, translation: [-45 + 4.7 * i, 0, 47], extras: { game: { role: 'door', keyName: '', duration: 0.5 } } });
+        nodes.push({ name: `Prop ${i}`, mesh: 3, translation: [-45 + 4.7 * i, 0, -48] });
+    }
+    const kinds = ['toggleDoor', 'hide', 'show', 'showMessage', 'playSound', 'addTime', 'setCheckpoint', 'openDoor', 'closeDoor'];
+    const g = rulesBenchGrid;
+    for (let n = 0; n < g.columns * g.rows; n++) {
+        const actions = [];
+        for (let a = 0; a < 100; a++) {
+            const kind = kinds[(n + a) % kinds.length];
+            const action = { kind, delay: a % 10 === 0 ? 0.5 : 0 };
+            if (kind.endsWith('Door')) action.target = `Door ${(n + a) % 20}`;
+            else if (kind === 'hide' || kind === 'show') action.target = `Prop ${(n + a) % 20}`;
+            else if (kind === 'showMessage') action.text = `Message ${n}`;
+            else if (kind === 'playSound') action.text = 'pickup';
+            else if (kind === 'addTime') action.amount = 1;
+            actions.push(action);
+        }
+        const game = n % 4 === 3 ? { role: 'switch', reach: 2, actions } : { role: 'trigger', fires: 'both', actions };
+        const x = g.x0 + g.dx * (n % g.columns);
+        const z = g.z0 + g.dz * Math.floor(n / g.columns);
+        nodes.push({ name: `Source ${n}`, mesh: 1, translation: [x, 0, z], extras: { game } });
+    }
+    const materials = [{ color: [0.5, 0.62, 0.45, 1] }, { color: [0.3, 0.5, 0.9, 1] }, { color: [0.6, 0.4, 0.3, 1] }];
+    return buildGlb({ materials, meshes, nodes });
+}

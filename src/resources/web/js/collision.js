@@ -378,6 +378,7 @@ export class MovingCollider {
         const vs = this.bvh.vertices;
         for (let i = 0; i < vs.length; i += 3) this.restBox.expandByPoint(new THREE.Vector3(vs[i], vs[i + 1], vs[i + 2]));
         this.box = new THREE.Box3(); // world bounds at the current pose
+        this.enabled = true; // false: nothing hits it (its object is hidden)
         this.setPose(root.matrixWorld);
     }
 
@@ -395,7 +396,7 @@ export class MovingCollider {
     // the rest pose it need not be, and distances along it stay world distances.
     raycast(ox, oy, oz, dx, dy, dz, far, hit) {
         const b = this.box;
-        if (b.isEmpty() || !(far >= 0)) return false;
+        if (!this.enabled || b.isEmpty() || !(far >= 0)) return false;
         // Broad phase: the segment against the world bounds (NaN, from an origin on the slab of an
         // axis the ray runs parallel to, constrains nothing).
         let tMin = 0;

@@ -10,6 +10,7 @@ const TOUCH_SENSITIVITY = 0.005; // radians per pixel of a touch drag
 const joystick = document.getElementById('joystick');
 const joystickKnob = document.getElementById('joystick-knob');
 const jumpButton = document.getElementById('jump');
+const useButton = document.getElementById('use');
 const pauseButton = document.getElementById('pause-button');
 
 // What the devices reported since the last frame; the player consumes the look deltas and the
@@ -24,6 +25,7 @@ export const input = {
     lookDX: 0, // pixels since the last frame
     lookDY: 0,
     jumpQueued: false,
+    useHeld: false, // the touch layout's use button is down (the keyboard's E is in `keys`)
     active: false, // playing: the overlay is hidden and the player updates
 };
 
@@ -47,6 +49,7 @@ export function pause() {
     input.active = false;
     input.keys.clear();
     input.jumpQueued = false;
+    input.useHeld = false;
     if (pointerLocked && document.pointerLockElement === document.body) {
         try {
             document.exitPointerLock();
@@ -62,6 +65,7 @@ export function stopPlaying() {
     input.active = false;
     input.keys.clear();
     input.jumpQueued = false;
+    input.useHeld = false;
     if (document.pointerLockElement === document.body) {
         try {
             document.exitPointerLock();
@@ -197,9 +201,23 @@ export function installInputHandlers() {
     jumpButton.addEventListener('pointerup', releaseJump);
     jumpButton.addEventListener('pointercancel', releaseJump);
 
+    useButton.addEventListener('pointerdown', (e) => {
+        e.preventDefault();
+        e.stopPropagation();
+        if (input.active) input.useHeld = true;
+        useButton.classList.add('pressed');
+    });
+    const releaseUse = () => {
+        input.useHeld = false;
+        useButton.classList.remove('pressed');
+    };
+    useButton.addEventListener('pointerup', releaseUse);
+    useButton.addEventListener('pointercancel', releaseUse);
+
     window.addEventListener('pointerdown', (e) => {
         if (!input.active || e.pointerType === 'mouse' || lookPointer !== null) return;
-        if (joystick.contains(e.target) || jumpButton.contains(e.target) || pauseButton.contains(e.target)) return;
+        if (joystick.contains(e.target) || jumpButton.contains(e.target) || useButton.contains(e.target)) return;
+        if (pauseButton.contains(e.target)) return;
         lookPointer = e.pointerId;
         lookX = e.clientX;
         lookY = e.clientY;

@@ -176,6 +176,17 @@ export async function loadLevel(config, scene) {
     }
     progress.done();
     const level = gltf.scene;
+    // three.js makes object names unique and safe for animation paths; game actions name their
+    // targets as the editor does, so each node keeps its own name too. The loader hands out each
+    // node's object once and caches it.
+    const nodes = gltf.parser.json.nodes ?? [];
+    await Promise.all(
+        nodes.map(async (node, index) => {
+            if (typeof node.name !== 'string') return;
+            const object = await gltf.parser.getDependency('node', index);
+            object.userData.sceneName = node.name;
+        })
+    );
     scene.add(level);
     const colliders = [];
     level.traverse((object) => {

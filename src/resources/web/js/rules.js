@@ -1,10 +1,16 @@
 // The game rules: pickups, goal, hazards, checkpoints, messages, movers and jump pads acting on the
-// player, lives and the time limit, and the state from loading to won or lost. One `step` is one
-// fixed simulation step; `animate` moves what is only for show, once per drawn frame.
+// player, lives and the time limit, and the state from loading to won or lost; keys and doors
+// (doors.js), triggers and switches (triggers.js) and their actions (actions.js) join in. One `step`
+// is one fixed simulation step; `animate` moves what is only for show, once per drawn frame.
 
 import * as THREE from 'three';
+import { Actions } from './actions.js';
 import { playSound } from './audio.js';
-import { finiteOr, nonNegativeOr } from './util.js';
+import { Doors } from './doors.js';
+import { showKeys } from './hud-keys.js';
+import { input } from './input.js';
+import { Triggers } from './triggers.js';
+import { capsuleBoxGap, finiteOr, nonNegativeOr } from './util.js';
 
 const PICKUP_SPIN = 1.6; // radians per second
 const PICKUP_BOB = 0.12; // metres up and down
@@ -38,16 +44,6 @@ const scratchQuaternion = new THREE.Quaternion();
 const scratchVector = new THREE.Vector3();
 const scratchMatrix = new THREE.Matrix4();
 const scratchCarry = new THREE.Vector3();
-
-// Distance squared from the player's capsule (a vertical segment swept by `radius`) to a box.
-function capsuleBoxGap(position, radius, height, box) {
-    const dx = Math.max(box.min.x - position.x, 0, position.x - box.max.x);
-    const dz = Math.max(box.min.z - position.z, 0, position.z - box.max.z);
-    const low = position.y + radius;
-    const high = position.y + Math.max(radius, height - radius);
-    const dy = Math.max(box.min.y - high, 0, low - box.max.y);
-    return dx * dx + dy * dy + dz * dz;
-}
 
 export class Game {
     // roles: findRoles's answer; player: the Player; rules: readRules's answer; hud: the HUD
@@ -113,8 +109,10 @@ export class Game {
                         restQuaternion,
                         localOffset,
                         started: false,
+                        halted: false, // stopped by an action
+                        direction: 1, // -1 once an action reversed it
                         time: 0,
-                        stepped: 0, // seconds of the last step it moved in, 0 when it stood still
+                        stepped: 0, // seconds of the last step it moved in (negative reversed), 0 when it stood still
                         previous: new THREE.Matrix4(),
                     });
                     player.movers.push(entity.collider);
@@ -122,6 +120,9 @@ export class Game {
                 }
             }
         }
+        this.doors = new Doors(roles.entities, player, hud);
+        this.actions = new Actions(this, roles);
+        this.triggers = new Triggers(roles.entities, this.actions);
         this.spawn = {
             position: player.spawnPosition.clone(),
             yaw: player.spawnYaw,
@@ -165,14 +166,21 @@ export class Game {
         this.message = null;
         this.goalBlocked = false;
         this.result = null;
+        this.timeBonus = 0; // seconds added to the time limit by actions
+        this.actions.reset();
+        this.doors.reset();
+        this.triggers.reset();
         for (const pickup of this.pickups) {
             pickup.collected = false;
+            pickup.entity.collected = false;
             pickup.entity.object.visible = !pickup.entity.role.invisible;
             pickup.entity.object.position.copy(pickup.restPosition);
             pickup.entity.object.quaternion.copy(pickup.restQuaternion);
         }
         for (const mover of this.movers) {
             mover.started = false;
+            mover.halted = false;
+            mover.direction = 1;
             mover.time = 0;
             mover.stepped = 0;
             this.poseMover(mover);
@@ -218,8 +226,11 @@ export class Game {
         player.beginStep();
         for (const mover of this.movers) mover.stepped = 0;
 
-        // 1. Movers move first and carry a player standing on them.
+        // 1. Delayed actions that are due. Movers and doors move and carry a player standing on them.
+        this.actions.step();
+        if (this.phase !== 'running') return;
         for (const mover of this.movers) this.stepMover(mover, dt);
+        this.doors.step(dt);
 
         // 2. The player.
         player.update(dt);
@@ -242,14 +253,21 @@ export class Game {
                 playSound('jump');
             } else if (role === 'goal') {
                 if (this.touchGoal(entity)) return;
+            } else if (role === 'door') {
+                this.doors.touch(this.doors.byObject.get(entity.object));
+            } else if (role === 'switch') {
+                this.triggers.touch(entity);
             }
         }
 
         // 4. Triggers the player is inside.
         const r = player.radius * player.radius;
+        const shown = (object) => this.actions.shown(object);
         for (const pickup of this.pickups) {
             if (pickup.collected || capsuleBoxGap(player.position, player.radius, player.height, pickup.trigger) > r) continue;
+            if (!shown(pickup.entity.object)) continue;
             pickup.collected = true;
+            pickup.entity.collected = true;
             pickup.entity.object.visible = false;
             this.collected++;
             playSound('pickup');
@@ -275,15 +293,113 @@ export class Game {
             this.message = message;
             this.hud.showMessage(message ?? '');
         }
+        this.doors.collectKeys(shown);
+        this.triggers.step(player, input.keys.has('KeyE') || input.useHeld === true);
+        if (this.phase !== 'running') return;
 
         // 5. The clock.
-        if (this.rules.timeLimit > 0 && this.elapsed >= this.rules.timeLimit) {
-            this.elapsed = this.rules.timeLimit;
+        const limit = this.timeLimit;
+        if (limit > 0 && this.elapsed >= limit) {
+            this.elapsed = limit;
             this.end('lost', "Time's up!");
         }
     }
 
+    // The time limit with what actions added, seconds; 0: none.
+    get timeLimit() {
+        return this.rules.timeLimit > 0 ? this.rules.timeLimit + this.timeBonus : 0;
+    }
+
+    // [For tools and tests] The names of the keys held.
+    get keys() {
+        return this.doors.held.slice();
+    }
+
+    // [For tools and tests] The level being played (0-based), how many there are and its name. A
+    // game of several levels hands its list in `levelInfo` ({ level, levelsTotal, levelName,
+    // goToLevel }); a lone level answers for itself.
+    get level() {
+        return this.levelInfo?.level ?? 0;
+    }
+
+    get levelsTotal() {
+        return this.levelInfo?.levelsTotal ?? 1;
+    }
+
+    get levelName() {
+        return this.levelInfo?.levelName ?? this.title;
+    }
+
+    // Goes to level `index` (0-based). With the game's list: a promise that settles once that level
+    // is ready, rejected (and warned once) for a level that does not exist. A lone level knows
+    // only 0, which starts it over; false for any other.
+    goToLevel(index) {
+        const warn = () => this.actions.warnOnce('level:' + index, `there is no level ${index}; the game stays on this one.`);
+        if (this.levelInfo) {
+            const going = this.levelInfo.goToLevel(index);
+            going.catch(warn); // an action's jump goes nowhere; a caller awaiting it still sees why
+            return going;
+        }
+        if (index !== 0) {
+            warn();
+            return false;
+        }
+        this.restart();
+        return true;
+    }
+
+    // [For tools and tests] The state of the object the editor called `name`, or null when there
+    // is none: { visible: not hidden by an action, open: for doors and switches (else null),
+    // position: world position [x, y, z] }.
+    objectState(name) {
+        const object = this.actions.named.get(name);
+        if (object === undefined) return null;
+        const door = this.doors.byObject.get(object);
+        const entity = this.actions.entityOf.get(object);
+        const sw = entity ? this.triggers.switchOf.get(entity) : undefined;
+        object.updateWorldMatrix(true, false);
+        return {
+            visible: this.actions.shown(object),
+            open: door ? door.open : sw ? sw.on : null,
+            position: object.getWorldPosition(new THREE.Vector3()).toArray(),
+        };
+    }
+
+    // The player to `position` (world space, feet) facing `yaw`, at rest.
+    teleport(position, yaw) {
+        const p = this.player;
+        const saved = { position: p.spawnPosition.clone(), yaw: p.spawnYaw, pitch: p.spawnPitch };
+        p.spawnPosition.copy(position);
+        p.spawnYaw = yaw;
+        p.spawnPitch = p.pitch;
+        p.respawn();
+        p.spawnPosition.copy(saved.position);
+        p.spawnYaw = saved.yaw;
+        p.spawnPitch = saved.pitch;
+    }
+
+    // The respawn point from now on.
+    setCheckpoint(position, yaw) {
+        const p = this.player;
+        p.spawnPosition.copy(position);
+        p.spawnYaw = yaw;
+        p.spawnPitch = 0;
+        this.checkpoint = null;
+        this.hud.flash('Checkpoint');
+        playSound('checkpoint');
+    }
+
+    // With unlimited lives (none set in the rules), adding does nothing and taking costs deaths only.
+    addLives(count) {
+        if (this.rules.lives > 0) this.livesLeft += count;
+    }
+
+    takeLives(count) {
+        for (let i = 0; i < count; i++) if (this.loseLife(true)) return;
+    }
+
     stepMover(mover, dt) {
+        if (mover.halted) return;
         if (!mover.started) {
             const start = mover.entity.role.start;
             if (start === 'always') mover.started = true;
@@ -295,10 +411,11 @@ export class Game {
             }
             if (!mover.started) return;
         }
-        mover.time += dt;
-        mover.stepped = dt;
+        mover.time += dt * mover.direction;
+        mover.stepped = dt * mover.direction;
         mover.previous.copy(mover.collider.toRest);
         this.poseMover(mover);
+        if (!mover.collider.enabled) return; // hidden: nothing to push or carry
         const player = this.player;
         const motion = scratchMatrix.multiplyMatrices(mover.collider.fromRest, mover.previous);
         if (player.standingOn !== mover.collider) {
@@ -405,7 +522,7 @@ export class Game {
     showBetweenSteps(camera, blend) {
         this.player.applyToCamera(camera, blend);
         for (const mover of this.movers) {
-            if (mover.stepped > 0) this.placeMover(mover, mover.time - (1 - blend) * mover.stepped);
+            if (mover.stepped !== 0) this.placeMover(mover, mover.time - (1 - blend) * mover.stepped);
         }
     }
 
@@ -413,7 +530,7 @@ export class Game {
     // but the picture sees the simulation's state.
     afterDrawing() {
         for (const mover of this.movers) {
-            if (mover.stepped > 0) this.placeMover(mover, mover.time);
+            if (mover.stepped !== 0) this.placeMover(mover, mover.time);
         }
     }
 
@@ -437,8 +554,9 @@ export class Game {
     updateHud() {
         this.hud.setStats({
             pickups: this.pickupsTotal > 0 ? `${this.collected} / ${this.pickupsTotal}` : null,
-            time: this.rules.timeLimit > 0 ? Math.max(0, this.rules.timeLimit - this.elapsed) : this.elapsed,
+            time: this.timeLimit > 0 ? Math.max(0, this.timeLimit - this.elapsed) : this.elapsed,
             lives: this.rules.lives > 0 ? this.livesLeft : null,
         });
+        showKeys(this.doors.held, this.doors.heldVersion);
     }
 }
