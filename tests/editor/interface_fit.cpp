@@ -207,6 +207,26 @@ std::vector<TextRun> textRuns(const ImDrawList& list, const GlyphMap& glyphs, co
     return runs;
 }
 
+// What a person reads in a run: its letters without the icons (the font's private-use glyphs)
+// and the blanks around them.
+std::string readableText(const std::string& text) {
+    std::string out;
+    for (const char* p = text.c_str(); *p;) {
+        unsigned int codepoint = 0;
+        const int length = ImTextCharFromUtf8(&codepoint, p, nullptr);
+        if (!(codepoint >= 0xE000 && codepoint <= 0xF8FF))
+            out.append(p, size_t(length));
+        p += length;
+    }
+    const size_t first = out.find_first_not_of(' ');
+    return first == std::string::npos ? std::string() : out.substr(first, out.find_last_not_of(' ') - first + 1);
+}
+
+// A label shortened so far that none of it is left.
+bool shortenedToNothing(const std::string& readable) {
+    return !readable.empty() && readable.find_first_not_of(".") == std::string::npos;
+}
+
 void checkText(const ImGuiContext& g, std::vector<std::string>& problems) {
     const GlyphMap glyphs = glyphsByUv(g.IO.Fonts);
     for (const ImGuiWindow* window : g.Windows) {
@@ -214,9 +234,49 @@ void checkText(const ImGuiContext& g, std::vector<std::string>& problems) {
             continue;
         const bool clipX = !window->ScrollbarX;
         const bool clipY = (window->Flags & ImGuiWindowFlags_NoScrollbar) || (isMenu(window) && !window->ScrollbarY);
-        for (const TextRun& run : textRuns(*window->DrawList, glyphs, g.IO.Fonts->TexData, clipX, clipY))
+        for (const TextRun& run : textRuns(*window->DrawList, glyphs, g.IO.Fonts->TexData, clipX, clipY)) {
             if (run.clipped)
                 problems.push_back("in " + windowName(window) + ", the text " + quoted(run.text) + " is clipped");
+            else if (shortenedToNothing(readableText(run.text)))
+                problems.push_back("in " + windowName(window) + ", a label is shortened to nothing: " +
+                                   quoted(run.text));
+        }
+    }
+}
+
+// Rows that stand for something named (an object in the Outliner): each row in view shows at least
+// part of its name, not only its icons. A name shortened to nothing leaves nothing on the row to
+// read, so it is found by what the row lacks.
+struct NamedRows {
+    const char* window;
+    const char* rowLabel; // the label of each row's item
+};
+constexpr NamedRows kNamedRows[] = {{"Outliner", "##node"}};
+
+void checkNamedRows(const ImGuiContext& g, const std::vector<UiItem>& items, const ImRect& screen,
+                    std::vector<std::string>& problems) {
+    const GlyphMap glyphs = glyphsByUv(g.IO.Fonts);
+    for (const NamedRows& rows : kNamedRows) {
+        ImGuiWindow* window = ImGui::FindWindowByName(rows.window);
+        if (!window || !window->Active || window->Hidden || !window->DrawList)
+            continue;
+        const std::vector<TextRun> runs = textRuns(*window->DrawList, glyphs, g.IO.Fonts->TexData, false, false);
+        const ImRect visible = visibleInner(window, screen);
+        for (const UiItem& item : items) {
+            if (item.window != rows.window || item.label != rows.rowLabel || item.isWindow)
+                continue;
+            if (item.rect.Min.y < visible.Min.y || item.rect.Max.y > visible.Max.y)
+                continue; // scrolled out of view, or partly
+            std::string shown;
+            for (const TextRun& run : runs) {
+                const float middle = 0.5f * (run.top + run.bottom);
+                if (middle >= item.rect.Min.y && middle <= item.rect.Max.y)
+                    shown += readableText(run.text);
+            }
+            if (shown.empty() || shortenedToNothing(shown))
+                problems.push_back("in " + windowName(window) + ", the row at y " + std::to_string(int(item.rect.Min.y)) +
+                                   " shows no name" + (shown.empty() ? std::string() : ", only " + quoted(shown)));
+        }
     }
 }
 
@@ -296,6 +356,7 @@ std::vector<std::string> findFitProblems(ImGuiContext* context, const std::vecto
     checkWindows(g, screen, problems);
     checkItems(items, screen, problems);
     checkText(g, problems);
+    checkNamedRows(g, items, screen, problems);
     checkOverlaps(items, screen, problems);
     // One line per problem, however many frames or items repeat it.
     std::sort(problems.begin(), problems.end());
