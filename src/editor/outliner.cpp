@@ -221,18 +221,16 @@ void Outliner::drawObject(uint32_t id) {
     }
 
     // The icon and the name sit close to the arrow, a narrow gap apart, and leave room for the
-    // visibility toggle. Where the row is too narrow for the name's first letters beside the icon
+    // visibility toggle. Where the row is too narrow for a few letters of the name beside the icon
     // (a narrow column at a large interface scale), the name keeps the icon's place: the name
     // tells the objects apart, the icon only their type.
     const ImGuiStyle& style = ImGui::GetStyle();
     const float gap = style.ItemInnerSpacing.x;
     ImGui::SameLine(0.0f, gap);
     const float toggleRoom = ImGui::GetFrameHeight() + style.ItemSpacing.x;
+    // Room for about four letters decides, the same for every row at one depth.
     const float iconRoom = ImGui::GetFontSize() + gap;
-    const float leastName = ImGui::CalcTextSize(object->name.substr(0, 3).c_str()).x + ImGui::CalcTextSize("...").x;
-    const bool iconShown =
-        renamingId == id || ImGui::GetContentRegionAvail().x - toggleRoom - iconRoom >= std::min(leastName,
-            ImGui::CalcTextSize(object->name.c_str()).x);
+    const bool iconShown = renamingId == id || ImGui::GetContentRegionAvail().x - toggleRoom - iconRoom >= ui::em(2.5f);
     if (iconShown) {
         drawTypeIcon(object->type);
         ImGui::SameLine(0.0f, gap);

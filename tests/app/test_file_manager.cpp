@@ -126,8 +126,9 @@ TEST_F(FileManager, ReportsFailureOnlyWhenNothingShowedTheEntry) {
         ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nowhere");
         std::string error;
         EXPECT_EQ(showInFileManager(scene.string(), &error), c.shown) << error;
-        if (!c.shown)
+        if (!c.shown) {
             EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+        }
         if (c.xdgStatus >= 0 && !(c.dbusStatus == 0 || std::string(c.dbusErrors).find("NoReply") != std::string::npos)) {
             std::ifstream recorded(bin / "xdg-open.txt");
             std::stringstream args;

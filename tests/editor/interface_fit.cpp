@@ -109,6 +109,7 @@ void checkItems(const std::vector<UiItem>& items, const ImRect& screen, std::vec
 struct BakedGlyph {
     const ImFontGlyph* glyph;
     float spaceAdvance;
+    float size; // the font size it was baked at, in pixels
 };
 using GlyphMap = std::unordered_map<uint64_t, BakedGlyph>;
 
@@ -130,7 +131,7 @@ GlyphMap glyphsByUv(ImFontAtlas* atlas) {
                 spaceAdvance = glyph.AdvanceX;
         for (const ImFontGlyph& glyph : baked.Glyphs)
             if (glyph.Visible)
-                map.emplace(uvKey(ImVec2(glyph.U0, glyph.V0)), BakedGlyph{&glyph, spaceAdvance});
+                map.emplace(uvKey(ImVec2(glyph.U0, glyph.V0)), BakedGlyph{&glyph, spaceAdvance, baked.Size});
     }
     return map;
 }
@@ -139,6 +140,7 @@ struct TextRun {
     std::string text;
     bool clipped = false;
     float top = 0.0f, bottom = 0.0f, right = 0.0f;
+    float lineTop = 0.0f; // the top of the line its glyphs sit on, the same for tall and small ones
 };
 
 void appendUtf8(std::string& out, unsigned int codepoint) {
@@ -177,20 +179,23 @@ std::vector<TextRun> textRuns(const ImDrawList& list, const GlyphMap& glyphs, co
             const ImFontGlyph& glyph = *found->second.glyph;
             const float spaceAdvance = found->second.spaceAdvance;
             const float x1 = v[0].pos.x, y1 = v[0].pos.y, x2 = v[2].pos.x, y2 = v[2].pos.y;
-            const float height = y2 - y1;
             const float scale = glyph.X1 > glyph.X0 ? (x2 - x1) / (glyph.X1 - glyph.X0) : 1.0f;
             const float penStart = x1 - glyph.X0 * scale;
-            const bool sameLine = !runs.empty() && std::abs(y1 - runs.back().top) < height &&
+            // Glyphs of one line share the line's top, whatever their own height ("." and "P").
+            const float lineTop = y1 - glyph.Y0 * scale;
+            const bool sameLine = !runs.empty() && std::abs(lineTop - runs.back().lineTop) < 0.5f * found->second.size * scale &&
                                   penStart >= penEnd - kSlack && penStart - penEnd < 4.0f * glyph.AdvanceX * scale;
             if (!sameLine) {
                 runs.push_back({});
                 runs.back().top = y1;
+                runs.back().lineTop = lineTop;
             } else if (penStart - penEnd > 0.5f * spaceAdvance * scale) {
                 runs.back().text += ' ';
             }
             penEnd = penStart + glyph.AdvanceX * scale;
             TextRun& run = runs.back();
             appendUtf8(run.text, glyph.Codepoint);
+            run.top = std::min(run.top, y1);
             run.bottom = std::max(run.bottom, y2);
             run.right = std::max(run.right, x2);
             const ImVec4& clip = cmd.ClipRect;

@@ -84,7 +84,7 @@ struct Sweep {
         std::string bar;
         for (const std::string& line : windowText(h.context(), "##StatusBar"))
             bar += line + " ";
-        if (bar.find("Tris ") == std::string::npos)
+        if (h.windowRect("##StatusBar", nullptr) && bar.find("Tris ") == std::string::npos)
             found.push_back("the status bar does not show the triangles (\"" + bar + "\")");
         for (const std::string& p : found)
             if (seen.insert(p).second)

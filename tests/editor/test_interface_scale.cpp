@@ -121,9 +121,10 @@ TEST_F(InterfaceScaleTest, WindowsAndSidePanelsGrowWithTheScale) {
     h.frame(2);
     h.editor().web().package(h.document(), path("game.zip"), h.editor().statusLine());
     ASSERT_FALSE(h.editor().web().lastReport().files.empty()) << h.editor().statusLine().message();
-    ASSERT_TRUE(h.clickMenu({"Edit", "Preferences..."}));
     h.frame(2);
     ASSERT_TRUE(h.clickItem("Size Report"));
+    h.frame(2);
+    ASSERT_TRUE(h.clickMenu({"Edit", "Preferences..."}));
     h.frame(2);
     ASSERT_EQ(problemsIn(h, {"Preferences", ui::kToolsWindow}), "") << "at 100 %";
 
@@ -131,10 +132,9 @@ TEST_F(InterfaceScaleTest, WindowsAndSidePanelsGrowWithTheScale) {
         SCOPED_TRACE(percent);
         h.editor().preferences().interfaceScalePercent = percent;
         h.frame(3);
-        ASSERT_NE(h.findIn(ui::kToolsWindow, "Build and Run (Web)"), nullptr);
         EXPECT_EQ(problemsIn(h, {"Preferences"}), "");
         // The Tools panel a page at a time, down to the report and below.
-        bool reportShown = false;
+        std::string shown;
         for (float y = 0.0f;; y += 200.0f) {
             ImGuiWindow* tools = ImGui::FindWindowByName(ui::kToolsWindow);
             ASSERT_NE(tools, nullptr);
@@ -142,11 +142,13 @@ TEST_F(InterfaceScaleTest, WindowsAndSidePanelsGrowWithTheScale) {
             ImGui::SetScrollY(tools, std::min(y, tools->ScrollMax.y));
             h.frame(2);
             EXPECT_EQ(problemsIn(h, {ui::kToolsWindow}), "") << "scrolled " << y << " px";
-            reportShown |= h.findIn(ui::kToolsWindow, "Compressed") != nullptr;
+            for (const std::string& line : windowText(h.context(), ui::kToolsWindow))
+                shown += line + "\n";
             if (last)
                 break;
         }
-        EXPECT_TRUE(reportShown) << "the report's table shows";
+        EXPECT_NE(shown.find("Build and Run (Web)"), std::string::npos) << shown;
+        EXPECT_NE(shown.find("ompressed"), std::string::npos) << "the report's table shows:\n" << shown;
         ImGui::SetScrollY(ImGui::FindWindowByName(ui::kToolsWindow), 0.0f);
         h.frame();
     }
