@@ -126,6 +126,8 @@ bool loadInputScene(const std::string& path, Scene& scene, std::string& title, s
         }
         for (const std::string& warning : result.warnings)
             fail(err, "warning: " + warning);
+        for (const std::string& message : result.readerMessages)
+            fail(err, "warning: " + message);
         scene = std::move(imported);
         title = io::fileStem(path);
         return true;

@@ -180,6 +180,15 @@ std::string firstWarning(const std::vector<std::string>& warnings) {
     return warnings.empty() ? std::string() : " (" + warnings.front() + ")";
 }
 
+// What the Messages window says when the system's file dialog could not be shown: what it means
+// for the user first, the system's own words last.
+std::string fileDialogFallbackText(const std::string& reason) {
+    return "The system's file dialog could not be opened, so files are opened and saved in the "
+           "built-in file browser instead (it works the same). A desktop file chooser "
+           "(xdg-desktop-portal or zenity) brings the system's dialog back. The system said: " +
+           reason;
+}
+
 } // namespace
 
 void Editor::commandNewProject() { askFor(PendingAction::NewProject); }
@@ -362,8 +371,7 @@ void Editor::processDialogResults() {
         if (result.failed) {
             // The platform's reason goes to the log only: the in-app browser does the job.
             flow_.dialogError = result.error.empty() ? std::string("unknown error") : result.error;
-            statusLine_.log(MessageKind::Info, "No native file dialog (" + flow_.dialogError +
-                                                   "): using the built-in file browser.");
+            statusLine_.log(MessageKind::Info, fileDialogFallbackText(flow_.dialogError));
             openFileBrowser(flow_.lastDialogSave, tag, dialogKind(tag).filters, flow_.typedPath);
         } else if (result.accepted) {
             handleDialogPath(tag, result.path);
@@ -386,6 +394,8 @@ void Editor::handleDialogPath(DialogTag tag, const std::string& chosen) {
         const std::string path = io::ensureExtension(chosen, ".orva");
         if (document_.save(path, &message)) {
             status("Saved " + path);
+            // Before the pending action, which may open another file in this very frame.
+            rememberRecentFile(path);
             continuePendingAction();
         } else {
             flow_.pendingAction = PendingAction::None;

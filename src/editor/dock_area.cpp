@@ -3,6 +3,8 @@
 
 #include "editor/dock_area.h"
 
+#include <algorithm>
+
 #include <imgui.h>
 #include <imgui_internal.h>
 
@@ -29,6 +31,24 @@ void buildDefaultLayout(DockArea& dock) {
     dock.layout.focusOutlinerFrames = 3;
 }
 
+// The side columns keep their width in characters when the interface scale changes, so their
+// labels fit as they did; they grow to at most the shares the default layout allows them.
+void scaleSideColumns(DockArea& dock, const ImRect& area, float factor) {
+    dock.tree.update(area.Min, area.GetSize());
+    const struct {
+        const char* window;
+        float mostShare; // of the area's width
+    } sides[] = {{ui::kToolsWindow, 0.3f}, {ui::kOutlinerWindow, 0.35f}};
+    for (const auto& side : sides) {
+        const float width = dock.tree.columnWidth(side.window);
+        if (width <= 0.0f)
+            continue;
+        const float most = std::max(width, side.mostShare * area.GetWidth());
+        if (dock.tree.resizeColumn(side.window, std::min(width * factor, most)))
+            dock.tree.update(area.Min, area.GetSize());
+    }
+}
+
 } // namespace
 
 void bindDockWindows(DockArea& dock, ImGuiContext* context) {
@@ -45,10 +65,15 @@ void beginDockArea(DockArea& dock) {
         dock.layout.initDone = true;
         build = !dock.tree.hasWindow(ui::kUvEditorWindow) || !dock.tree.hasWindow(ui::kExplorerWindow);
     }
-    if (build || dock.layout.reset || dock.tree.empty())
+    const bool rebuilt = build || dock.layout.reset || dock.tree.empty();
+    if (rebuilt)
         buildDefaultLayout(dock);
     // The panels share what the menu bar and the status bar leave of the window, this frame.
     const ImRect area = static_cast<ImGuiViewportP*>(ImGui::GetMainViewport())->GetBuildWorkRect();
+    const float fontSize = ImGui::GetFontSize();
+    if (!rebuilt && dock.layout.fontSize > 0.0f && fontSize != dock.layout.fontSize)
+        scaleSideColumns(dock, area, fontSize / dock.layout.fontSize);
+    dock.layout.fontSize = fontSize;
     dock.tree.beginFrame(area.Min, area.GetSize());
 }
 

@@ -23,6 +23,7 @@ struct LayoutState {
     bool uvLayout = false;         // the UV Editing layout is in use
     bool uvLayoutDetected = false; // a restored layout was checked for a separate UV Editor node
     int focusOutlinerFrames = 3;   // frames in which the Outliner still gets focus before it is drawn
+    float fontSize = 0.0f;         // the font size the side columns were last sized for (pixels)
 };
 
 struct DockArea {

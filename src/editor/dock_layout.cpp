@@ -369,6 +369,43 @@ void DockLayout::keepGaps(int node, int axis, const std::vector<float>& gaps) {
     keepGaps(n.children[1], axis, gaps);
 }
 
+// The nearest side-by-side split above the leaf holding `name`, and which of its children holds it.
+bool DockLayout::columnSplit(std::string_view name, int* split, int* side) const {
+    int child = nodeOf(name);
+    while (child > 0) {
+        int parent = -1;
+        for (size_t i = 0; i < nodes_.size() && parent < 0; ++i)
+            if (nodes_[i].children[0] == child || nodes_[i].children[1] == child)
+                parent = int(i);
+        if (parent < 0)
+            return false;
+        if (nodes_[parent].axis == DockAxis::X) {
+            *split = parent;
+            *side = nodes_[parent].children[0] == child ? 0 : 1;
+            return true;
+        }
+        child = parent;
+    }
+    return false;
+}
+
+float DockLayout::columnWidth(std::string_view name) const {
+    int split = -1, side = 0;
+    if (!columnSplit(name, &split, &side))
+        return 0.0f;
+    return nodes_[nodes_[split].children[side]].rect.size.x;
+}
+
+bool DockLayout::resizeColumn(std::string_view name, float width) {
+    int split = -1, side = 0;
+    if (!columnSplit(name, &split, &side))
+        return false;
+    const DockRect& column = nodes_[nodes_[split].children[side]].rect;
+    const float gapStart =
+        side == 0 ? column.pos.x + width : column.pos.x + column.size.x - width - metrics.separatorSize;
+    return moveSplitter(split, gapStart);
+}
+
 bool DockLayout::moveSplitter(int node, float gapStart) {
     DockRect gap;
     if (!splitterRect(node, &gap) || !std::isfinite(gapStart))

@@ -132,6 +132,13 @@ public:
     // clamped so that every pane touching the splitter keeps metrics.minPaneSize. Boundaries inside
     // the two children stay where they are. False when nothing can move.
     bool moveSplitter(int node, float gapStart);
+    // The column holding `name`: the child of the nearest side-by-side split above its leaf (the
+    // Tools leaf, or the right column of Outliner and Properties). Its width in pixels as of the
+    // last update; 0 when there is no such split or it is hidden.
+    float columnWidth(std::string_view name) const;
+    // Moves that split's gap so the column is `width` pixels wide, as moveSplitter allows; the
+    // boundaries inside the column stay where they are. False when nothing moved.
+    bool resizeColumn(std::string_view name, float width);
 
     // [SECTION] Frame (inside an ImGui frame)
     // Lays the tree out over pos/size (the main viewport's work area minus the status bar), draws
@@ -169,6 +176,8 @@ public:
 
 private:
     friend struct DockSettingsLink;
+
+    bool columnSplit(std::string_view name, int* split, int* side) const;
 
     struct Binding {
         std::string name;

@@ -274,7 +274,8 @@ ImportParts Editor::importParts() {
 
 SceneDialogParts Editor::sceneDialogParts() {
     return SceneDialogParts{project_, document_, statusLine_, [this] { askFor(PendingAction::NewScene); },
-                            [this](const std::string& path) { return openScene(path); }};
+                            [this](const std::string& path) { return openScene(path); },
+                            [this](const std::string& path) { rememberRecentFile(path); }};
 }
 
 // The modals, in the order they stack when several open in one frame.
@@ -353,34 +354,51 @@ void Editor::drawStatusBar() {
             for (const Face& f : object->mesh->faces)
                 tris += f.indices.size() > 2 ? f.indices.size() - 2 : 0;
         }
-        char parts[5][64];
-        if (editMode)
-            std::snprintf(parts[0], sizeof(parts[0]), "Selected %zu verts", document_.selectedVertexCount());
-        else
-            std::snprintf(parts[0], sizeof(parts[0]), "Selected %zu", s.selection.ids.size());
-        std::snprintf(parts[1], sizeof(parts[1]), "Objects %zu", s.scene.objects.size());
-        std::snprintf(parts[2], sizeof(parts[2]), "Verts %zu", verts);
-        std::snprintf(parts[3], sizeof(parts[3]), "Faces %zu", faces);
-        std::snprintf(parts[4], sizeof(parts[4]), "Tris %zu", tris);
-        auto joined = [&](int count) {
+        // Each total in a long and a short form; the short ones let a narrow bar keep all five.
+        char full[5][64], brief[5][64];
+        const size_t selected = editMode ? document_.selectedVertexCount() : s.selection.ids.size();
+        std::snprintf(full[0], sizeof(full[0]), editMode ? "Selected %zu verts" : "Selected %zu", selected);
+        std::snprintf(brief[0], sizeof(brief[0]), editMode ? "Sel %zu v" : "Sel %zu", selected);
+        std::snprintf(full[1], sizeof(full[1]), "Objects %zu", s.scene.objects.size());
+        std::snprintf(brief[1], sizeof(brief[1]), "Obj %zu", s.scene.objects.size());
+        std::snprintf(full[2], sizeof(full[2]), "Verts %zu", verts);
+        std::snprintf(brief[2], sizeof(brief[2]), "V %zu", verts);
+        std::snprintf(full[3], sizeof(full[3]), "Faces %zu", faces);
+        std::snprintf(brief[3], sizeof(brief[3]), "F %zu", faces);
+        std::snprintf(full[4], sizeof(full[4]), "Tris %zu", tris);
+        std::snprintf(brief[4], sizeof(brief[4]), "Tris %zu", tris);
+        auto joined = [](const char (*parts)[64], int count, const char* separator) {
             std::string text = parts[0];
             for (int i = 1; i < count; ++i)
-                text += std::string("  |  ") + parts[i];
+                text += std::string(separator) + parts[i];
             return text;
         };
 
         // The message and the totals share the rest of the bar. The totals keep their place on the
-        // right and drop their last parts when the bar is narrow; the message is shortened to the
-        // room between (its tooltip and the Messages window keep it whole).
+        // right: in full where there is room, else in their short form, and the message is
+        // shortened to the room between (its tooltip and the Messages window keep it whole). Only
+        // a bar too narrow for every short total drops the last ones.
         const ImGuiStyle& style = ImGui::GetStyle();
         const float gap = ui::em(1.5f);
         const float room = ImGui::GetContentRegionAvail().x - style.ItemSpacing.x;
         const std::string shown = statusBarMessage();
         const float messageRoom = shown.empty() ? 0.0f : ui::em(12.0f);
-        int statsParts = 5;
-        while (statsParts > 1 && ImGui::CalcTextSize(joined(statsParts).c_str()).x + gap + messageRoom > room)
-            --statsParts;
-        const std::string stats = ui::elideEnd(joined(statsParts), room);
+        const std::string forms[] = {joined(full, 5, "  |  "), joined(full, 5, " | "), joined(brief, 5, " | ")};
+        auto fits = [&](const std::string& text, float besides) {
+            return ImGui::CalcTextSize(text.c_str()).x + gap + besides <= room;
+        };
+        std::string stats;
+        for (float besides : {messageRoom, 0.0f}) {
+            for (const std::string& form : forms)
+                if (stats.empty() && fits(form, besides))
+                    stats = form;
+        }
+        if (stats.empty()) {
+            int count = 4;
+            while (count > 1 && !fits(joined(brief, count, " | "), 0.0f))
+                --count;
+            stats = ui::elideEnd(joined(brief, count, " | "), room);
+        }
         const float statsWidth = ImGui::CalcTextSize(stats.c_str()).x;
 
         // A message shows for a few seconds (the Messages window keeps it); then Edit Mode's hint
@@ -408,8 +426,8 @@ void Editor::drawStatusBar() {
         ImGui::SetCursorPosX(std::max(ImGui::GetWindowWidth() - statsWidth - scaled(16.0f),
                                       ImGui::GetCursorPosX() + gap));
         ImGui::TextDisabled("%s", stats.c_str());
-        if (statsParts < 5 && ImGui::IsItemHovered())
-            ImGui::SetTooltip("%s", joined(5).c_str());
+        if (stats != forms[0] && ImGui::IsItemHovered())
+            ImGui::SetTooltip("%s", joined(full, 5, "  |  ").c_str());
         ImGui::EndMenuBar();
     }
     ImGui::End();

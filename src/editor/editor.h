@@ -292,6 +292,8 @@ private:
     std::string recentKey() const;
     // Adds what is open now to the recent list when it changed since the last frame.
     void trackRecentFiles();
+    // Puts a file the user saved under a new name at the top of Open Recent.
+    void rememberRecentFile(const std::string& path);
     void drawOpenRecentMenu();
 
     AppServices services_;

@@ -81,6 +81,9 @@ void Editor::registerCommands() {
             return "Open a project first";
         return document_.path.empty() ? "Save the scene first" : "";
     };
+    const Reason projectOpen = [this]() -> std::string {
+        return project_.isOpen() ? "" : "Create or open a ORVA project first";
+    };
     const Reason serverRunning = [this]() -> std::string {
         return web_.server().running() ? "" : "The game server is not running (Game > Build and Run)";
     };
@@ -201,7 +204,7 @@ void Editor::registerCommands() {
     r.add({.id = "scene.new",
            .label = "New Scene...",
            .menus = {{.path = "Scene"}},
-           .unavailable = idle,
+           .unavailable = either(projectOpen, idle),
            .run = [this] { commandNewScene(); }});
     r.add({.id = "scene.save_as",
            .label = "Save Scene As New Scene...",

@@ -8,6 +8,7 @@
 #include "editor/file_browser.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -535,15 +536,23 @@ FileBrowser::Outcome FileBrowser::draw(std::string* chosen) {
                                           ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_CallbackCompletion,
                                           completion, this);
     const bool pathActive = ImGui::IsItemActive();
+    const ImVec2 pathMin = ImGui::GetItemRectMin(), pathMax = ImGui::GetItemRectMax();
     ImGui::SameLine();
     const bool confirmed = ImGui::Button(request_.save ? "Save" : "Open", ImVec2(-1.0f, 0.0f)) || entered;
     if (pathActive) {
-        // A few completions under the bar while typing.
+        // A few completions while typing, directly below the bar as wide as it (a tooltip would
+        // follow the mouse, wherever it rests), and never past the screen's right edge.
         const std::vector<std::string> options = completePath(pathText_, showHidden_);
         if (!options.empty() && !(options.size() == 1 && options[0] == pathText_)) {
+            const ImGuiViewport* viewport = ImGui::GetMainViewport();
+            const float right = viewport->WorkPos.x + viewport->WorkSize.x;
+            const float width = std::min(pathMax.x - pathMin.x, right - pathMin.x);
+            ImGui::SetNextWindowPos(ImVec2(pathMin.x, pathMax.y));
+            ImGui::SetNextWindowSizeConstraints(ImVec2(width, 0.0f), ImVec2(width, FLT_MAX));
             ImGui::BeginTooltip();
+            const float textWidth = width - 2.0f * ImGui::GetStyle().WindowPadding.x;
             for (size_t i = 0; i < options.size() && i < 8; ++i)
-                ImGui::TextUnformatted(options[i].c_str());
+                ImGui::TextUnformatted(ui::elideStart(options[i], textWidth).c_str());
             if (options.size() > 8)
                 ImGui::TextDisabled("... %zu more (Tab completes)", options.size() - 8);
             ImGui::EndTooltip();

@@ -102,8 +102,8 @@ inline std::string elideStart(const std::string& text, float width) {
     return "..." + text.substr(start);
 }
 
-// `text` as it fits in `width`: whole, or its start followed by "..." (empty when not even "..."
-// fits).
+// `text` as it fits in `width`: whole, or its start followed by "..."; empty when not even its
+// first character and "..." fit (a lone "..." tells the reader nothing).
 inline std::string elideEnd(const std::string& text, float width) {
     if (ImGui::CalcTextSize(text.c_str()).x <= width)
         return text;
@@ -117,6 +117,8 @@ inline std::string elideEnd(const std::string& text, float width) {
         while (end > begin && (static_cast<unsigned char>(*end) & 0xC0) == 0x80)
             --end; // never inside a UTF-8 sequence
     }
+    if (end == begin)
+        return {};
     return std::string(begin, end) + "...";
 }
 

@@ -37,6 +37,8 @@ void finishImport(ImportFlow& flow, ImportParts& parts) {
         parts.status.error("Import failed", job->error);
         for (const std::string& warning : result.warnings)
             parts.status.log(MessageKind::Warning, io::fileName(path) + ": " + warning);
+        for (const std::string& message : result.readerMessages)
+            parts.status.log(MessageKind::Info, io::fileName(path) + ": " + message);
         return;
     }
     parts.document.adoptImport(std::move(job->scene), path, result);
@@ -56,9 +58,12 @@ void finishImport(ImportFlow& flow, ImportParts& parts) {
     else if (warnings.size() > 1)
         text += "  (" + warnings.front() + " +" + std::to_string(warnings.size() - 1) + " more in View > Messages)";
     parts.status.set(text, result.warnings.empty() ? MessageKind::Info : MessageKind::Warning);
-    // Every warning in full in the Messages window.
+    // Every warning in full in the Messages window, and there only what the model reader logged
+    // about its own work: it seldom means anything to the user.
     for (const std::string& warning : result.warnings)
         parts.status.log(MessageKind::Warning, io::fileName(path) + ": " + warning);
+    for (const std::string& message : result.readerMessages)
+        parts.status.log(MessageKind::Info, io::fileName(path) + ": " + message);
 }
 
 } // namespace

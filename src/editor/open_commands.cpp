@@ -108,6 +108,11 @@ void Editor::trackRecentFiles() {
         savePreferences();
 }
 
+void Editor::rememberRecentFile(const std::string& path) {
+    if (pushRecentFile(prefs_.values.recentFiles, path, io::Preferences::kMaxRecentFiles))
+        savePreferences();
+}
+
 void Editor::drawOpenRecentMenu() {
     const std::vector<std::string>& recent = prefs_.values.recentFiles;
     if (!ImGui::BeginMenu("Open Recent", dialogIdle()))

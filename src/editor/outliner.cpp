@@ -220,17 +220,26 @@ void Outliner::drawObject(uint32_t id) {
         return;
     }
 
-    ImGui::SameLine();
-    drawTypeIcon(object->type);
-
-    ImGui::SameLine();
+    // The icon and the name sit close to the arrow, a narrow gap apart, and leave room for the
+    // visibility toggle. Where the row is too narrow for a few letters of the name beside the icon
+    // (a narrow column at a large interface scale), the name keeps the icon's place: the name
+    // tells the objects apart, the icon only their type.
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float gap = style.ItemInnerSpacing.x;
+    ImGui::SameLine(0.0f, gap);
+    const float toggleRoom = ImGui::GetFrameHeight() + style.ItemSpacing.x;
+    // Room for about four letters decides, the same for every row at one depth.
+    const float iconRoom = ImGui::GetFontSize() + gap;
+    const bool iconShown = renamingId == id || ImGui::GetContentRegionAvail().x - toggleRoom - iconRoom >= ui::em(2.5f);
+    if (iconShown) {
+        drawTypeIcon(object->type);
+        ImGui::SameLine(0.0f, gap);
+    }
     if (renamingId == id) {
         drawRenameField(id);
     } else {
-        // The name and its tag leave room for the visibility toggle; a long name is shortened and
-        // shows whole in its tooltip.
-        const ImGuiStyle& style = ImGui::GetStyle();
-        const float room = ImGui::GetContentRegionAvail().x - ImGui::GetFrameHeight() - style.ItemSpacing.x;
+        // A long name is shortened and shows whole in its tooltip.
+        const float room = ImGui::GetContentRegionAvail().x - toggleRoom;
         const std::string name = ui::elideEnd(object->name, std::max(room, 0.0f));
         ImGui::AlignTextToFramePadding();
         if (object->visible)

@@ -355,8 +355,15 @@ bool drawPreferencesWindow(PreferencesWindowState& state, io::Preferences& prefs
         return false;
     }
     bool changed = false;
-    ImGui::SetNextWindowSize(ImVec2(ImGui::GetFontSize() * 30.0f, 0.0f), ImGuiCond_FirstUseEver);
-    ui::limitNextWindowToScreen();
+    // At least 30 characters wide at every interface scale. When the scale changed since the window
+    // was last sized, it takes that width again and the height its content needs, as when it
+    // first opened, so that its labels fit as they did.
+    const float fontSize = ImGui::GetFontSize();
+    const ImVec2 room = ui::screenRoom();
+    const float width = std::min(ui::em(30.0f), room.x);
+    ImGui::SetNextWindowSize(ImVec2(width, 0.0f), state.fontSize != fontSize ? ImGuiCond_Always : ImGuiCond_FirstUseEver);
+    state.fontSize = fontSize;
+    ImGui::SetNextWindowSizeConstraints(ImVec2(width, 0.0f), room);
     if (ImGui::Begin("Preferences", &state.open)) {
         ui::keepWindowOnScreen();
         // While a key is recorded, or a clash waits for an answer, Escape belongs to the recording.

@@ -23,6 +23,7 @@ struct PreferencesWindowState {
     std::string conflictId{};      // the command being given the key; empty when no question is open
     int conflictIndex = -1;        // as recordingIndex
     ImGuiKeyChord conflictChord = 0;
+    float fontSize = 0.0f; // the font size the window was last sized for (pixels); 0 before
 };
 
 // True while the Keys section waits for a chord: the editor's shortcuts and the shortcut overlay

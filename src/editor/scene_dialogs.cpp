@@ -114,6 +114,8 @@ bool applySceneName(SceneDialogState& state, SceneDialogParts& parts) {
             return true;
         }
         parts.status.set("Saved scene as " + io::fileName(path));
+        if (parts.savedAs)
+            parts.savedAs(path);
         return true;
     }
     case SceneDialogState::Kind::Duplicate: {
@@ -217,7 +219,9 @@ void drawSceneDialogs(SceneDialogState& state, SceneDialogParts& parts) {
         ImGui::OpenPopup("Scene Name");
     }
     ui::fitNextWindowToScreen();
-    ImGui::SetNextWindowSize(ImVec2(ui::atMostScreen(ImVec2(ui::em(31.0f), 0.0f)).x, 0.0f), ImGuiCond_Appearing);
+    // 31 characters wide at the interface's scale, and as tall as its content each frame: the
+    // problem line that appears under the field pushes the buttons down instead of over the edge.
+    ImGui::SetNextWindowSize(ImVec2(ui::atMostScreen(ImVec2(ui::em(31.0f), 0.0f)).x, 0.0f), ImGuiCond_Always);
     if (ImGui::BeginPopupModal("Scene Name", nullptr, ImGuiWindowFlags_NoSavedSettings)) {
         ui::keepWindowOnScreen();
         const bool appearing = ImGui::IsWindowAppearing();
@@ -232,8 +236,11 @@ void drawSceneDialogs(SceneDialogState& state, SceneDialogParts& parts) {
         }
         ImGui::SetNextItemWidth(-1.0f);
         const bool entered = ImGui::InputText("##scene-name", &state.name, ImGuiInputTextFlags_EnterReturnsTrue);
-        if (!state.problem.empty())
-            ImGui::TextColored(ImVec4(1.0f, 0.5f, 0.45f, 1.0f), "%s", state.problem.c_str());
+        if (!state.problem.empty()) {
+            ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1.0f, 0.5f, 0.45f, 1.0f));
+            ImGui::TextWrapped("%s", state.problem.c_str());
+            ImGui::PopStyleColor();
+        }
         const bool confirmed = ImGui::Button(action, ImVec2(ui::em(8.0f), 0.0f)) || entered;
         ImGui::SameLine();
         const bool cancelled = ImGui::Button("Cancel", ImVec2(ui::em(8.0f), 0.0f)) ||

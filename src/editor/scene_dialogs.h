@@ -38,6 +38,8 @@ struct SceneDialogParts {
     std::function<void()> newScene;
     // Opens a scene of the project into the document; false after reporting why not.
     std::function<bool(const std::string& scenePath)> openScene;
+    // Hears the file a Save As wrote (for Open Recent); may be empty.
+    std::function<void(const std::string& scenePath)> savedAs;
 };
 
 // Opens the name prompt for `kind`, prefilled with `suggestion`; `scenePath` is the scene Duplicate

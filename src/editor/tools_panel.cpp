@@ -16,6 +16,7 @@
 #include "editor/tools_panel.h"
 #include "editor/number_font.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -134,6 +135,52 @@ void drawGameSection(WebGameController& web, CommandRegistry& table) {
     ui::commandButton(table, "game.stop_server", row.next());
 }
 
+// The files of a size report. The sizes keep their whole width, headers included; the path takes
+// the rest and loses its start ("...") when long, whole in its tooltip. A panel too narrow for
+// that lists each file on two lines.
+void drawSizeReportFiles(const game::SizeReport& report) {
+    const ImGuiStyle& style = ImGui::GetStyle();
+    float sizeWidth = std::max(ImGui::CalcTextSize("Compressed").x, ImGui::CalcTextSize("Raw").x);
+    for (const game::SizeReportFile& file : report.files)
+        sizeWidth = std::max({sizeWidth, ImGui::CalcTextSize(game::byteSizeText(file.raw).c_str()).x,
+                              ImGui::CalcTextSize(game::byteSizeText(file.compressed).c_str()).x});
+    const float pathRoom = fullWidth() - 2.0f * sizeWidth - 6.0f * style.CellPadding.x;
+    auto path = [](const std::string& text, float width) {
+        const std::string shown = ui::elideStart(text, width);
+        ImGui::TextUnformatted(shown.c_str());
+        if (shown != text && ImGui::IsItemHovered())
+            ImGui::SetTooltip("%s", text.c_str());
+    };
+    if (pathRoom < ui::em(4.0f)) {
+        for (const game::SizeReportFile& file : report.files) {
+            path(file.path, fullWidth());
+            ImGui::Indent();
+            ImGui::PushStyleColor(ImGuiCol_Text, style.Colors[ImGuiCol_TextDisabled]);
+            ImGui::TextWrapped("%s raw, %s compressed", game::byteSizeText(file.raw).c_str(),
+                               game::byteSizeText(file.compressed).c_str());
+            ImGui::PopStyleColor();
+            ImGui::Unindent();
+        }
+        return;
+    }
+    if (!ImGui::BeginTable("##sizefiles", 3, ImGuiTableFlags_RowBg))
+        return;
+    ImGui::TableSetupColumn("File", ImGuiTableColumnFlags_WidthStretch);
+    ImGui::TableSetupColumn("Raw", ImGuiTableColumnFlags_WidthFixed, sizeWidth);
+    ImGui::TableSetupColumn("Compressed", ImGuiTableColumnFlags_WidthFixed, sizeWidth);
+    ImGui::TableHeadersRow();
+    for (const game::SizeReportFile& file : report.files) {
+        ImGui::TableNextRow();
+        ImGui::TableNextColumn();
+        path(file.path, ImGui::GetContentRegionAvail().x);
+        ImGui::TableNextColumn();
+        ImGui::TextUnformatted(game::byteSizeText(file.raw).c_str());
+        ImGui::TableNextColumn();
+        ImGui::TextUnformatted(game::byteSizeText(file.compressed).c_str());
+    }
+    ImGui::EndTable();
+}
+
 // What the last build or package costs a player: the totals, the warnings in colour, and each file
 // raw and compressed on demand.
 void drawSizeReport(const WebGameController& web) {
@@ -143,30 +190,15 @@ void drawSizeReport(const WebGameController& web) {
     if (!ImGui::TreeNode("Size Report"))
         return;
     ImGui::TextWrapped("%s", web.lastReportTarget().c_str());
-    ImGui::Text("Download: %s", game::byteSizeText(report.download).c_str());
-    ImGui::Text("Triangles: %zu, draw calls: %zu", report.triangles, report.drawCalls);
-    ImGui::Text("Texture memory: %s", game::byteSizeText(report.textureMemory).c_str());
+    ImGui::TextWrapped("Download: %s", game::byteSizeText(report.download).c_str());
+    ImGui::TextWrapped("Triangles: %zu, draw calls: %zu", report.triangles, report.drawCalls);
+    ImGui::TextWrapped("Texture memory: %s", game::byteSizeText(report.textureMemory).c_str());
     for (const std::string& warning : report.warnings) {
         ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1.0f, 0.72f, 0.3f, 1.0f));
         ImGui::TextWrapped("%s", warning.c_str());
         ImGui::PopStyleColor();
     }
-    if (ImGui::BeginTable("##sizefiles", 3, ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingStretchProp)) {
-        ImGui::TableSetupColumn("File");
-        ImGui::TableSetupColumn("Raw");
-        ImGui::TableSetupColumn("Compressed");
-        ImGui::TableHeadersRow();
-        for (const game::SizeReportFile& file : report.files) {
-            ImGui::TableNextRow();
-            ImGui::TableNextColumn();
-            ImGui::TextUnformatted(file.path.c_str());
-            ImGui::TableNextColumn();
-            ImGui::TextUnformatted(game::byteSizeText(file.raw).c_str());
-            ImGui::TableNextColumn();
-            ImGui::TextUnformatted(game::byteSizeText(file.compressed).c_str());
-        }
-        ImGui::EndTable();
-    }
+    drawSizeReportFiles(report);
     ImGui::TreePop();
 }
 

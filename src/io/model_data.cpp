@@ -272,9 +272,11 @@ size_t writeModelData(const ModelData& model, char* out) {
         w.putString(o.extras);
         encodeMesh(w, o.mesh);
     }
-    w.put(uint32_t(model.warnings.size()));
-    for (const std::string& s : model.warnings)
-        w.putString(s);
+    for (const std::vector<std::string>* lines : {&model.warnings, &model.readerMessages}) {
+        w.put(uint32_t(lines->size()));
+        for (const std::string& s : *lines)
+            w.putString(s);
+    }
     return w.size();
 }
 
@@ -361,12 +363,14 @@ bool decodeModelData(const char* data, size_t size, ModelData& out, std::string*
             o.editorMesh = std::make_shared<Mesh>(buildMesh(mesh));
     }
 
-    if (!r.getCount(count, 4))
-        return fail();
-    model.warnings.resize(count);
-    for (std::string& s : model.warnings)
-        if (!r.getString(s))
+    for (std::vector<std::string>* lines : {&model.warnings, &model.readerMessages}) {
+        if (!r.getCount(count, 4))
             return fail();
+        lines->resize(count);
+        for (std::string& s : *lines)
+            if (!r.getString(s))
+                return fail();
+    }
     if (!r.atEnd())
         return fail();
     out = std::move(model);

@@ -60,6 +60,9 @@ struct ModelData {
     std::vector<Texture> textures;    // each with an image and an empty path
     std::vector<ModelObject> objects; // parents before their children
     std::vector<std::string> warnings;
+    // What the third-party reader logged while loading (details for the log, not for the user's
+    // summary of the import).
+    std::vector<std::string> readerMessages;
 };
 
 // Replaces `out` with the byte form of `model` (native byte order: both ends are this program on

@@ -160,6 +160,7 @@ bool addToScene(Scene& scene, ModelData& model, ImportResult& result) {
     }
     result.objectIds = std::move(objectIds);
     result.warnings = std::move(model.warnings);
+    result.readerMessages = std::move(model.readerMessages);
     return true;
 }
 

@@ -35,6 +35,9 @@ struct ImportResult {
     uint64_t vertexCount = 0;  // over all created meshes
     uint64_t faceCount = 0;
     std::vector<std::string> warnings; // what could not be carried over, in the order found
+    // What the model reader logged ("3DS: Skipping TCB animation info"): details of its work for
+    // the log, at most kMaxReaderMessages of them and one line for the rest.
+    std::vector<std::string> readerMessages;
     // File names of base-colour textures that could not be found, each once, in the order the
     // materials naming them were added (those materials keep the name in Material::missingTexture).
     std::vector<std::string> missingTextures;
@@ -55,8 +58,8 @@ bool isImportableModel(const std::string& path);
 //
 // All or nothing: on failure returns false, fills `error` (when given) with one sentence and leaves
 // `scene` exactly as it was. On success fills `result` (when given) and returns true; warnings
-// (cameras, lights, textures not found, skinned meshes, animations, then the reader's own
-// messages) do not stop an import.
+// (cameras, lights, textures not found, skinned meshes, animations) and the reader's own messages
+// do not stop an import.
 //
 // The file is parsed in a child process: a file that crashes the third-party reader, or keeps it
 // busy for more than ten minutes, fails with a message instead of taking the program down.

@@ -247,7 +247,7 @@ public:
                 convertNode(*node.mChildren[i], childParent, childWorld, glm::dmat4(1.0), false);
     }
 
-    // Warnings in their fixed order, then the library's own messages.
+    // Warnings in their fixed order; the library's own messages apart.
     void finish(const std::vector<std::string>& readerMessages) {
         std::vector<std::string>& w = out_.warnings;
         if (scene_.mNumCameras > camerasMade_)
@@ -261,7 +261,7 @@ public:
                         " skinned mesh(es) were imported in their rest pose (bones are not supported yet).");
         if (scene_.mNumAnimations > 0)
             w.push_back("Animations were not imported.");
-        appendReaderMessages(readerMessages, w);
+        appendReaderMessages(readerMessages, out_.readerMessages);
     }
 
 private:

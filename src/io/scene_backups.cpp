@@ -44,8 +44,17 @@ bool saveKeepingBackups(const std::string& scenePath, int count, const std::func
     if (!readFile(scenePath, old, error))
         return false;
     const std::string pending = backupPath(scenePath, 1) + ".new"; // isPendingBackup
-    if (!writeFileAtomic(pending, old.data(), old.size(), error))
+    std::string pendingError;
+    if (!writeFileAtomic(pending, old.data(), old.size(), &pendingError)) {
+        // The user asked to save the scene: the message names it, with the system's reason (a full
+        // disk, a read-only folder), not the copy the save puts aside first.
+        const std::string named = "\"" + pending + "\": ";
+        const size_t reason = pendingError.find(named);
+        setError(error, reason == std::string::npos
+                            ? pendingError
+                            : fileError("write", scenePath, pendingError.substr(reason + named.size())));
         return false;
+    }
     if (!write(error)) {
         fs::remove(pathFromUtf8(pending), ec);
         return false;

@@ -73,6 +73,87 @@ TEST_F(FileManager, AsksTheFileManagerOverDBusForTheEntry) {
     EXPECT_NE(args.str().find("array:string:" + fileUri(scene.string()) + "\n"), std::string::npos) << args.str();
 }
 
+// Stand-ins for dbus-send and xdg-open in a folder of their own: each writes its arguments to
+// "<name>.txt" beside them, prints `errors` to its error output and exits with `status`.
+void writeStandIn(const fs::path& bin, const char* name, int status, const std::string& errors = {}) {
+    fs::create_directories(bin);
+    {
+        std::ofstream script(bin / name);
+        script << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" << (bin / (std::string(name) + ".txt")).string() << "\"\n";
+        if (!errors.empty())
+            script << "echo '" << errors << "' >&2\n";
+        script << "exit " << status << "\n";
+    }
+    fs::permissions(bin / name, fs::perms::owner_all);
+}
+
+// Success whenever something shows the entry, failure only when nothing could: the outcomes of
+// the D-Bus call and of xdg-open, in turn.
+TEST_F(FileManager, ReportsFailureOnlyWhenNothingShowedTheEntry) {
+    const fs::path scene = dir / "level.orva";
+    std::ofstream(scene) << "{}";
+    struct Case {
+        const char* what;
+        int dbusStatus; // -1: no dbus-send
+        const char* dbusErrors;
+        int xdgStatus; // -1: no xdg-open
+        bool shown;
+        const char* error; // the start of the message when not shown
+    };
+    const Case cases[] = {
+        {"the file manager answered", 0, "", -1, true, ""},
+        // A file manager started by the call itself may take longer than the reply timeout.
+        {"the call timed out while the file manager started", 1,
+         "Error org.freedesktop.DBus.Error.NoReply: Did not receive a reply.", -1, true, ""},
+        {"no file manager on the bus, xdg-open opened the folder", 1,
+         "Error org.freedesktop.DBus.Error.ServiceUnknown: The name was not provided", 0, true, ""},
+        {"no file manager on the bus, xdg-open found no program", 1,
+         "Error org.freedesktop.DBus.Error.ServiceUnknown: The name was not provided", 3, false,
+         "No file manager could open the folder"},
+        {"no dbus-send, xdg-open found no program", -1, "", 4, false, "No file manager could open the folder"},
+        {"neither", -1, "", -1, false, "Show in File Manager is not available"},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path bin = dir / ("bin" + std::to_string(index++));
+        fs::create_directories(bin);
+        if (c.dbusStatus >= 0)
+            writeStandIn(bin, "dbus-send", c.dbusStatus, c.dbusErrors);
+        if (c.xdgStatus >= 0)
+            writeStandIn(bin, "xdg-open", c.xdgStatus);
+        ScopedEnv path("PATH", bin.c_str());
+        ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nowhere");
+        std::string error;
+        EXPECT_EQ(showInFileManager(scene.string(), &error), c.shown) << error;
+        if (!c.shown) {
+            EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+        }
+        if (c.xdgStatus >= 0 && !(c.dbusStatus == 0 || std::string(c.dbusErrors).find("NoReply") != std::string::npos)) {
+            std::ifstream recorded(bin / "xdg-open.txt");
+            std::stringstream args;
+            args << recorded.rdbuf();
+            EXPECT_EQ(args.str(), dir.string() + "\n") << "the scene's folder is opened";
+        }
+    }
+}
+
+// Sessions run by systemd may set no bus address: the bus is then at $XDG_RUNTIME_DIR/bus, where
+// the D-Bus tools look too, so the file manager is still asked.
+TEST_F(FileManager, FindsTheSessionBusWithoutAnAddress) {
+    const fs::path bin = dir / "bin";
+    writeStandIn(bin, "dbus-send", 0);
+    const fs::path runtime = dir / "run";
+    fs::create_directories(runtime);
+    std::ofstream(runtime / "bus") << "";
+    ScopedEnv path("PATH", bin.c_str());
+    ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", nullptr);
+    ScopedEnv xdg("XDG_RUNTIME_DIR", runtime.c_str());
+    std::string error;
+    EXPECT_TRUE(showInFileManager(dir.string(), &error)) << error;
+    EXPECT_TRUE(fs::exists(bin / "dbus-send.txt")) << "the file manager was asked";
+}
+
 TEST_F(FileManager, SaysWhyWhenNothingCanShowTheEntry) {
     const fs::path empty = dir / "empty";
     fs::create_directories(empty);

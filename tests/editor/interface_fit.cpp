@@ -109,6 +109,7 @@ void checkItems(const std::vector<UiItem>& items, const ImRect& screen, std::vec
 struct BakedGlyph {
     const ImFontGlyph* glyph;
     float spaceAdvance;
+    float size; // the font size it was baked at, in pixels
 };
 using GlyphMap = std::unordered_map<uint64_t, BakedGlyph>;
 
@@ -130,7 +131,7 @@ GlyphMap glyphsByUv(ImFontAtlas* atlas) {
                 spaceAdvance = glyph.AdvanceX;
         for (const ImFontGlyph& glyph : baked.Glyphs)
             if (glyph.Visible)
-                map.emplace(uvKey(ImVec2(glyph.U0, glyph.V0)), BakedGlyph{&glyph, spaceAdvance});
+                map.emplace(uvKey(ImVec2(glyph.U0, glyph.V0)), BakedGlyph{&glyph, spaceAdvance, baked.Size});
     }
     return map;
 }
@@ -139,6 +140,7 @@ struct TextRun {
     std::string text;
     bool clipped = false;
     float top = 0.0f, bottom = 0.0f, right = 0.0f;
+    float lineTop = 0.0f; // the top of the line its glyphs sit on, the same for tall and small ones
 };
 
 void appendUtf8(std::string& out, unsigned int codepoint) {
@@ -177,20 +179,23 @@ std::vector<TextRun> textRuns(const ImDrawList& list, const GlyphMap& glyphs, co
             const ImFontGlyph& glyph = *found->second.glyph;
             const float spaceAdvance = found->second.spaceAdvance;
             const float x1 = v[0].pos.x, y1 = v[0].pos.y, x2 = v[2].pos.x, y2 = v[2].pos.y;
-            const float height = y2 - y1;
             const float scale = glyph.X1 > glyph.X0 ? (x2 - x1) / (glyph.X1 - glyph.X0) : 1.0f;
             const float penStart = x1 - glyph.X0 * scale;
-            const bool sameLine = !runs.empty() && std::abs(y1 - runs.back().top) < height &&
+            // Glyphs of one line share the line's top, whatever their own height ("." and "P").
+            const float lineTop = y1 - glyph.Y0 * scale;
+            const bool sameLine = !runs.empty() && std::abs(lineTop - runs.back().lineTop) < 0.5f * found->second.size * scale &&
                                   penStart >= penEnd - kSlack && penStart - penEnd < 4.0f * glyph.AdvanceX * scale;
             if (!sameLine) {
                 runs.push_back({});
                 runs.back().top = y1;
+                runs.back().lineTop = lineTop;
             } else if (penStart - penEnd > 0.5f * spaceAdvance * scale) {
                 runs.back().text += ' ';
             }
             penEnd = penStart + glyph.AdvanceX * scale;
             TextRun& run = runs.back();
             appendUtf8(run.text, glyph.Codepoint);
+            run.top = std::min(run.top, y1);
             run.bottom = std::max(run.bottom, y2);
             run.right = std::max(run.right, x2);
             const ImVec4& clip = cmd.ClipRect;
@@ -207,6 +212,26 @@ std::vector<TextRun> textRuns(const ImDrawList& list, const GlyphMap& glyphs, co
     return runs;
 }
 
+// What a person reads in a run: its letters without the icons (the font's private-use glyphs)
+// and the blanks around them.
+std::string readableText(const std::string& text) {
+    std::string out;
+    for (const char* p = text.c_str(); *p;) {
+        unsigned int codepoint = 0;
+        const int length = ImTextCharFromUtf8(&codepoint, p, nullptr);
+        if (!(codepoint >= 0xE000 && codepoint <= 0xF8FF))
+            out.append(p, size_t(length));
+        p += length;
+    }
+    const size_t first = out.find_first_not_of(' ');
+    return first == std::string::npos ? std::string() : out.substr(first, out.find_last_not_of(' ') - first + 1);
+}
+
+// A label shortened so far that none of it is left.
+bool shortenedToNothing(const std::string& readable) {
+    return !readable.empty() && readable.find_first_not_of(".") == std::string::npos;
+}
+
 void checkText(const ImGuiContext& g, std::vector<std::string>& problems) {
     const GlyphMap glyphs = glyphsByUv(g.IO.Fonts);
     for (const ImGuiWindow* window : g.Windows) {
@@ -214,9 +239,49 @@ void checkText(const ImGuiContext& g, std::vector<std::string>& problems) {
             continue;
         const bool clipX = !window->ScrollbarX;
         const bool clipY = (window->Flags & ImGuiWindowFlags_NoScrollbar) || (isMenu(window) && !window->ScrollbarY);
-        for (const TextRun& run : textRuns(*window->DrawList, glyphs, g.IO.Fonts->TexData, clipX, clipY))
+        for (const TextRun& run : textRuns(*window->DrawList, glyphs, g.IO.Fonts->TexData, clipX, clipY)) {
             if (run.clipped)
                 problems.push_back("in " + windowName(window) + ", the text " + quoted(run.text) + " is clipped");
+            else if (shortenedToNothing(readableText(run.text)))
+                problems.push_back("in " + windowName(window) + ", a label is shortened to nothing: " +
+                                   quoted(run.text));
+        }
+    }
+}
+
+// Rows that stand for something named (an object in the Outliner): each row in view shows at least
+// part of its name, not only its icons. A name shortened to nothing leaves nothing on the row to
+// read, so it is found by what the row lacks.
+struct NamedRows {
+    const char* window;
+    const char* rowLabel; // the label of each row's item
+};
+constexpr NamedRows kNamedRows[] = {{"Outliner", "##node"}};
+
+void checkNamedRows(const ImGuiContext& g, const std::vector<UiItem>& items, const ImRect& screen,
+                    std::vector<std::string>& problems) {
+    const GlyphMap glyphs = glyphsByUv(g.IO.Fonts);
+    for (const NamedRows& rows : kNamedRows) {
+        ImGuiWindow* window = ImGui::FindWindowByName(rows.window);
+        if (!window || !window->Active || window->Hidden || !window->DrawList)
+            continue;
+        const std::vector<TextRun> runs = textRuns(*window->DrawList, glyphs, g.IO.Fonts->TexData, false, false);
+        const ImRect visible = visibleInner(window, screen);
+        for (const UiItem& item : items) {
+            if (item.window != rows.window || item.label != rows.rowLabel || item.isWindow)
+                continue;
+            if (item.rect.Min.y < visible.Min.y || item.rect.Max.y > visible.Max.y)
+                continue; // scrolled out of view, or partly
+            std::string shown;
+            for (const TextRun& run : runs) {
+                const float middle = 0.5f * (run.top + run.bottom);
+                if (middle >= item.rect.Min.y && middle <= item.rect.Max.y)
+                    shown += readableText(run.text);
+            }
+            if (shown.empty() || shortenedToNothing(shown))
+                problems.push_back("in " + windowName(window) + ", the row at y " + std::to_string(int(item.rect.Min.y)) +
+                                   " shows no name" + (shown.empty() ? std::string() : ", only " + quoted(shown)));
+        }
     }
 }
 
@@ -296,6 +361,7 @@ std::vector<std::string> findFitProblems(ImGuiContext* context, const std::vecto
     checkWindows(g, screen, problems);
     checkItems(items, screen, problems);
     checkText(g, problems);
+    checkNamedRows(g, items, screen, problems);
     checkOverlaps(items, screen, problems);
     // One line per problem, however many frames or items repeat it.
     std::sort(problems.begin(), problems.end());

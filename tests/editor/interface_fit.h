@@ -19,6 +19,8 @@
 //   windows that cannot scroll).
 // - Two items with ids overlap when their rectangles share more than a pixel each way and neither
 //   holds the other (an invisible button under a toolbar is fine, two buttons over each other not).
+// - A label shortened to nothing (only "...", or only icons where a row of the Outliner shows its
+//   object's name) says nothing to the reader, however well it fits.
 // - A window is clipped when it reaches past the screen.
 // Windows with a horizontal scroll bar may be wider than they look, so nothing in them is clipped
 // sideways. Each problem is one sentence naming the window and the label.

@@ -77,6 +77,18 @@ TEST(CommandTable, SearchFindsTheEditorsCommands) {
     EXPECT_EQ(hits.front().unavailable, "Enter Edit Mode first (Tab)");
 }
 
+// Commands that need a project are greyed without one, the reason being what to do about it (the
+// menu shows it as the item's tooltip), rather than failing when chosen.
+TEST(CommandTable, SceneCommandsWaitForAProject) {
+    Editor editor; // no project is open
+    const CommandRegistry& table = editor.commandRegistry();
+    const Command* newScene = table.find("scene.new");
+    ASSERT_NE(newScene, nullptr);
+    EXPECT_FALSE(CommandRegistry::available(*newScene));
+    ASSERT_TRUE(newScene->unavailable);
+    EXPECT_EQ(newScene->unavailable(), "Create or open a ORVA project first");
+}
+
 TEST(CommandTable, ScopesOverlapWhereBothKeysWouldAct) {
     using enum CommandScope;
     struct Case {

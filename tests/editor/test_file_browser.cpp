@@ -131,5 +131,45 @@ TEST_F(FileBrowserTest, ChoosingAFileByTypedPathDoubleClickAndNewFolder) {
     EXPECT_EQ(h.document().state.scene.objects.size(), before + 1) << h.editor().statusLine().message();
 }
 
+// The completions of a typed path open directly below the path bar, wherever the mouse rests
+// (they used to follow it over the list, the Tools panel or the toolbar), and never over the bar.
+TEST_F(FileBrowserTest, CompletionsOpenDirectlyBelowThePathBar) {
+    touch("castle.orva");
+    touch("cave.orva");
+    EditorHarness h;
+    ASSERT_TRUE(h.ok()) << h.error();
+    h.frame(2);
+    ASSERT_TRUE(h.clickMenu({"File", "Open..."}));
+    h.frame(2);
+    ASSERT_TRUE(h.isPopupOpen("File Browser"));
+    h.press(ImGuiMod_Ctrl | ImGuiKey_A);
+    ImGui::GetIO().AddInputCharactersUTF8((dir.string() + "/ca").c_str());
+    h.frame(2);
+    const UiItem* bar = h.find("##path");
+    ASSERT_NE(bar, nullptr);
+    ImRect browser;
+    ASSERT_TRUE(h.windowRect(bar->window.c_str(), &browser));
+    struct Case {
+        const char* where;
+        ImVec2 mouse;
+    };
+    const Case cases[] = {
+        {"over the list", ImVec2(browser.GetCenter().x, browser.Max.y - 60.0f)},
+        {"over the Tools panel", ImVec2(20.0f, 400.0f)},
+        {"over the toolbar", ImVec2(300.0f, 30.0f)},
+        {"over the bar itself", bar->rect.GetCenter()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        h.moveMouse(c.mouse);
+        h.frame(2);
+        ImRect list;
+        ASSERT_TRUE(h.windowRect("##Tooltip_00", &list)) << "the completions show";
+        EXPECT_NEAR(list.Min.x, bar->rect.Min.x, 1.0f);
+        EXPECT_NEAR(list.Min.y, bar->rect.Max.y, 1.0f);
+        EXPECT_GE(list.Min.y, bar->rect.Max.y - 0.5f) << "the bar stays in view";
+    }
+}
+
 } // namespace
 } // namespace orva::test

@@ -43,6 +43,8 @@ TEST(InterfaceFit, FindsClippedLabelsTextAndOverlaps) {
         ImGui::SetCursorPos(ImVec2(at.x + 40.0f, at.y));
         ImGui::Button("Second", ImVec2(80.0f, 0.0f));
         ImGui::Button("Fits");
+        // What a name shortened to nothing looks like: it fits, and says nothing.
+        ImGui::TextUnformatted("...");
         ImGui::End();
     };
     h.frame(3);
@@ -55,6 +57,7 @@ TEST(InterfaceFit, FindsClippedLabelsTextAndOverlaps) {
     EXPECT_TRUE(reported("in \"Narrow\", the text \"Plain text that runs")) << all;
     EXPECT_TRUE(reported("\"Check box whose label runs far past the edge\" reaches")) << all;
     EXPECT_TRUE(reported("in \"Narrow\", \"First\" and \"Second\" overlap")) << all;
+    EXPECT_TRUE(reported("in \"Narrow\", a label is shortened to nothing: \"...\"")) << all;
     EXPECT_FALSE(reported("Wrapped text")) << all;
     EXPECT_FALSE(reported("\"Fits\"")) << all;
 }
@@ -76,7 +79,14 @@ struct Sweep {
             if (h.context()->IO.Fonts->TexData && h.context()->IO.Fonts->TexData->UniqueID == texture)
                 break;
         }
-        for (const std::string& p : findFitProblems(h.context(), h.items()))
+        std::vector<std::string> found = findFitProblems(h.context(), h.items());
+        // The scene's totals keep their last one however narrow the bar.
+        std::string bar;
+        for (const std::string& line : windowText(h.context(), "##StatusBar"))
+            bar += line + " ";
+        if (h.windowRect("##StatusBar", nullptr) && bar.find("Tris ") == std::string::npos)
+            found.push_back("the status bar does not show the triangles (\"" + bar + "\")");
+        for (const std::string& p : found)
             if (seen.insert(p).second)
                 problems.push_back(where + ": " + p);
     }

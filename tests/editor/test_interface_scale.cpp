@@ -2,11 +2,15 @@
 // resize text and controls on the next frame, with no restart, in the real editor.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <initializer_list>
 #include <string>
 
 #include <imgui.h>
 
+#include "editor/dock_layout.h"
 #include "editor/editor_harness.h"
+#include "editor/interface_fit.h"
 #include "io/file_utils.h"
 #include "support/temp_dir.h"
 
@@ -92,6 +96,62 @@ TEST_F(InterfaceScaleTest, DisplayScaleTimesPreference) {
     ImRect viewport;
     ASSERT_TRUE(h.windowRect(ui::kViewportWindow, &viewport));
     EXPECT_LE(viewport.Max.x, 1440.0f) << "the window keeps its pixels";
+}
+
+// The fit checker's lines about the windows named in `windows`.
+std::string problemsIn(EditorHarness& h, std::initializer_list<const char*> windows) {
+    std::string found;
+    for (const std::string& p : findFitProblems(h.context(), h.items()))
+        for (const char* window : windows)
+            if (p.find("in \"" + std::string(window) + "\"") != std::string::npos)
+                found += p + "\n";
+    return found;
+}
+
+// The user raises the interface scale with Preferences open and a size report in the Tools panel:
+// the Preferences window, the Tools panel and the report grow with it, so no label is cut (they
+// used to keep their width in pixels: "Compre..." and "675 KE" in the report, the Tools panel's
+// "Build and Run (Web)" and the Preferences' labels cut at 150 % and 200 %).
+TEST_F(InterfaceScaleTest, WindowsAndSidePanelsGrowWithTheScale) {
+    HarnessOptions options;
+    options.width = 1280;
+    options.height = 720;
+    EditorHarness h(options);
+    ASSERT_TRUE(h.ok()) << h.error();
+    h.frame(2);
+    h.editor().web().package(h.document(), path("game.zip"), h.editor().statusLine());
+    ASSERT_FALSE(h.editor().web().lastReport().files.empty()) << h.editor().statusLine().message();
+    h.frame(2);
+    ASSERT_TRUE(h.clickItem("Size Report"));
+    h.frame(2);
+    ASSERT_TRUE(h.clickMenu({"Edit", "Preferences..."}));
+    h.frame(2);
+    ASSERT_EQ(problemsIn(h, {"Preferences", ui::kToolsWindow}), "") << "at 100 %";
+
+    for (int percent : {150, 200}) {
+        SCOPED_TRACE(percent);
+        h.editor().preferences().interfaceScalePercent = percent;
+        h.frame(3);
+        EXPECT_EQ(problemsIn(h, {"Preferences"}), "");
+        // The Tools panel a page at a time, down to the report and below.
+        std::string shown;
+        for (float y = 0.0f;; y += 200.0f) {
+            ImGuiWindow* tools = ImGui::FindWindowByName(ui::kToolsWindow);
+            ASSERT_NE(tools, nullptr);
+            const bool last = y >= tools->ScrollMax.y;
+            ImGui::SetScrollY(tools, std::min(y, tools->ScrollMax.y));
+            h.frame(2);
+            EXPECT_EQ(problemsIn(h, {ui::kToolsWindow}), "") << "scrolled " << y << " px";
+            for (const std::string& line : windowText(h.context(), ui::kToolsWindow))
+                shown += line + "\n";
+            if (last)
+                break;
+        }
+        EXPECT_NE(shown.find("Build and Run (Web)"), std::string::npos) << shown;
+        EXPECT_NE(shown.find("ompressed"), std::string::npos) << "the report's table shows:\n" << shown;
+        ImGui::SetScrollY(ImGui::FindWindowByName(ui::kToolsWindow), 0.0f);
+        h.frame();
+    }
 }
 
 } // namespace

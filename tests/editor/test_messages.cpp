@@ -75,5 +75,41 @@ TEST_F(Messages, ImportWarningsAreAllInTheMessagesWindow) {
     EXPECT_FALSE(h.windowRect("Messages", &rect));
 }
 
+// What the model reader logs about its own work means little to the user: it goes to the Messages
+// window only, and the status line keeps to the import's summary.
+TEST_F(Messages, ReaderDetailsGoToTheMessagesWindowOnly) {
+    // The reader logs the material library it cannot find; the model has no texture to miss.
+    write("lone.obj", "mtllib nowhere.mtl\nv 0 0 0\nv 1 0 0\nv 1 1 0\nf 1 2 3\n");
+    h.editor().preferences().askImportOptions = false;
+    h.editor().handleDroppedFile(path("lone.obj"));
+    ASSERT_TRUE(h.finishImports());
+    const StatusLine& status = h.editor().statusLine();
+    EXPECT_EQ(status.message().rfind("Imported lone.obj: ", 0), 0u) << status.message();
+    EXPECT_EQ(status.message().find("nowhere.mtl"), std::string::npos) << status.message();
+    EXPECT_EQ(status.kind(), MessageKind::Info) << status.message();
+    bool logged = false;
+    for (const LogEntry& e : status.entries())
+        logged |= e.text.rfind("lone.obj: ", 0) == 0 && e.text.find("nowhere.mtl") != std::string::npos;
+    EXPECT_TRUE(logged) << "the reader's words are kept in the Messages window";
+}
+
+// Without a system file dialog the built-in browser stands in; the Messages window says what that
+// means in plain words before the system's own.
+TEST_F(Messages, AMissingFileDialogIsExplainedInPlainWords) {
+    ASSERT_TRUE(h.clickMenu({"File", "Open..."}));
+    h.frame(2);
+    ASSERT_TRUE(h.isPopupOpen("File Browser"));
+    const std::vector<LogEntry>& entries = h.editor().statusLine().entries();
+    ASSERT_FALSE(entries.empty());
+    const std::string& text = entries.back().text;
+    EXPECT_EQ(entries.back().kind, MessageKind::Info);
+    EXPECT_EQ(text.rfind("The system's file dialog could not be opened, so files are opened and saved in the "
+                         "built-in file browser instead",
+                         0),
+              0u)
+        << text;
+    EXPECT_NE(text.find("The system said: no file dialog backend in tests"), std::string::npos) << text;
+}
+
 } // namespace
 } // namespace orva::test

@@ -177,6 +177,44 @@ TEST_F(OpenFiles, OpenRecentListsReopensAndGreysOutMissingEntries) {
     EXPECT_EQ(saved.recentFiles, (std::vector<std::string>{lone, game, gone}));
 }
 
+// Save As puts the file it wrote at the top of Open Recent: a scene outside a project saved
+// through the file browser, and a project's new scene named in its prompt (the project itself
+// stays listed under it).
+TEST_F(OpenFiles, SaveAsPutsTheSavedFileInOpenRecent) {
+    const std::string lone = path("lone.orva");
+    writeScene(lone);
+    openThroughMenu(lone);
+    const std::string copy = path("lone copy.orva");
+    ASSERT_TRUE(h->clickMenu({"File", "Save Scene As..."}));
+    h->frame(2);
+    ASSERT_TRUE(h->isPopupOpen("File Browser"));
+    h->press(ImGuiMod_Ctrl | ImGuiKey_A);
+    ImGui::GetIO().AddInputCharactersUTF8(copy.c_str());
+    h->frame();
+    h->press(ImGuiKey_Enter);
+    h->frame(2);
+    ASSERT_EQ(h->document().path, copy) << e().statusLine().message();
+    EXPECT_EQ(e().preferences().recentFiles, (std::vector<std::string>{copy, lone}));
+
+    const std::string game = makeProject("Game");
+    openThroughMenu(game);
+    ASSERT_TRUE(e().project().isOpen());
+    ASSERT_TRUE(h->clickMenu({"Scene", "Save Scene As..."}));
+    h->frame();
+    ASSERT_TRUE(h->isPopupOpen("Scene Name"));
+    h->press(ImGuiMod_Ctrl | ImGuiKey_A);
+    h->press(ImGuiKey_Delete);
+    ImGui::GetIO().AddInputCharactersUTF8("Level Two");
+    h->frame();
+    h->press(ImGuiKey_Enter);
+    h->frame(2);
+    const std::string level = game + "/Scenes/Level Two.orva";
+    ASSERT_TRUE(fs::is_regular_file(level)) << e().statusLine().message();
+    EXPECT_EQ(e().preferences().recentFiles, (std::vector<std::string>{level, game, copy, lone}));
+    EXPECT_EQ(io::loadPreferences(path("preferences.json")).recentFiles, e().preferences().recentFiles)
+        << "kept in the preferences file";
+}
+
 TEST(RecentFiles, PushMovesToTheFrontAndKeepsTheNewestTen) {
     std::vector<std::string> list = {"a", "b", "c"};
     EXPECT_FALSE(pushRecentFile(list, "a", 10)) << "already newest";

@@ -58,10 +58,12 @@ TEST(PanelFit, ElideEndKeepsWholeCharactersAndTheWidth) {
     // Greek takes two bytes a letter: a cut inside one would leave a broken sequence.
     const Case cases[] = {{"Short", 20.0f}, {"A name far too long for the room it gets", 6.0f},
                           {"\xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1 \xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1", 2.5f},
-                          {"Anything", 0.1f}};
+                          {"Anything", 0.1f}, {"Wide", 1.0f}};
     std::vector<std::string> results;
     std::vector<float> widths, limits;
+    float dots = 0.0f;
     h.afterEditorFrame = [&] {
+        dots = ImGui::CalcTextSize("...").x;
         results.clear();
         widths.clear();
         limits.clear();
@@ -84,6 +86,9 @@ TEST(PanelFit, ElideEndKeepsWholeCharactersAndTheWidth) {
         EXPECT_TRUE(validUtf8(results[i])) << results[i];
     }
     EXPECT_EQ(results[3], "") << "not even the dots fit";
+    // Room for the dots but not for a letter before them: a lone "..." would say nothing.
+    ASSERT_LT(dots, limits[4]);
+    EXPECT_EQ(results[4], "") << "no letter fits";
 }
 
 // Fields of a vector drop a unit, then digits, before their numbers are cut.
@@ -150,6 +155,30 @@ TEST(PanelFit, LongNameAndMessageAreShortenedAndTheRowsControlsStay) {
     EXPECT_NE(statusText.find("Info: A message much longer"), std::string::npos) << statusText;
     EXPECT_NE(statusText.find("Selected 1"), std::string::npos) << statusText;
     EXPECT_EQ(first.name, longName) << "only the row is shortened";
+}
+
+// A small screen at a large scale: the Outliner's rows used to show their icons and eyes but no
+// names, and the status bar dropped its triangle count. Each row keeps at least the start of its
+// name, and the bar all of its totals.
+TEST(PanelFit, OutlinerNamesAndEveryTotalShowAtLargeScales) {
+    for (float scale : {2.0f, 2.5f}) {
+        SCOPED_TRACE(scale);
+        HarnessOptions options;
+        options.width = 1280;
+        options.height = 720;
+        options.displayScale = scale;
+        EditorHarness h(options);
+        ASSERT_TRUE(h.ok()) << h.error();
+        h.frame(3);
+        EXPECT_EQ(joined(problemsIn(h, "Outliner")), "");
+        EXPECT_EQ(joined(problemsIn(h, "##StatusBar")), "");
+        // The first row shows the start of its name (the fit checker reads every row in view).
+        const std::string outlinerText = joined(windowText(h.context(), "Outliner"));
+        const std::string& first = h.document().state.scene.objects.front()->name;
+        EXPECT_NE(outlinerText.find("\n" + first.substr(0, 1)), std::string::npos) << first << " in:\n" << outlinerText;
+        const std::string statusText = joined(windowText(h.context(), "##StatusBar"));
+        EXPECT_NE(statusText.find("Tris "), std::string::npos) << statusText;
+    }
 }
 
 // Properties keeps its label column where it is wide enough; narrow, each label goes above its

@@ -156,6 +156,14 @@ TEST_F(ProjectScenes, RefusedNamesSayWhyAndChangeNothing) {
         nameThrough({"Scene", "Rename Scene..."}, c.name);
         EXPECT_TRUE(h.isPopupOpen("Scene Name")) << c.name.substr(0, 20);
         EXPECT_EQ(e().sceneDialog().problem, c.problem) << c.name.substr(0, 20);
+        // The line saying why pushes the buttons down: they stay whole inside the prompt.
+        ImRect prompt;
+        ASSERT_TRUE(h.windowRect("Scene Name", &prompt));
+        for (const char* button : {"Rename", "Cancel"}) {
+            const UiItem* item = h.findIn("Scene Name", button);
+            ASSERT_NE(item, nullptr) << button;
+            EXPECT_TRUE(prompt.Contains(item->rect)) << button << " is cut off under the problem line";
+        }
         h.press(ImGuiKey_Escape);
         h.frame();
         EXPECT_EQ(h.document().path, open);

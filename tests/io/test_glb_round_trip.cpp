@@ -115,6 +115,8 @@ void expectRoundTrip(const Scene& scene, const std::string& file) {
     ASSERT_TRUE(orva::io::importModel(back, file, &result, &error)) << error;
     for (const std::string& w : result.warnings)
         ADD_FAILURE() << "warning: " << w;
+    for (const std::string& m : result.readerMessages)
+        ADD_FAILURE() << "reader: " << m;
 
     size_t expected = 0;
     for (const auto& original : scene.objects) {

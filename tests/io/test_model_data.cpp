@@ -49,6 +49,7 @@ ModelData sampleModel() {
         model.objects.push_back(std::move(o));
     }
     model.warnings = {"first", "second"};
+    model.readerMessages = {"OBJ: third"};
     return model;
 }
 
@@ -80,6 +81,7 @@ TEST(ModelData, RoundTrip) {
     EXPECT_EQ(back.textures[0].data->bytes, model.textures[0].data->bytes);
     EXPECT_NE(back.textures[0].data->id, model.textures[0].data->id); // a texture of this process
     EXPECT_EQ(back.warnings, model.warnings);
+    EXPECT_EQ(back.readerMessages, model.readerMessages);
 }
 
 // Large meshes are built in two halves on two threads, whether from a ModelMesh or straight from

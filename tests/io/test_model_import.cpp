@@ -394,18 +394,19 @@ TEST(ModelImportFiles, SkinnedMeshesAndAnimationsAreReported) {
         "1 skinned mesh(es) were imported in their rest pose (bones are not supported yet).",
         "Animations were not imported.",
     };
-    ASSERT_GE(w.size(), expected.size());
-    EXPECT_EQ(std::vector<std::string>(w.begin(), w.begin() + 4), expected);
-    // Then the reader's own messages, without its prefixes and at most kMaxReaderMessages of them
-    // plus one line for the rest.
-    EXPECT_EQ(w.size(), 4 + orva::io::kMaxReaderMessages + 1);
-    for (size_t i = 4; i < w.size(); ++i) {
-        EXPECT_FALSE(startsWith(w[i], "Warn,")) << w[i];
-        EXPECT_FALSE(startsWith(w[i], "Error,")) << w[i];
-        EXPECT_EQ(w[i].find("FBX-DOM: unsupported, newer format version"), std::string::npos);
+    EXPECT_EQ(w, expected) << "the reader's own messages are kept apart";
+    // The reader's own messages, without its prefixes and at most kMaxReaderMessages of them plus
+    // one line for the rest.
+    const std::vector<std::string>& m = imported.result.readerMessages;
+    EXPECT_EQ(m.size(), orva::io::kMaxReaderMessages + 1);
+    for (const std::string& line : m) {
+        EXPECT_FALSE(startsWith(line, "Warn,")) << line;
+        EXPECT_FALSE(startsWith(line, "Error,")) << line;
+        EXPECT_EQ(line.find("FBX-DOM: unsupported, newer format version"), std::string::npos);
     }
     // The skeleton's bone weights alone give dozens of distinct messages.
-    EXPECT_NE(w.back().find("more message(s) from the model reader were not shown."), std::string::npos) << w.back();
+    ASSERT_FALSE(m.empty());
+    EXPECT_NE(m.back().find("more message(s) from the model reader were not shown."), std::string::npos) << m.back();
 }
 
 TEST(ModelImportFiles, FlatCubeAndSmoothSphereFromFileNormals) {

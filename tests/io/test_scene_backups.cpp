@@ -122,7 +122,8 @@ TEST_F(SceneBackupFiles, AFailedSaveLeavesSceneAndBackupAlone) {
         EXPECT_FALSE(saved);
         EXPECT_FALSE(error.empty());
         EXPECT_EQ(error.find('\n'), std::string::npos) << "one sentence: " << error;
-        EXPECT_EQ(error.rfind("Could not write \"", 0), 0u) << error;
+        // The scene the user saved, never the copy of its old bytes put aside first.
+        EXPECT_EQ(error.rfind("Could not write \"" + scene + "\"", 0), 0u) << error;
         EXPECT_EQ(error.substr(error.size() - std::strlen(c.reason)), c.reason) << error;
         EXPECT_TRUE(doc.dirty);
         EXPECT_EQ(contentOf(scene), sceneBytes);
