@@ -432,6 +432,18 @@ bool Document::setMaterialTexture(int materialIndex, std::shared_ptr<const Textu
     return true;
 }
 
+int Document::relinkTexture(int textureIndex, std::shared_ptr<const TextureData> data, const std::string& name) {
+    std::vector<Texture>& textures = state.scene.textures;
+    if (textureIndex < 0 || size_t(textureIndex) >= textures.size() || textures[size_t(textureIndex)].data || !data)
+        return 0;
+    checkpoint("Relink Texture");
+    textures[size_t(textureIndex)] = Texture{name, std::move(data), {}};
+    int users = 0;
+    for (const Material& m : state.scene.materials)
+        users += m.baseColorTexture == textureIndex ? 1 : 0;
+    return users;
+}
+
 int Document::relinkMissingTexture(const std::string& missingName, std::shared_ptr<const TextureData> data,
                                    const std::string& name) {
     const auto lower = [](std::string text) {

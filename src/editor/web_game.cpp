@@ -68,6 +68,7 @@ void WebGameController::build(const Document& document, const std::string& folde
     }
     lastBuild_ = folder;
     keepReport(result.report, folder);
+    logWarnings(result.report, status);
     const std::string suffix =
         result.spawn.found ? std::string() : " (no Spawn Point in the scene: using a default start position)";
     if (!run) {
@@ -157,6 +158,11 @@ void WebGameController::keepReport(const game::SizeReport& report, const std::st
     std::fflush(stdout);
 }
 
+void WebGameController::logWarnings(const game::SizeReport& report, StatusLine& status) {
+    for (const std::string& warning : report.warnings)
+        status.log(MessageKind::Warning, "Web game: " + warning);
+}
+
 void WebGameController::package(const Document& document, const std::string& path, StatusLine& status) {
     game::WebBuildOptions options = options_;
     options.title = document.path.empty() ? std::string("ORVA Game") : io::fileStem(document.path);
@@ -167,6 +173,7 @@ void WebGameController::package(const Document& document, const std::string& pat
         return;
     }
     keepReport(result.report, path);
+    logWarnings(result.report, status);
     std::string line = "Packaged web game as " + path + " (" + game::byteSizeText(result.report.packageBytes) + ")";
     if (!result.report.warnings.empty())
         line += ": " + std::to_string(result.report.warnings.size()) + " warning(s) in the Tools panel";

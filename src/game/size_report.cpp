@@ -188,6 +188,18 @@ SizeReport makeSizeReport(const Scene& scene, const std::vector<WebBuildFile>& f
         report.warnings.push_back(countText(report.triangles) + " triangles, more than phones draw smoothly (" +
                                   countText(kPhoneTriangles) + "): object " + quoted(mostTriangles->name) + " has " +
                                   countText(mostTriangleCount) + ".");
+    // A texture whose file went missing keeps its link in the scene but has no image to ship:
+    // its materials show their colour only in the game.
+    std::set<int32_t> missing;
+    for (const Material& material : scene.materials) {
+        const int32_t t = material.baseColorTexture;
+        if (t >= 0 && size_t(t) < scene.textures.size() && !scene.textures[size_t(t)].data && missing.insert(t).second)
+            report.warnings.push_back("Texture " + quoted(scene.textures[size_t(t)].name) + " is missing" +
+                                      (scene.textures[size_t(t)].path.empty()
+                                           ? std::string()
+                                           : " (" + scene.textures[size_t(t)].path + ")") +
+                                      ": its materials show their color only; relink it in Properties.");
+    }
     if (report.drawCalls > kPhoneDrawCalls) {
         std::string names;
         for (size_t i = 0; i < std::min<size_t>(3, drawn.size()); ++i)

@@ -368,6 +368,16 @@ std::vector<int32_t> readTextures(const json& root, const std::string& baseFolde
         if (data) {
             textureMap.push_back(int32_t(scene.textures.size()));
             scene.textures.push_back(Texture{getString(*e, "name", "Texture"), std::move(data), path});
+        } else if (!path.empty()) {
+            // A file the scene names but that is gone: the link stays (without an image) so that
+            // saving keeps it and the material can be relinked, rather than losing it on the next save.
+            textureMap.push_back(int32_t(scene.textures.size()));
+            const std::string name = getString(*e, "name", "Texture");
+            scene.textures.push_back(Texture{name, nullptr, path});
+            if (fileError.empty())
+                reason = "not found in the project";
+            warnings.push_back("Texture \"" + name + "\" is missing (" + path + "): " + reason +
+                               "; its materials keep the link until it is relinked in Properties.");
         } else {
             textureMap.push_back(-1);
             warnings.push_back("Texture \"" + getString(*e, "name", "") + "\" could not be read: " + reason);

@@ -271,7 +271,8 @@ void writeMaterial(JsonWriter& w, const Material& m, size_t textureCount) {
     w.endObject();
 }
 
-// `externalPath` empty: the embedded shape (or name only without data); else the external shape.
+// `externalPath` empty: the embedded shape (or name only without data); else the external shape,
+// also for a texture whose file is missing (no data, only the link it was read with).
 void writeTexture(JsonWriter& w, const Texture& t, const std::string& externalPath) {
     w.beginObject();
     if (t.data && externalPath.empty()) {
@@ -281,7 +282,7 @@ void writeTexture(JsonWriter& w, const Texture& t, const std::string& externalPa
         stringMember(w, "mimeType", t.data->mimeType);
     }
     stringMember(w, "name", t.name);
-    if (t.data && !externalPath.empty())
+    if (!externalPath.empty())
         stringMember(w, "path", externalPath);
     if (t.data && externalPath.empty()) {
         w.key("width");
@@ -321,6 +322,7 @@ size_t estimateSize(const Scene& scene) {
 
 std::string writeDocument(const Scene& scene, const ProjectViewState& view,
                           const std::vector<std::string>& externalPaths) {
+    static const std::string kNoPath;
     std::string out;
     out.reserve(estimateSize(scene));
     JsonWriter w(out);
@@ -362,8 +364,13 @@ std::string writeDocument(const Scene& scene, const ProjectViewState& view,
     w.endArray();
     w.key("textures");
     w.beginArray();
-    for (size_t i = 0; i < scene.textures.size(); ++i)
-        writeTexture(w, scene.textures[i], i < externalPaths.size() ? externalPaths[i] : std::string());
+    for (size_t i = 0; i < scene.textures.size(); ++i) {
+        const Texture& t = scene.textures[i];
+        // A missing file's link is written as it was read, in every kind of save (project,
+        // free-standing, autosave), so it survives until the texture is relinked.
+        const std::string& external = !t.data ? t.path : i < externalPaths.size() ? externalPaths[i] : kNoPath;
+        writeTexture(w, t, external);
+    }
     w.endArray();
     w.key("units");
     w.beginObject();
