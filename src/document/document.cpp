@@ -301,6 +301,11 @@ void Document::adoptImport(Scene imported, const std::string& filePath, const io
     leaveEditMode(before);
     undoStack.push("Import " + io::fileName(filePath), std::move(before));
     dirty = true;
+    if (SceneObject* group = state.scene.find(result.groupId); group && group->type == ObjectType::Group) {
+        group->transform.position = camera.target;
+        selectObjects({group->id}, SelectOp::Replace);
+        return;
+    }
     selectObjects(result.objectIds, SelectOp::Replace);
 }
 

@@ -95,15 +95,18 @@ public:
     SceneObject* addLight(LightType type);
     SceneObject* addSpawnPoint(); // below the view camera's target, facing along its yaw
 
-    // Adds the mesh objects of an FBX or OBJ file (io::importModel) as one undo step
-    // "Import <file name>", leaves Edit Mode and selects the new objects (the last one active);
+    // Adds the objects of a model file (io::importModel) as one undo step "Import <file name>":
+    // the group holding them stands at the view camera's target (the point the viewport looks at,
+    // not the origin, where other objects usually are already), and is the one object selected and
+    // active. Leaves Edit Mode;
     // `result` receives the counts and warnings. On failure returns false with the importer's
     // message and changes nothing.
     bool importModel(const std::string& filePath, io::ImportResult* result = nullptr, std::string* error = nullptr,
                      const io::ImportOptions& options = {}, const io::ImportProgress& progress = {});
     // The second half of an import run elsewhere (on a worker): `imported` is this document's scene
     // with the new objects added, made by io::importModel from a copy taken while nothing else
-    // changed the document. Replaces the scene as one undo step "Import <file name>", as above.
+    // changed the document. Replaces the scene as one undo step "Import <file name>", placed and
+    // selected as above (an import without a group selects the new objects, the last one active).
     void adoptImport(Scene imported, const std::string& filePath, const io::ImportResult& result);
 
     // Both refuse (0) in Edit Mode or with nothing selected. Deleting re-parents children to the

@@ -89,6 +89,9 @@ void Inspector::draw(bool* open, ImGuiWindowFlags extraFlags) {
     case ObjectType::SpawnPoint:
         drawSpawnPoint();
         break;
+    case ObjectType::Group:
+        ui::hintText("A group: its transform moves the objects under it.");
+        break;
     }
     ImGui::End();
 }

@@ -414,6 +414,8 @@ bool objectTypeFromKey(const std::string& key, ObjectType& type) {
         type = ObjectType::Light;
     else if (key == "spawn")
         type = ObjectType::SpawnPoint;
+    else if (key == "group")
+        type = ObjectType::Group;
     else
         return false;
     return true;
@@ -459,15 +461,23 @@ void readMeshObject(const json& e, const Scene& scene, SceneObject& o, std::vect
 }
 
 // Adds the objects with their stored ids; parent links are returned for linkParents, since a
-// parent may come later in the list. Objects of unknown type are skipped with a warning.
-std::vector<ParentLink> readObjects(const json& root, Scene& scene, std::vector<std::string>& warnings) {
+// parent may come later in the list. An object of unknown type (a newer version's) is read as a
+// bare group and listed in `unknown`, so that its children can keep their place once it is left
+// out (dropUnknownObjects); one warning per unknown type.
+std::vector<ParentLink> readObjects(const json& root, Scene& scene, std::vector<uint32_t>& unknown,
+                                    std::vector<std::string>& warnings) {
     std::vector<ParentLink> links;
+    std::vector<std::string> unknownTypes;
     for (const json* e : listElements(root, "objects")) {
         const std::string typeText = getString(*e, "type", "");
         ObjectType type;
-        if (!objectTypeFromKey(typeText, type)) {
-            warnings.push_back("Skipped object of unknown type \"" + typeText + "\".");
-            continue;
+        const bool known = objectTypeFromKey(typeText, type);
+        if (!known) {
+            type = ObjectType::Group;
+            if (std::find(unknownTypes.begin(), unknownTypes.end(), typeText) == unknownTypes.end()) {
+                unknownTypes.push_back(typeText);
+                warnings.push_back("Skipped object of unknown type \"" + typeText + "\".");
+            }
         }
 
         const int64_t id = getInt(*e, "id", 0);
@@ -476,6 +486,8 @@ std::vector<ParentLink> readObjects(const json& root, Scene& scene, std::vector<
             id > 0 && id <= int64_t(0xFFFFFFFFu) ? scene.createObjectWithId(uint32_t(id), type, name) : nullptr;
         if (!o)
             throw ReadFailure{"Invalid or duplicate object id " + std::to_string(id) + "."};
+        if (!known)
+            unknown.push_back(o->id);
         o->visible = getBool(*e, "visible", true);
         const json& transform = sectionOrEmpty(*e, "transform");
         o->transform.position = jsonToVec<3>(section(transform, "position"), glm::vec3(0.0f));
@@ -486,7 +498,7 @@ std::vector<ParentLink> readObjects(const json& root, Scene& scene, std::vector<
             links.push_back({o->id, parent});
 
         // A bad game role costs only its own values: warnings, never a failed read.
-        if (const auto game = e->find("game"); game != e->end())
+        if (const auto game = e->find("game"); known && game != e->end())
             o->game = gameRoleFromJson(*game, name, warnings);
 
         if (type == ObjectType::Camera)
@@ -510,6 +522,13 @@ void linkParents(const std::vector<ParentLink>& links, Scene& scene, std::vector
     }
 }
 
+// Leaves out the objects of unknown type; their children move up keeping their world placement,
+// as if the object had been deleted.
+void dropUnknownObjects(const std::vector<uint32_t>& unknown, Scene& scene) {
+    for (uint32_t id : unknown)
+        scene.removeObject(id);
+}
+
 // The editor camera.
 ProjectViewState readViewState(const json& root) {
     ProjectViewState view;
@@ -530,7 +549,9 @@ void readDocument(const json& root, ProjectData& out, std::vector<std::string>& 
     Scene scene;
     const std::vector<int32_t> textureMap = readTextures(root, baseFolder, scene, warnings);
     readMaterials(root, textureMap, scene);
-    linkParents(readObjects(root, scene, warnings), scene, warnings);
+    std::vector<uint32_t> unknown;
+    linkParents(readObjects(root, scene, unknown, warnings), scene, warnings);
+    dropUnknownObjects(unknown, scene);
     if (const auto game = root.find("game"); game != root.end())
         scene.gameRules = gameRulesFromJson(*game, warnings);
     const ProjectViewState view = readViewState(root);

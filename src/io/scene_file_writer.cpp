@@ -116,6 +116,8 @@ const char* objectTypeKey(ObjectType type) {
         return "light";
     case ObjectType::SpawnPoint:
         return "spawn";
+    case ObjectType::Group:
+        return "group";
     default:
         return "mesh";
     }
@@ -223,8 +225,7 @@ void writeObject(JsonWriter& w, const Scene& scene, const SceneObject& o) {
         stringMember(w, "type", lightTypeKey(o.lightType));
         w.endObject();
     }
-    const bool isMesh = o.type != ObjectType::Camera && o.type != ObjectType::Light && o.type != ObjectType::SpawnPoint;
-    if (isMesh) {
+    if (o.type == ObjectType::Mesh) {
         w.key("material");
         w.integer(o.material);
         w.key("mesh");

@@ -262,7 +262,7 @@ TEST(ModelImportFiles, OneObjectPerMaterialNamedAfterNodeAndMaterial) {
     const SceneObject* second = byName(scene, "cube_mtl");
     const SceneObject* third = byName(scene, "cube_mtl2");
     ASSERT_TRUE(first && second && third);
-    EXPECT_EQ(first->parent, orva::kInvalidObject);
+    EXPECT_EQ(first->parent, imported.result.groupId);
     EXPECT_EQ(second->parent, first->id);
     EXPECT_EQ(third->parent, first->id);
     EXPECT_EQ(second->mesh->faces.size(), 6u); // both "mtl" runs in one object
@@ -591,7 +591,57 @@ TEST(ModelImportFiles, ResultListsTheCreatedObjectsInOrder) {
     Imported imported = importInto(kModels + "/OBJ/spider.obj", sceneWithContent());
     expectConsistent(imported);
     ASSERT_EQ(imported.result.objectIds.size(), 19u);
+    EXPECT_EQ(imported.result.groupId, imported.scene.objects[2]->id);
     for (size_t i = 0; i < 19; ++i)
-        EXPECT_EQ(imported.result.objectIds[i], imported.scene.objects[2 + i]->id);
-    EXPECT_EQ(imported.scene.objects[2]->name, "HLeib01");
+        EXPECT_EQ(imported.result.objectIds[i], imported.scene.objects[3 + i]->id);
+    EXPECT_EQ(imported.scene.objects[3]->name, "HLeib01");
+}
+
+// A model comes in as one group named after its file, at the origin and holding every object
+// without a converted ancestor, also when the model is a single object; the name is made unique
+// in the scene (a second import of the same file), and a failed import leaves no group behind.
+TEST(ModelImportFiles, ModelArrivesAsOneGroupNamedAfterItsFile) {
+    Imported imported = importInto(kData + "/flat_cube.obj", sceneWithContent());
+    expectConsistent(imported);
+    const Scene& scene = imported.scene;
+    const SceneObject* group = scene.find(imported.result.groupId);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->type, orva::ObjectType::Group);
+    EXPECT_EQ(group->name, "flat_cube");
+    EXPECT_EQ(group->mesh, nullptr);
+    EXPECT_EQ(group->parent, orva::kInvalidObject);
+    EXPECT_EQ(group->transform.position, glm::vec3(0.0f));
+    ASSERT_EQ(imported.result.objectIds.size(), 1u);
+    EXPECT_EQ(scene.find(imported.result.objectIds[0])->parent, group->id);
+    EXPECT_EQ(orva::io::importSummary(imported.result).rfind("1 object, ", 0), 0u) << "the group is no object of the model";
+
+    ASSERT_TRUE(importModel(imported.scene, kData + "/flat_cube.obj", &imported.result, &imported.error))
+        << imported.error;
+    EXPECT_NE(imported.scene.find(imported.result.groupId)->name, "flat_cube");
+
+    Imported failed = importInto(kData + "/camera_light_only.fbx", sceneWithContent());
+    EXPECT_FALSE(failed.ok);
+    expectUnchanged(failed.scene);
+
+    // The glTF reader's stand-ins for unnamed nodes become the file's name and the node's number.
+    Imported box = importInto(kModels + "/glTF2/BoxTextured-glTF/BoxTextured.gltf");
+    expectConsistent(box);
+    ASSERT_EQ(box.result.objectIds.size(), 1u);
+    EXPECT_EQ(box.scene.find(box.result.groupId)->name, "BoxTextured");
+    EXPECT_EQ(box.scene.find(box.result.objectIds[0])->name, "BoxTextured 1");
+}
+
+TEST(ModelImportTypes, ReaderStandInNamesBecomeTheFileName) {
+    const struct {
+        const char* name;
+        const char* expected;
+    } cases[] = {
+        {"nodes[1]", "chair 1"},       {"meshes[12]", "chair 12"},   {"nodes[1]_Metal", "chair 1_Metal"},
+        {"Seat", "Seat"},              {"nodes[]", "nodes[]"},       {"nodes[1", "nodes[1"},
+        {"[1]", "[1]"},                {"nodes[x]", "nodes[x]"},     {"", ""},
+        {"Wheel 2", "Wheel 2"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(orva::io::importedObjectName(c.name, "chair"), c.expected) << c.name;
+    EXPECT_EQ(orva::io::importedObjectName("nodes[3]", ""), "Model 3");
 }

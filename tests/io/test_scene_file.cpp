@@ -588,6 +588,63 @@ TEST(SceneFileReader, DefaultsAndLenientShapes) {
     EXPECT_FALSE(data.scene.objects[0]->mesh->faces[1].smooth);
 }
 
+// A group is a transform and children: it reads back as a group with no mesh and no material key,
+// and a 1.5 file (no groups) still reads without a warning.
+TEST(SceneFileReader, GroupsRoundTripAndOlderFilesReadUnchanged) {
+    Scene scene;
+    SceneObject* group = scene.createObject(ObjectType::Group, "chair");
+    group->transform.position = glm::vec3(4, 0, -2);
+    group->transform.rotationEulerDeg = glm::vec3(0, 90, 0);
+    SceneObject* seat = scene.createObject(ObjectType::Mesh, "chair 1");
+    ASSERT_TRUE(scene.setParent(seat->id, group->id, false));
+    const std::string text = serializeOrvaProject(scene, {});
+    EXPECT_NE(text.find("\"minor\": 6"), std::string::npos);
+    EXPECT_NE(text.find("\"type\": \"group\""), std::string::npos);
+
+    ProjectData data;
+    std::string error;
+    std::vector<std::string> warnings;
+    ASSERT_TRUE(deserializeOrvaProject(text, data, &error, &warnings)) << error;
+    EXPECT_TRUE(warnings.empty()) << warnings.front();
+    ASSERT_EQ(data.scene.objects.size(), 2u);
+    const SceneObject& read = *data.scene.objects[0];
+    EXPECT_EQ(read.type, ObjectType::Group);
+    EXPECT_EQ(read.mesh, nullptr);
+    EXPECT_EQ(read.transform.rotationEulerDeg, glm::vec3(0, 90, 0));
+    EXPECT_EQ(data.scene.objects[1]->parent, read.id);
+    EXPECT_EQ(serializeOrvaProject(data.scene, {}).substr(text.find("\"objects\"")), text.substr(text.find("\"objects\"")));
+
+    const std::string older = R"({"format": "ORVA", "formatVersion": {"major": 1, "minor": 5},
+        "objects": [{"id": 1, "type": "spawn", "name": "S"}]})";
+    ASSERT_TRUE(deserializeOrvaProject(older, data, &error, &warnings)) << error;
+    EXPECT_TRUE(warnings.empty()) << warnings.front();
+    EXPECT_EQ(data.scene.objects[0]->type, ObjectType::SpawnPoint);
+}
+
+// A newer version's object type is left out with one warning however many objects have it, and
+// the objects under it keep their place in the world instead of losing their parent's transform.
+TEST(SceneFileReader, UnknownTypeFromANewerVersionKeepsItsChildrenInPlace) {
+    const std::string text = R"({"format": "ORVA", "formatVersion": {"major": 1, "minor": 7},
+        "objects": [
+            {"id": 1, "type": "portal", "transform": {"position": [10, 0, 0], "scale": [2, 2, 2]}},
+            {"id": 2, "type": "spawn", "name": "S", "parent": 1, "transform": {"position": [1, 0, 0]}},
+            {"id": 3, "type": "portal", "parent": 1},
+            {"id": 4, "type": "spawn", "name": "T", "parent": 3}]})";
+    ProjectData data;
+    std::string error;
+    std::vector<std::string> warnings;
+    ASSERT_TRUE(deserializeOrvaProject(text, data, &error, &warnings)) << error;
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_EQ(warnings[0], "The project was written by a newer ORVA version; newer data will be ignored.");
+    EXPECT_EQ(warnings[1], "Skipped object of unknown type \"portal\".");
+    ASSERT_EQ(data.scene.objects.size(), 2u);
+    const SceneObject& s = *data.scene.objects[0];
+    EXPECT_EQ(s.name, "S");
+    EXPECT_EQ(s.parent, kInvalidObject);
+    EXPECT_EQ(glm::vec3(data.scene.worldMatrix(s.id)[3]), glm::vec3(12, 0, 0)) << "10 + 2 x 1 along x";
+    EXPECT_EQ(glm::vec3(data.scene.worldMatrix(data.scene.objects[1]->id)[3]), glm::vec3(10, 0, 0));
+}
+
 // JSON holds no infinity: a number beyond the float range reads as the largest float, and a
 // non-finite float is written as a finite number, so that what is read or edited can always be
 // saved and opened again (the library's printer would write null, which no mesh array accepts).
