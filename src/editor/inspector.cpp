@@ -91,6 +91,8 @@ void Inspector::draw(bool* open, ImGuiWindowFlags extraFlags) {
         break;
     case ObjectType::Group:
         ui::hintText("A group: its transform moves the objects under it.");
+        // A role on a parent applies to it with all its children, so a group can be one prop.
+        drawGame(*object);
         break;
     }
     ImGui::End();
