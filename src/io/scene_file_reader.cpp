@@ -331,15 +331,18 @@ void checkFormat(const json& root, std::vector<std::string>& warnings) {
 
 // The encoded image bytes of one texture: from the project's texture folder when "path" names a
 // file inside it, else from the embedded Base64 data. False when the Base64 data is damaged.
-// `fileError` gets why the project's file could not be read (empty when there was none to read).
+// `fileError` gets why the project's file could not be read (empty when there was none to read);
+// `fromFile` says whether the bytes are the file's.
 bool readTextureBytes(const json& e, const std::string& path, const std::string& baseFolder,
-                      std::vector<uint8_t>& bytes, std::string& fileError) {
+                      std::vector<uint8_t>& bytes, std::string& fileError, bool& fromFile) {
     std::string fileText;
     std::string resolved;
     fileError.clear();
+    fromFile = false;
     if (!path.empty() && !baseFolder.empty() && resolveTexturePath(baseFolder, path, resolved)) {
         if (readFile(resolved, fileText, &fileError)) {
             bytes.assign(fileText.begin(), fileText.end());
+            fromFile = true;
             return true;
         }
     }
@@ -357,7 +360,8 @@ std::vector<int32_t> readTextures(const json& root, const std::string& baseFolde
         const std::string path = getString(*e, "path", "");
         std::vector<uint8_t> bytes;
         std::string fileError;
-        const bool decoded = readTextureBytes(*e, path, baseFolder, bytes, fileError);
+        bool fromFile = false;
+        const bool decoded = readTextureBytes(*e, path, baseFolder, bytes, fileError, fromFile);
         std::string reason;
         // A project texture file that cannot be read and nothing embedded: the file's reason.
         const bool nothing = decoded && bytes.empty() && !fileError.empty();
@@ -374,7 +378,8 @@ std::vector<int32_t> readTextures(const json& root, const std::string& baseFolde
             textureMap.push_back(int32_t(scene.textures.size()));
             const std::string name = getString(*e, "name", "Texture");
             scene.textures.push_back(Texture{name, nullptr, path});
-            if (fileError.empty())
+            // Never looked for: outside the project, or no project folder to look in.
+            if (fileError.empty() && !fromFile)
                 reason = "not found in the project";
             warnings.push_back("Texture \"" + name + "\" is missing (" + path + "): " + reason +
                                "; its materials keep the link until it is relinked in Properties.");
