@@ -151,13 +151,13 @@ public:
     // ignoring ASCII case), as one "Relink Texture" step: one texture named `name` is added, each of
     // them uses it with a white base colour (alpha kept), and their missing name is cleared.
     // Returns how many materials changed; 0 (and no step) for an empty name, null data or no match.
+    int relinkMissingTexture(const std::string& missingName, std::shared_ptr<const TextureData> data,
+                             const std::string& name);
     // Gives texture `textureIndex`, whose file went missing, the image: it takes `name` and `data`,
     // loses its old path (the next project save writes the image into the project), and every
     // material using it shows it, as one "Relink Texture" step. Returns how many materials use
     // it; 0 (and no step) for an index outside the list, a texture that has an image, or null data.
     int relinkTexture(int textureIndex, std::shared_ptr<const TextureData> data, const std::string& name);
-    int relinkMissingTexture(const std::string& missingName, std::shared_ptr<const TextureData> data,
-                             const std::string& name);
 
     // [SECTION] Edit Mode
     // One mesh object is open; its component selection is `state.vertexSelection` (one flag per

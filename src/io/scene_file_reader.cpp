@@ -489,6 +489,10 @@ std::vector<ParentLink> readObjects(const json& root, Scene& scene, std::vector<
         const std::string name = getString(*e, "name", "Object");
         SceneObject* o =
             id > 0 && id <= int64_t(0xFFFFFFFFu) ? scene.createObjectWithId(uint32_t(id), type, name) : nullptr;
+        // An object this version does not know is left out anyway: a bad id of its own costs
+        // only its children's link, as it did when such objects were skipped outright.
+        if (!o && !known)
+            continue;
         if (!o)
             throw ReadFailure{"Invalid or duplicate object id " + std::to_string(id) + "."};
         if (!known)

@@ -629,7 +629,8 @@ TEST(SceneFileReader, UnknownTypeFromANewerVersionKeepsItsChildrenInPlace) {
             {"id": 1, "type": "portal", "transform": {"position": [10, 0, 0], "scale": [2, 2, 2]}},
             {"id": 2, "type": "spawn", "name": "S", "parent": 1, "transform": {"position": [1, 0, 0]}},
             {"id": 3, "type": "portal", "parent": 1},
-            {"id": 4, "type": "spawn", "name": "T", "parent": 3}]})";
+            {"id": 4, "type": "spawn", "name": "T", "parent": 3},
+            {"id": 4, "type": "portal"}]})"; // left out: its id being taken fails nothing
     ProjectData data;
     std::string error;
     std::vector<std::string> warnings;
