@@ -302,6 +302,11 @@ void Document::adoptImport(Scene imported, const std::string& filePath, const io
     leaveEditMode(before);
     undoStack.push("Import " + io::fileName(filePath), std::move(before));
     dirty = true;
+    if (SceneObject* group = state.scene.find(result.groupId); group && group->type == ObjectType::Group) {
+        group->transform.position = camera.target;
+        selectObjects({group->id}, SelectOp::Replace);
+        return;
+    }
     selectObjects(result.objectIds, SelectOp::Replace);
 }
 
@@ -431,6 +436,18 @@ bool Document::setMaterialTexture(int materialIndex, std::shared_ptr<const Textu
         uv::projectBox(*object->mutableMesh(), {}, 1.0f, object->transform.scale);
     }
     return true;
+}
+
+int Document::relinkTexture(int textureIndex, std::shared_ptr<const TextureData> data, const std::string& name) {
+    std::vector<Texture>& textures = state.scene.textures;
+    if (textureIndex < 0 || size_t(textureIndex) >= textures.size() || textures[size_t(textureIndex)].data || !data)
+        return 0;
+    checkpoint("Relink Texture");
+    textures[size_t(textureIndex)] = Texture{name, std::move(data), {}};
+    int users = 0;
+    for (const Material& m : state.scene.materials)
+        users += m.baseColorTexture == textureIndex ? 1 : 0;
+    return users;
 }
 
 int Document::relinkMissingTexture(const std::string& missingName, std::shared_ptr<const TextureData> data,

@@ -95,15 +95,18 @@ public:
     SceneObject* addLight(LightType type);
     SceneObject* addSpawnPoint(); // below the view camera's target, facing along its yaw
 
-    // Adds the mesh objects of an FBX or OBJ file (io::importModel) as one undo step
-    // "Import <file name>", leaves Edit Mode and selects the new objects (the last one active);
+    // Adds the objects of a model file (io::importModel) as one undo step "Import <file name>":
+    // the group holding them stands at the view camera's target (the point the viewport looks at,
+    // not the origin, where other objects usually are already), and is the one object selected and
+    // active. Leaves Edit Mode;
     // `result` receives the counts and warnings. On failure returns false with the importer's
     // message and changes nothing.
     bool importModel(const std::string& filePath, io::ImportResult* result = nullptr, std::string* error = nullptr,
                      const io::ImportOptions& options = {}, const io::ImportProgress& progress = {});
     // The second half of an import run elsewhere (on a worker): `imported` is this document's scene
     // with the new objects added, made by io::importModel from a copy taken while nothing else
-    // changed the document. Replaces the scene as one undo step "Import <file name>", as above.
+    // changed the document. Replaces the scene as one undo step "Import <file name>", placed and
+    // selected as above (an import without a group selects the new objects, the last one active).
     void adoptImport(Scene imported, const std::string& filePath, const io::ImportResult& result);
 
     // Both refuse (0) in Edit Mode or with nothing selected. Deleting re-parents children to the
@@ -150,6 +153,11 @@ public:
     // Returns how many materials changed; 0 (and no step) for an empty name, null data or no match.
     int relinkMissingTexture(const std::string& missingName, std::shared_ptr<const TextureData> data,
                              const std::string& name);
+    // Gives texture `textureIndex`, whose file went missing, the image: it takes `name` and `data`,
+    // loses its old path (the next project save writes the image into the project), and every
+    // material using it shows it, as one "Relink Texture" step. Returns how many materials use
+    // it; 0 (and no step) for an index outside the list, a texture that has an image, or null data.
+    int relinkTexture(int textureIndex, std::shared_ptr<const TextureData> data, const std::string& name);
 
     // [SECTION] Edit Mode
     // One mesh object is open; its component selection is `state.vertexSelection` (one flag per

@@ -189,6 +189,14 @@ std::string fileDialogFallbackText(const std::string& reason) {
            reason;
 }
 
+// One status note naming the first warning, and every warning in full in the Messages window.
+void reportOpened(StatusLine& statusLine, const std::string& path, const std::vector<std::string>& warnings) {
+    statusLine.set("Opened scene " + path + firstWarning(warnings),
+                   warnings.empty() ? MessageKind::Info : MessageKind::Warning);
+    for (const std::string& warning : warnings)
+        statusLine.log(MessageKind::Warning, io::fileName(path) + ": " + warning);
+}
+
 } // namespace
 
 void Editor::commandNewProject() { askFor(PendingAction::NewProject); }
@@ -466,7 +474,7 @@ bool Editor::openScene(const std::string& path) {
         error("Could not activate scene", message);
         return false;
     }
-    status("Opened scene " + path + firstWarning(warnings));
+    reportOpened(statusLine_, path, warnings);
     return true;
 }
 
@@ -497,7 +505,7 @@ bool Editor::openSceneFile(const std::string& path) {
         return false;
     }
     project_ = io::Project();
-    status("Opened scene " + path + firstWarning(warnings));
+    reportOpened(statusLine_, path, warnings);
     return true;
 }
 
@@ -524,18 +532,26 @@ void Editor::handleDroppedFile(const std::string& path) {
 }
 
 void Editor::relinkTextureFile(int materialIndex, const std::string& path) {
-    const auto& materials = document_.state.scene.materials;
-    if (materialIndex < 0 || size_t(materialIndex) >= materials.size() ||
-        materials[size_t(materialIndex)].missingTexture.empty())
+    const Scene& scene = document_.state.scene;
+    if (materialIndex < 0 || size_t(materialIndex) >= scene.materials.size())
         return;
-    const std::string missing = materials[size_t(materialIndex)].missingTexture;
+    // Either the texture the scene file named and that was gone when it was read, or the file an
+    // imported model named and that was never found.
+    const int32_t linked = scene.materials[size_t(materialIndex)].baseColorTexture;
+    const bool lostFile =
+        linked >= 0 && size_t(linked) < scene.textures.size() && !scene.textures[size_t(linked)].data;
+    const std::string missing =
+        lostFile ? scene.textures[size_t(linked)].name : scene.materials[size_t(materialIndex)].missingTexture;
+    if (missing.empty())
+        return;
     std::string message;
     std::shared_ptr<const TextureData> texture = io::loadTextureFile(path, &message);
     if (!texture) {
         error("Could not load the texture", message);
         return;
     }
-    const int count = document_.relinkMissingTexture(missing, std::move(texture), io::fileName(path));
+    const int count = lostFile ? document_.relinkTexture(linked, std::move(texture), io::fileName(path))
+                               : document_.relinkMissingTexture(missing, std::move(texture), io::fileName(path));
     status("Relinked " + missing + " to " + io::fileName(path) + " in " + std::to_string(count) + " material(s)");
 }
 

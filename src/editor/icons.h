@@ -6,6 +6,7 @@
 #define ORVA_ICON_CAMERA "\xef\x80\xbd"       // video-camera (U+F03D)
 #define ORVA_ICON_LIGHT "\xef\x83\xab"        // lightbulb-o (U+F0EB)
 #define ORVA_ICON_SPAWN_POINT "\xef\x86\x83"  // male (U+F183)
+#define ORVA_ICON_GROUP "\xef\x86\xb3"        // cubes (U+F1B3)
 
 // Viewport toolbar.
 #define ORVA_ICON_OBJECT_MODE "\xef\x89\x85"  // mouse-pointer (U+F245)

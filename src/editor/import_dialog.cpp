@@ -30,6 +30,10 @@ ImportDialogAnswer drawImportDialog(ImportDialogState& state) {
     std::snprintf(result, sizeof result, "1 file unit becomes %g m", state.unitMetres * double(o.scale));
     ImGui::SameLine();
     ImGui::TextDisabled("%s", result);
+    if (!state.rememberedFor.empty()) {
+        ImGui::SameLine();
+        ImGui::TextDisabled("(last used for .%s)", state.rememberedFor.c_str());
+    }
 
     ImGui::TextUnformatted("Up axis");
     ImGui::SameLine();

@@ -13,6 +13,8 @@ struct ImportDialogState {
     bool requestOpen = false; // the dialog opens on the next draw
     std::string path;         // the model to import
     io::ImportOptions options;
+    // The format key ("gltf") whose last used options these are; empty when they are the defaults.
+    std::string rememberedFor;
     bool unitKnown = false; // the file states its unit...
     double unitMetres = 1.0; // ...as metres per file unit
     bool dontAsk = false;

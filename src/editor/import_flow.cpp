@@ -88,6 +88,7 @@ void requestImport(ImportFlow& flow, const std::string& path, ImportParts& parts
     ImportDialogState& dialog = flow.dialog;
     dialog.path = path;
     dialog.options = options;
+    dialog.rememberedFor = remembered != parts.prefs.importOptions.end() ? format : std::string();
     dialog.unitKnown = io::probeFileUnit(path, dialog.unitMetres);
     dialog.dontAsk = false;
     dialog.requestOpen = true;

@@ -89,6 +89,11 @@ void Inspector::draw(bool* open, ImGuiWindowFlags extraFlags) {
     case ObjectType::SpawnPoint:
         drawSpawnPoint();
         break;
+    case ObjectType::Group:
+        ui::hintText("A group: its transform moves the objects under it.");
+        // A role on a parent applies to it with all its children, so a group can be one prop.
+        drawGame(*object);
+        break;
     }
     ImGui::End();
 }
@@ -304,17 +309,17 @@ void Inspector::drawMaterial(SceneObject& object) {
     drawTexture(index);
 }
 
-// The imported model named a texture that was not found: a badge with the name, and "Relink..."
-// to pick the file (every material that named the same file gets it).
-void Inspector::drawMissingTexture(int materialIndex) {
-    const std::string& missing = document.state.scene.materials[size_t(materialIndex)].missingTexture;
+// The material's texture has no image: the file the scene linked is gone, or the imported model
+// named a file that was not found. A badge with the name, the link's path when there is one, and
+// "Relink..." to pick the file (every material that used it gets it).
+void Inspector::drawMissingTexture(int materialIndex, const std::string& missing, const std::string& path) {
     ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(0.70f, 0.22f, 0.18f, 1.0f));
     ImGui::PushStyleColor(ImGuiCol_ButtonHovered, ImVec4(0.70f, 0.22f, 0.18f, 1.0f));
     ImGui::PushStyleColor(ImGuiCol_ButtonActive, ImVec4(0.70f, 0.22f, 0.18f, 1.0f));
-    ImGui::SmallButton("Missing texture");
+    ImGui::SmallButton(("Missing: " + missing).c_str());
     ImGui::PopStyleColor(3);
-    ImGui::SameLine();
-    ImGui::TextUnformatted(missing.c_str());
+    if (!path.empty() && ImGui::IsItemHovered())
+        ImGui::SetTooltip("%s", path.c_str());
     if (ImGui::Button("Relink...") && requestRelink)
         requestRelink(materialIndex);
     if (ImGui::IsItemHovered())
@@ -353,14 +358,21 @@ void Inspector::drawTexture(int materialIndex) {
         ImGui::TextDisabled("%d x %d  %s", texture->data->width, texture->data->height,
                             texture->data->mimeType == "image/jpeg" ? "JPEG" : "PNG");
         ImGui::EndGroup();
+    } else if (const int32_t linked = scene.materials[size_t(materialIndex)].baseColorTexture;
+               linked >= 0 && size_t(linked) < scene.textures.size()) {
+        const Texture lost = scene.textures[size_t(linked)]; // Relink may replace the list
+        drawMissingTexture(materialIndex, lost.name, lost.path);
     } else if (!scene.materials[size_t(materialIndex)].missingTexture.empty()) {
-        drawMissingTexture(materialIndex);
+        const std::string missing = scene.materials[size_t(materialIndex)].missingTexture;
+        drawMissingTexture(materialIndex, missing, std::string());
     } else {
         ui::hintText("None: the material uses its color only.");
     }
 
     // The buttons may replace the texture list: nothing below keeps `texture` across them.
-    const bool hadTexture = texture != nullptr;
+    // A link whose file is missing can be removed too.
+    const int32_t linked = scene.materials[size_t(materialIndex)].baseColorTexture;
+    const bool hadTexture = texture != nullptr || (linked >= 0 && size_t(linked) < scene.textures.size());
     ImGui::BeginGroup();
     if (ImGui::Button("Load...") && requestTexture)
         requestTexture(materialIndex);

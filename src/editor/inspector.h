@@ -28,7 +28,7 @@ public:
     void drawMesh(SceneObject& object);
     void drawMaterial(SceneObject& object);
     void drawTexture(int materialIndex);
-    void drawMissingTexture(int materialIndex);
+    void drawMissingTexture(int materialIndex, const std::string& missing, const std::string& path);
     void drawCamera(SceneObject& object);
     void drawLight(SceneObject& object);
     // The object's role in the web game and the role's fields (inspector_game.cpp).

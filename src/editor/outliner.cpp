@@ -42,6 +42,10 @@ void drawTypeIcon(ObjectType type) {
         icon = ORVA_ICON_SPAWN_POINT;
         color = IM_COL32(90, 220, 120, 255);
         break;
+    case ObjectType::Group:
+        icon = ORVA_ICON_GROUP;
+        color = IM_COL32(200, 200, 210, 255);
+        break;
     }
     const ImVec2 size = ImGui::CalcTextSize(icon);
     ImGui::GetWindowDrawList()->AddText(ImVec2(cell.x + 0.5f * (fontSize - size.x), cell.y + 0.5f * (lineHeight - size.y)),

@@ -914,19 +914,33 @@ void Viewport::frameSelected() {
                     grow(box, glm::vec3(world * glm::vec4(mesh->vertices[i].position, 1.0f)));
         }
     } else {
-        for (uint32_t id : state.selection.ids) {
-            const SceneObject* object = state.scene.find(id);
-            if (!object)
-                continue;
-            const glm::mat4 world = state.scene.worldMatrix(id);
-            if (object->mesh && !object->mesh->vertices.empty()) {
-                for (const Vertex& v : object->mesh->vertices)
+        const auto growObject = [&](const SceneObject& object) {
+            const glm::mat4 world = state.scene.worldMatrix(object.id);
+            if (object.mesh && !object.mesh->vertices.empty()) {
+                for (const Vertex& v : object.mesh->vertices)
                     grow(box, glm::vec3(world * glm::vec4(v.position, 1.0f)));
             } else {
                 const glm::vec3 origin(world[3]);
                 grow(box, origin - glm::vec3(0.5f));
                 grow(box, origin + glm::vec3(0.5f));
             }
+        };
+        for (uint32_t id : state.selection.ids) {
+            const SceneObject* object = state.scene.find(id);
+            if (!object)
+                continue;
+            // A group is what it holds: framing its origin alone would zoom in on empty space.
+            bool holdsAny = false;
+            if (object->type == ObjectType::Group) {
+                for (const auto& other : state.scene.objects) {
+                    if (other->type != ObjectType::Group && state.scene.isAncestor(id, other->id)) {
+                        growObject(*other);
+                        holdsAny = true;
+                    }
+                }
+            }
+            if (!holdsAny)
+                growObject(*object);
         }
     }
     if (isValid(box))

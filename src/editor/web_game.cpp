@@ -18,7 +18,6 @@
 
 #include "document/document.h"
 #include "editor/status_line.h"
-#include "game/level_check.h"
 #include "game/project_levels.h"
 #include "game/web_build.h"
 #include "game/web_package.h"
@@ -41,8 +40,7 @@ std::string gameTitle(const Document& document, const io::Project& project) {
 }
 
 // The game a build makes: the project's levels with the open scene as the editor holds it, or the
-// open scene alone. Warnings (a level skipped) and the level check's problems go to the Messages
-// window.
+// open scene alone. Warnings (a level skipped) go to the Messages window.
 bool gameLevels(const Document& document, const io::Project& project, game::ProjectLevels& levels,
                 StatusLine& status, std::string* error) {
     const std::string name = document.path.empty() ? std::string("Untitled") : io::fileStem(document.path);
@@ -55,9 +53,7 @@ bool gameLevels(const Document& document, const io::Project& project, game::Proj
             io::pathToUtf8(io::pathFromUtf8(document.path).lexically_relative(io::pathFromUtf8(project.root)));
         ok = game::loadProjectLevels(project, openScene, document.state.scene, levels, warnings, error);
     }
-    if (ok)
-        for (std::string& problem : game::checkGameLevels(levels.levels))
-            warnings.push_back(std::move(problem));
+    // The level check's problems come with the build's report (logWarnings), each once.
     for (const std::string& warning : warnings)
         status.log(MessageKind::Warning, warning);
     return ok;
@@ -103,6 +99,7 @@ void WebGameController::build(const Document& document, const io::Project& proje
     }
     lastBuild_ = folder;
     keepReport(result.report, folder);
+    logWarnings(result.report, status);
     const std::string suffix =
         result.spawn.found ? std::string() : " (no Spawn Point in the scene: using a default start position)";
     if (!run) {
@@ -192,6 +189,11 @@ void WebGameController::keepReport(const game::SizeReport& report, const std::st
     std::fflush(stdout);
 }
 
+void WebGameController::logWarnings(const game::SizeReport& report, StatusLine& status) {
+    for (const std::string& warning : report.warnings)
+        status.log(MessageKind::Warning, "Web game: " + warning);
+}
+
 void WebGameController::package(const Document& document, const io::Project& project, const std::string& path,
                                StatusLine& status) {
     game::WebBuildOptions options = options_;
@@ -205,6 +207,7 @@ void WebGameController::package(const Document& document, const io::Project& pro
         return;
     }
     keepReport(result.report, path);
+    logWarnings(result.report, status);
     std::string line = "Packaged web game as " + path + " (" + game::byteSizeText(result.report.packageBytes) + ")";
     if (!result.report.warnings.empty())
         line += ": " + std::to_string(result.report.warnings.size()) + " warning(s) in the Tools panel";

@@ -77,6 +77,8 @@ public:
 private:
     // Keeps the report for the Tools panel and prints it on the terminal.
     void keepReport(const game::SizeReport& report, const std::string& target);
+    // Every warning of the report in the Messages window, where the build's other outcomes go.
+    void logWarnings(const game::SizeReport& report, StatusLine& status);
 
     std::function<bool(const std::string& url)> openUrl_;
     std::function<QrCode(std::string_view text)> encodeQrCode_;

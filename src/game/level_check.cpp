@@ -9,6 +9,7 @@
 
 #include "game/level_check.h"
 
+#include "game/size_report.h"
 #include "scene/game_targets.h"
 
 
@@ -204,8 +205,7 @@ void missingTexture(const LevelFacts& facts, Problems& out) {
             continue;
         reported[size_t(t)] = true;
         const Texture& texture = scene.textures[size_t(t)];
-        out.push_back({object->name, "Its texture \"" + texture.name + "\" is missing" +
-                                         (texture.path.empty() ? std::string(".") : " (" + texture.path + ").")});
+        out.push_back({"", missingTextureText(texture)});
     }
 }
 

@@ -91,6 +91,17 @@ size_t deflatedSize(const void* data, size_t size) {
     return size_t(double(sampled) * double(size) / double(kSlices * kSlice));
 }
 
+std::string missingTextureText(const Texture& texture) {
+    return "Texture " + quoted(texture.name) + " is missing" +
+           (texture.path.empty() ? std::string() : " (" + texture.path + ")") +
+           ": its materials show their color only; relink it in Properties.";
+}
+
+void addWarningOnce(SizeReport& report, std::string warning) {
+    if (std::find(report.warnings.begin(), report.warnings.end(), warning) == report.warnings.end())
+        report.warnings.push_back(std::move(warning));
+}
+
 std::string byteSizeText(size_t bytes) {
     char text[32];
     if (bytes >= 1024 * 1024)
@@ -188,6 +199,14 @@ SizeReport makeSizeReport(const Scene& scene, const std::vector<WebBuildFile>& f
         report.warnings.push_back(countText(report.triangles) + " triangles, more than phones draw smoothly (" +
                                   countText(kPhoneTriangles) + "): object " + quoted(mostTriangles->name) + " has " +
                                   countText(mostTriangleCount) + ".");
+    // A texture whose file went missing keeps its link in the scene but has no image to ship:
+    // its materials show their colour only in the game.
+    std::set<int32_t> missing;
+    for (const Material& material : scene.materials) {
+        const int32_t t = material.baseColorTexture;
+        if (t >= 0 && size_t(t) < scene.textures.size() && !scene.textures[size_t(t)].data && missing.insert(t).second)
+            report.warnings.push_back(missingTextureText(scene.textures[size_t(t)]));
+    }
     if (report.drawCalls > kPhoneDrawCalls) {
         std::string names;
         for (size_t i = 0; i < std::min<size_t>(3, drawn.size()); ++i)

@@ -58,4 +58,12 @@ std::string sizeReportText(const SizeReport& report);
 // "1.2 MB", "340 KB", "12 B".
 std::string byteSizeText(size_t bytes);
 
+// The sentence every build and the level check give for a texture whose image is gone: its name,
+// its path when it has one, and what to do.
+std::string missingTextureText(const Texture& texture);
+
+// Appends `warning` unless the report already says it: the level check and the report find some
+// problems (a missing texture) both, and the user reads each once.
+void addWarningOnce(SizeReport& report, std::string warning);
+
 } // namespace orva::game

@@ -491,7 +491,7 @@ bool buildWebGame(const std::vector<GameLevel>& levels, const std::string& folde
         result->report =
             makeSizeReport(scene, files, options.compress ? options.maxTextureSize : 0, 0, false, &gzipSizes);
         for (std::string& line : checkGameLevels(levels))
-            result->report.warnings.push_back(std::move(line));
+            addWarningOnce(result->report, std::move(line));
     }
     return true;
 }

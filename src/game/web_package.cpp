@@ -242,7 +242,7 @@ bool packageWebGame(const std::vector<GameLevel>& levels, const std::string& pat
         result->report = makeSizeReport(scene, files, options.compress ? options.maxTextureSize : 0, bytes.size(),
                                         kind == PackageKind::Zip, deflated.empty() ? nullptr : &deflated);
         for (std::string& line : checkGameLevels(levels))
-            result->report.warnings.push_back(std::move(line));
+            addWarningOnce(result->report, std::move(line));
     }
     return true;
 }

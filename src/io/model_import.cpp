@@ -82,17 +82,23 @@ private:
     uint32_t nextId_;
 };
 
-// Adds the model's objects in order; materials and textures join the scene when an object first
-// uses them, so their indices come out as if each had been converted on first use.
-bool addToScene(Scene& scene, ModelData& model, ImportResult& result) {
+// Adds the model's objects in order under one group named `stem`; materials and textures join
+// the scene when an object first uses them, so their indices come out as if each had been
+// converted on first use.
+bool addToScene(Scene& scene, ModelData& model, const std::string& stem, ImportResult& result) {
     std::vector<int32_t> materialIndex(model.materials.size(), -1);
     std::vector<int32_t> textureIndex(model.textures.size(), -1);
     std::vector<uint32_t> objectIds;
     objectIds.reserve(model.objects.size());
+    // At the origin, so the model's own placements become the objects' local ones.
+    const SceneObject* group = scene.createObject(ObjectType::Group, stem.empty() ? std::string("Model") : stem);
+    if (!group)
+        return false;
+    result.groupId = group->id;
 
     for (ModelObject& part : model.objects) {
         if (part.type != ObjectType::Mesh) {
-            SceneObject* object = scene.createObject(part.type, part.name);
+            SceneObject* object = scene.createObject(part.type, importedObjectName(part.name, stem));
             if (!object)
                 return false;
             object->yfovDeg = part.yfovDeg;
@@ -106,7 +112,7 @@ bool addToScene(Scene& scene, ModelData& model, ImportResult& result) {
             object->outerConeDeg = part.outerConeDeg;
             object->visible = part.visible;
             const uint32_t id = object->id;
-            scene.setParent(id, part.parent >= 0 ? objectIds[size_t(part.parent)] : kInvalidObject, false);
+            scene.setParent(id, part.parent >= 0 ? objectIds[size_t(part.parent)] : result.groupId, false);
             scene.setWorldMatrix(id, part.world);
             objectIds.push_back(id);
             applyGameExtras(*object, part.extras, model.warnings);
@@ -137,7 +143,7 @@ bool addToScene(Scene& scene, ModelData& model, ImportResult& result) {
             ++result.materialCount;
         }
 
-        SceneObject* object = scene.createObject(ObjectType::Mesh, part.name);
+        SceneObject* object = scene.createObject(ObjectType::Mesh, importedObjectName(part.name, stem));
         if (!object)
             return false;
         if (part.editorMesh)
@@ -150,7 +156,7 @@ bool addToScene(Scene& scene, ModelData& model, ImportResult& result) {
         object->material = material;
         object->visible = part.visible;
         const uint32_t id = object->id;
-        const uint32_t parent = part.parent >= 0 ? objectIds[size_t(part.parent)] : kInvalidObject;
+        const uint32_t parent = part.parent >= 0 ? objectIds[size_t(part.parent)] : result.groupId;
         scene.setParent(id, parent, false);
         scene.setWorldMatrix(id, part.world);
         objectIds.push_back(id);
@@ -190,6 +196,23 @@ std::string importSummary(const ImportResult& result) {
             text += (i ? ", " : "") + result.missingTextures[i];
     }
     return text;
+}
+
+std::string importedObjectName(const std::string& name, const std::string& fileStem) {
+    // A word, a bracketed index, then anything (a part's suffix): how the glTF reader names what
+    // the file left unnamed.
+    size_t open = 0;
+    while (open < name.size() && ((name[open] >= 'a' && name[open] <= 'z') || (name[open] >= 'A' && name[open] <= 'Z')))
+        ++open;
+    if (open == 0 || open >= name.size() || name[open] != '[')
+        return name;
+    size_t close = open + 1;
+    while (close < name.size() && name[close] >= '0' && name[close] <= '9')
+        ++close;
+    if (close == open + 1 || close >= name.size() || name[close] != ']')
+        return name;
+    const std::string base = fileStem.empty() ? std::string("Model") : fileStem;
+    return base + " " + name.substr(open + 1, close - open - 1) + name.substr(close + 1);
 }
 
 bool isImportableModel(const std::string& path) {
@@ -265,7 +288,7 @@ bool importModel(Scene& scene, const std::string& path, ImportResult* result, st
     const SceneMark mark(scene);
     ImportResult added;
     try {
-        if (!addToScene(scene, model, added)) {
+        if (!addToScene(scene, model, fileStem(path), added)) {
             mark.restore(scene);
             setError(error, "Could not import " + name + ": the scene has no room for more objects.");
             return false;

@@ -26,6 +26,10 @@ const char* importPhaseName(ImportPhase phase);
 using ImportProgress = std::function<bool(ImportPhase phase, float fraction)>;
 
 struct ImportResult {
+    // The group named after the file that holds the model: every object of the model without a
+    // converted ancestor is its child. It is placed at the origin; whoever adopts the import
+    // moves it to where the model belongs.
+    uint32_t groupId = kInvalidObject;
     std::vector<uint32_t> objectIds; // the objects created (meshes, and glTF cameras and lights), in order
     // Parallel to objectIds: each object's glTF node "extras" as JSON text, empty when none.
     std::vector<std::string> objectExtras;
@@ -51,10 +55,17 @@ std::string importSummary(const ImportResult& result);
 // model.fbx.bak no).
 bool isImportableModel(const std::string& path);
 
-// Adds the model at `path` (UTF-8) to `scene`: one mesh object per node and material (the
-// node's name; later parts "node_material" or "node_<part>", children of the first), placed at the
-// node's world placement under its nearest converted ancestor, in metres with +Y up. Materials and
-// textures the model shares are added once; objects without a material get the scene's default.
+// The name an imported object gets: a stand-in the reader makes for an unnamed glTF node or mesh
+// ("nodes[1]", "meshes[0]", also with a part suffix as in "nodes[1]_Metal") becomes the file's
+// stem and the number ("chair 1", "chair 1_Metal"); every other name stays as it is.
+std::string importedObjectName(const std::string& name, const std::string& fileStem);
+
+// Adds the model at `path` (UTF-8) to `scene` as one group named after the file's stem (unique in
+// the scene) holding one mesh object per node and material (the node's name, see
+// importedObjectName; later parts "node_material" or "node_<part>", children of the first),
+// placed at the node's world placement under its nearest converted ancestor, or under the group,
+// in metres with +Y up. Materials and textures the model shares are added once; objects without a
+// material get the scene's default.
 //
 // All or nothing: on failure returns false, fills `error` (when given) with one sentence and leaves
 // `scene` exactly as it was. On success fills `result` (when given) and returns true; warnings

@@ -17,7 +17,7 @@ namespace orva::io {
 // The version written. Readers take every 1.x file; a newer minor version reads with a warning.
 // 1.4 added the game roles of objects and the scene's game rules (both "game"); 1.5 a material's
 // "missingTexture" (written only when set); 1.6 the key, door, trigger and switch roles, with the
-// actions of triggers and switches.
+// actions of triggers and switches, and objects of type "group" (a transform and children).
 inline constexpr int kSceneFormatMajor = 1;
 inline constexpr int kSceneFormatMinor = 6;
 
@@ -51,11 +51,14 @@ bool saveOrvaProject(const std::string& path, const Scene& scene, const ProjectV
                      std::string* error = nullptr);
 
 // Reads a document. `out` changes only when the read succeeds. Warnings (newer minor version,
-// unreadable textures, unknown object types, missing materials, invalid parent links, each bad
+// unreadable textures, unknown object types (one per type; such an object is left out and its
+// children move up keeping their world placement), missing materials, invalid parent links, each bad
 // value of a game role or of the game rules, which then keeps its default) are
 // appended to `warnings` only when the read succeeds. Texture "path" values are resolved against
 // `baseFolder` (the scene file's folder) and read only when they stay inside its parent folder
-// (the project); an empty `baseFolder` ignores them.
+// (the project); an empty `baseFolder` reads none. A texture whose path gives no image (the file
+// is gone, or lies outside the project) stays without data, keeping its name and path, so its
+// materials keep the link and the next save writes it back.
 bool deserializeOrvaProject(const std::string& text, ProjectData& out, std::string* error = nullptr,
                             std::vector<std::string>* warnings = nullptr, const std::string& baseFolder = {});
 

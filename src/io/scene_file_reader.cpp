@@ -331,15 +331,18 @@ void checkFormat(const json& root, std::vector<std::string>& warnings) {
 
 // The encoded image bytes of one texture: from the project's texture folder when "path" names a
 // file inside it, else from the embedded Base64 data. False when the Base64 data is damaged.
-// `fileError` gets why the project's file could not be read (empty when there was none to read).
+// `fileError` gets why the project's file could not be read (empty when there was none to read);
+// `fromFile` says whether the bytes are the file's.
 bool readTextureBytes(const json& e, const std::string& path, const std::string& baseFolder,
-                      std::vector<uint8_t>& bytes, std::string& fileError) {
+                      std::vector<uint8_t>& bytes, std::string& fileError, bool& fromFile) {
     std::string fileText;
     std::string resolved;
     fileError.clear();
+    fromFile = false;
     if (!path.empty() && !baseFolder.empty() && resolveTexturePath(baseFolder, path, resolved)) {
         if (readFile(resolved, fileText, &fileError)) {
             bytes.assign(fileText.begin(), fileText.end());
+            fromFile = true;
             return true;
         }
     }
@@ -357,7 +360,8 @@ std::vector<int32_t> readTextures(const json& root, const std::string& baseFolde
         const std::string path = getString(*e, "path", "");
         std::vector<uint8_t> bytes;
         std::string fileError;
-        const bool decoded = readTextureBytes(*e, path, baseFolder, bytes, fileError);
+        bool fromFile = false;
+        const bool decoded = readTextureBytes(*e, path, baseFolder, bytes, fileError, fromFile);
         std::string reason;
         // A project texture file that cannot be read and nothing embedded: the file's reason.
         const bool nothing = decoded && bytes.empty() && !fileError.empty();
@@ -368,6 +372,17 @@ std::vector<int32_t> readTextures(const json& root, const std::string& baseFolde
         if (data) {
             textureMap.push_back(int32_t(scene.textures.size()));
             scene.textures.push_back(Texture{getString(*e, "name", "Texture"), std::move(data), path});
+        } else if (!path.empty()) {
+            // A file the scene names but that is gone: the link stays (without an image) so that
+            // saving keeps it and the material can be relinked, rather than losing it on the next save.
+            textureMap.push_back(int32_t(scene.textures.size()));
+            const std::string name = getString(*e, "name", "Texture");
+            scene.textures.push_back(Texture{name, nullptr, path});
+            // Never looked for: outside the project, or no project folder to look in.
+            if (fileError.empty() && !fromFile)
+                reason = "not found in the project";
+            warnings.push_back("Texture \"" + name + "\" is missing (" + path + "): " + reason +
+                               "; its materials keep the link until it is relinked in Properties.");
         } else {
             textureMap.push_back(-1);
             warnings.push_back("Texture \"" + getString(*e, "name", "") + "\" could not be read: " + reason);
@@ -404,6 +419,8 @@ bool objectTypeFromKey(const std::string& key, ObjectType& type) {
         type = ObjectType::Light;
     else if (key == "spawn")
         type = ObjectType::SpawnPoint;
+    else if (key == "group")
+        type = ObjectType::Group;
     else
         return false;
     return true;
@@ -449,23 +466,37 @@ void readMeshObject(const json& e, const Scene& scene, SceneObject& o, std::vect
 }
 
 // Adds the objects with their stored ids; parent links are returned for linkParents, since a
-// parent may come later in the list. Objects of unknown type are skipped with a warning.
-std::vector<ParentLink> readObjects(const json& root, Scene& scene, std::vector<std::string>& warnings) {
+// parent may come later in the list. An object of unknown type (a newer version's) is read as a
+// bare group and listed in `unknown`, so that its children can keep their place once it is left
+// out (dropUnknownObjects); one warning per unknown type.
+std::vector<ParentLink> readObjects(const json& root, Scene& scene, std::vector<uint32_t>& unknown,
+                                    std::vector<std::string>& warnings) {
     std::vector<ParentLink> links;
+    std::vector<std::string> unknownTypes;
     for (const json* e : listElements(root, "objects")) {
         const std::string typeText = getString(*e, "type", "");
         ObjectType type;
-        if (!objectTypeFromKey(typeText, type)) {
-            warnings.push_back("Skipped object of unknown type \"" + typeText + "\".");
-            continue;
+        const bool known = objectTypeFromKey(typeText, type);
+        if (!known) {
+            type = ObjectType::Group;
+            if (std::find(unknownTypes.begin(), unknownTypes.end(), typeText) == unknownTypes.end()) {
+                unknownTypes.push_back(typeText);
+                warnings.push_back("Skipped object of unknown type \"" + typeText + "\".");
+            }
         }
 
         const int64_t id = getInt(*e, "id", 0);
         const std::string name = getString(*e, "name", "Object");
         SceneObject* o =
             id > 0 && id <= int64_t(0xFFFFFFFFu) ? scene.createObjectWithId(uint32_t(id), type, name) : nullptr;
+        // An object this version does not know is left out anyway: a bad id of its own costs
+        // only its children's link, as it did when such objects were skipped outright.
+        if (!o && !known)
+            continue;
         if (!o)
             throw ReadFailure{"Invalid or duplicate object id " + std::to_string(id) + "."};
+        if (!known)
+            unknown.push_back(o->id);
         o->visible = getBool(*e, "visible", true);
         const json& transform = sectionOrEmpty(*e, "transform");
         o->transform.position = jsonToVec<3>(section(transform, "position"), glm::vec3(0.0f));
@@ -476,7 +507,7 @@ std::vector<ParentLink> readObjects(const json& root, Scene& scene, std::vector<
             links.push_back({o->id, parent});
 
         // A bad game role costs only its own values: warnings, never a failed read.
-        if (const auto game = e->find("game"); game != e->end())
+        if (const auto game = e->find("game"); known && game != e->end())
             o->game = gameRoleFromJson(*game, name, warnings);
 
         if (type == ObjectType::Camera)
@@ -500,6 +531,13 @@ void linkParents(const std::vector<ParentLink>& links, Scene& scene, std::vector
     }
 }
 
+// Leaves out the objects of unknown type; their children move up keeping their world placement,
+// as if the object had been deleted.
+void dropUnknownObjects(const std::vector<uint32_t>& unknown, Scene& scene) {
+    for (uint32_t id : unknown)
+        scene.removeObject(id);
+}
+
 // The editor camera.
 ProjectViewState readViewState(const json& root) {
     ProjectViewState view;
@@ -520,7 +558,9 @@ void readDocument(const json& root, ProjectData& out, std::vector<std::string>& 
     Scene scene;
     const std::vector<int32_t> textureMap = readTextures(root, baseFolder, scene, warnings);
     readMaterials(root, textureMap, scene);
-    linkParents(readObjects(root, scene, warnings), scene, warnings);
+    std::vector<uint32_t> unknown;
+    linkParents(readObjects(root, scene, unknown, warnings), scene, warnings);
+    dropUnknownObjects(unknown, scene);
     if (const auto game = root.find("game"); game != root.end())
         scene.gameRules = gameRulesFromJson(*game, warnings);
     const ProjectViewState view = readViewState(root);

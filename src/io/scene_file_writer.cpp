@@ -116,6 +116,8 @@ const char* objectTypeKey(ObjectType type) {
         return "light";
     case ObjectType::SpawnPoint:
         return "spawn";
+    case ObjectType::Group:
+        return "group";
     default:
         return "mesh";
     }
@@ -223,8 +225,7 @@ void writeObject(JsonWriter& w, const Scene& scene, const SceneObject& o) {
         stringMember(w, "type", lightTypeKey(o.lightType));
         w.endObject();
     }
-    const bool isMesh = o.type != ObjectType::Camera && o.type != ObjectType::Light && o.type != ObjectType::SpawnPoint;
-    if (isMesh) {
+    if (o.type == ObjectType::Mesh) {
         w.key("material");
         w.integer(o.material);
         w.key("mesh");
@@ -271,7 +272,8 @@ void writeMaterial(JsonWriter& w, const Material& m, size_t textureCount) {
     w.endObject();
 }
 
-// `externalPath` empty: the embedded shape (or name only without data); else the external shape.
+// `externalPath` empty: the embedded shape (or name only without data); else the external shape,
+// also for a texture whose file is missing (no data, only the link it was read with).
 void writeTexture(JsonWriter& w, const Texture& t, const std::string& externalPath) {
     w.beginObject();
     if (t.data && externalPath.empty()) {
@@ -281,7 +283,7 @@ void writeTexture(JsonWriter& w, const Texture& t, const std::string& externalPa
         stringMember(w, "mimeType", t.data->mimeType);
     }
     stringMember(w, "name", t.name);
-    if (t.data && !externalPath.empty())
+    if (!externalPath.empty())
         stringMember(w, "path", externalPath);
     if (t.data && externalPath.empty()) {
         w.key("width");
@@ -321,6 +323,7 @@ size_t estimateSize(const Scene& scene) {
 
 std::string writeDocument(const Scene& scene, const ProjectViewState& view,
                           const std::vector<std::string>& externalPaths) {
+    static const std::string kNoPath;
     std::string out;
     out.reserve(estimateSize(scene));
     JsonWriter w(out);
@@ -362,8 +365,13 @@ std::string writeDocument(const Scene& scene, const ProjectViewState& view,
     w.endArray();
     w.key("textures");
     w.beginArray();
-    for (size_t i = 0; i < scene.textures.size(); ++i)
-        writeTexture(w, scene.textures[i], i < externalPaths.size() ? externalPaths[i] : std::string());
+    for (size_t i = 0; i < scene.textures.size(); ++i) {
+        const Texture& t = scene.textures[i];
+        // A missing file's link is written as it was read, in every kind of save (project,
+        // free-standing, autosave), so it survives until the texture is relinked.
+        const std::string& external = !t.data ? t.path : i < externalPaths.size() ? externalPaths[i] : kNoPath;
+        writeTexture(w, t, external);
+    }
     w.endArray();
     w.key("units");
     w.beginObject();

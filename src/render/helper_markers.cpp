@@ -49,6 +49,14 @@ struct LineWriter {
     }
 };
 
+// A group's origin, where its transform places its children: a small three-axis cross.
+void group(const Frame& f, LineWriter& w) {
+    constexpr float r = 0.25f;
+    w.line(f.at(-r, 0, 0), f.at(r, 0, 0));
+    w.line(f.at(0, -r, 0), f.at(0, r, 0));
+    w.line(f.at(0, 0, -r), f.at(0, 0, r));
+}
+
 // A standing figure 1.7 high facing -Z, with an arrow on the ground.
 void spawnPoint(const Frame& f, LineWriter& w) {
     w.circle(f.at(0, 0, 0), 0.3f, f.x, f.z);
@@ -123,6 +131,9 @@ void buildHelperLines(const ViewportRenderParams& params, std::vector<ColorVerte
             break;
         case ObjectType::Light:
             light(frame, *object, writer);
+            break;
+        case ObjectType::Group:
+            group(frame, writer);
             break;
         case ObjectType::Mesh:
             break;

@@ -31,6 +31,8 @@ const char* objectTypeName(ObjectType type) {
         return "Light";
     case ObjectType::SpawnPoint:
         return "Spawn Point";
+    case ObjectType::Group:
+        return "Group";
     }
     return "Unknown";
 }

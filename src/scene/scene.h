@@ -17,7 +17,8 @@ namespace orva {
 // The object id meaning "none" (a root's parent, an empty active object).
 inline constexpr uint32_t kInvalidObject = 0;
 
-enum class ObjectType : int { Mesh = 0, Camera = 1, Light = 2, SpawnPoint = 3 };
+// A Group carries only a transform: it places its children (an imported model comes in as one).
+enum class ObjectType : int { Mesh = 0, Camera = 1, Light = 2, SpawnPoint = 3, Group = 4 };
 enum class LightType : int { Point = 0, Directional = 1, Spot = 2 };
 
 // Display names; any other value gives "Unknown".

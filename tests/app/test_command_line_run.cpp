@@ -158,6 +158,12 @@ TEST_F(CommandLineRun, ExportGlbAndObj) {
     const json cube = orva::test::inspectGlbFiles({converted}, &error);
     ASSERT_EQ(cube.size(), 1u) << error;
     EXPECT_EQ(cube[0]["validation"]["numErrors"], 0) << cube[0]["validation"].dump(1);
+    // The model is one group named after the file, holding the cube.
+    ASSERT_TRUE(cube[0].contains("scene")) << cube[0].value("loadError", "");
+    const json& roots = cube[0]["scene"]["children"];
+    ASSERT_EQ(roots.size(), 1u) << roots.dump(1);
+    EXPECT_EQ(roots[0]["name"], "flat_cube");
+    EXPECT_EQ(roots[0]["children"].size(), 1u) << roots.dump(1);
 }
 
 // A Z-up centimetre model converted with the import options comes out Y-up in metres.

@@ -17,6 +17,7 @@
 
 #include "document/document.h"
 #include "io/file_utils.h"
+#include "io/image.h"
 #include "io/project.h"
 #include "support/shell.h"
 #include "support/temp_dir.h"
@@ -66,6 +67,39 @@ TEST_F(ProgramWorkflow, AFolderOrItsManifestOnTheCommandLineOpensTheProject) {
         ASSERT_EQ(recent.size(), 1u) << arg << "\n" << out << err;
         EXPECT_EQ(recent[0], project.root) << arg;
     }
+}
+
+// A project whose texture file was deleted builds all the same: the program warns about the missing
+// texture when it reads the scene and in the build's size report, and leaves the scene file as it was.
+TEST_F(ProgramWorkflow, AMissingTextureIsWarnedAboutInEveryBuild) {
+    orva::io::Project project;
+    std::string error;
+    ASSERT_TRUE(project.create(path("Game"), &error)) << error;
+    const std::string sceneFile = (fs::path(project.root) / project.activeScene).string();
+    orva::Document scene;
+    ASSERT_TRUE(scene.setMaterialTexture(0, orva::io::makeCheckerTexture(8, 2), "wood.png"));
+    ASSERT_TRUE(scene.save(sceneFile, &error)) << error;
+    for (const auto& entry : fs::directory_iterator(fs::path(project.root) / "Assets" / "Textures"))
+        fs::remove(entry.path());
+    std::string before;
+    ASSERT_TRUE(orva::io::readFile(sceneFile, before));
+
+    for (const char* target : {"--build-web", "--package-web"}) {
+        const std::string out = path(std::string(target + 2) + (target[2] == 'p' ? ".zip" : ""));
+        std::string stdoutText, stderrText;
+        const int status = run(std::string(target) + " '" + out + "' '" + path("Game") + "'", &stdoutText, &stderrText);
+        ASSERT_EQ(status, 0) << stderrText;
+        EXPECT_NE(stderrText.find("warning: Texture \"wood.png\" is missing (../Assets/Textures/wood_"),
+                  std::string::npos)
+            << target << "\n" << stderrText;
+        // The package's size report (a build prints it on a terminal only) names it too.
+        if (target[2] == 'p')
+            EXPECT_NE(stdoutText.find("Texture \"wood.png\" is missing (../Assets/Textures/wood_"), std::string::npos)
+                << stdoutText;
+    }
+    std::string after;
+    ASSERT_TRUE(orva::io::readFile(sceneFile, after));
+    EXPECT_EQ(after, before);
 }
 
 namespace {

@@ -137,8 +137,11 @@ TEST(Document, AddingLeavesEditMode) {
     EXPECT_EQ(doc.state.mode, InteractionMode::Object) << "the snapshot is taken after leaving Edit Mode";
 }
 
-TEST(Document, ImportIsOneStepThatSelectsTheNewObjects) {
+// The model arrives as one group named after the file, standing where the view looks (not at the
+// origin, inside the default cube), selected alone so that one move places all of it.
+TEST(Document, ImportIsOneStepThatSelectsTheModelsGroupAtTheViewTarget) {
     Document doc;
+    doc.camera.target = glm::vec3(6.0f, 0.5f, -4.0f);
     doc.state.mode = InteractionMode::Edit;
     doc.state.editObjectId = 2;
     doc.state.vertexSelection.assign(8, 1);
@@ -152,16 +155,26 @@ TEST(Document, ImportIsOneStepThatSelectsTheNewObjects) {
     EXPECT_EQ(doc.state.mode, InteractionMode::Object);
     EXPECT_TRUE(doc.state.vertexSelection.empty());
     ASSERT_EQ(result.objectIds.size(), 5u);
-    EXPECT_EQ(result.objectIds.front(), 6u);
-    EXPECT_EQ(doc.state.selection.ids, result.objectIds);
-    EXPECT_EQ(doc.state.selection.active, result.objectIds.back());
-    EXPECT_EQ(names(doc).size(), 10u);
+    EXPECT_EQ(result.groupId, 6u);
+    EXPECT_EQ(result.objectIds.front(), 7u);
+    const SceneObject* group = doc.state.scene.find(result.groupId);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->type, ObjectType::Group);
+    EXPECT_EQ(group->name, "two_materials");
+    EXPECT_EQ(group->transform.position, glm::vec3(6.0f, 0.5f, -4.0f));
+    EXPECT_EQ(doc.state.selection.ids, std::vector<uint32_t>{result.groupId});
+    EXPECT_EQ(doc.state.selection.active, result.groupId);
+    EXPECT_EQ(names(doc).size(), 11u);
+    // The crate stood 2 m along x in the file: now 2 m along x from the view target.
+    const glm::vec3 crate(doc.state.scene.worldMatrix(result.objectIds.front())[3]);
+    EXPECT_NEAR(glm::distance(crate, glm::vec3(8.0f, 0.5f, -4.0f)), 0.0f, 1e-5f);
 
     ASSERT_TRUE(doc.undo());
     EXPECT_EQ(names(doc), (std::vector<std::string>{"Plane", "Cube", "Spawn Point", "Camera", "Light"}));
     EXPECT_EQ(doc.state.selection.ids, std::vector<uint32_t>{2});
     ASSERT_TRUE(doc.redo());
-    EXPECT_EQ(doc.state.selection.ids, result.objectIds);
+    EXPECT_EQ(doc.state.selection.ids, std::vector<uint32_t>{result.groupId});
+    EXPECT_EQ(doc.state.scene.find(result.groupId)->transform.position, glm::vec3(6.0f, 0.5f, -4.0f));
 }
 
 TEST(Document, FailedImportChangesNothing) {

@@ -209,13 +209,13 @@ TEST_F(EditorCommands, DroppedModelsAreImportedOrRefused) {
     dropAndImport(std::string(ORVA_TEST_DATA_DIR) + "/import/flat_cube.obj");
     EXPECT_EQ(e().statusLine().message().rfind("Imported flat_cube.obj: 1 object, ", 0), 0u)
         << e().statusLine().message();
-    EXPECT_EQ(h.document().state.scene.objects.size(), before + 1);
+    EXPECT_EQ(h.document().state.scene.objects.size(), before + 2) << "the model's group and its cube";
     EXPECT_EQ(h.document().undoStack.undoLabel(), "Import flat_cube.obj");
 
     // A binary glTF with its image inside, drawn in the next frame with its texture.
     dropAndImport(std::string(ORVA_ASSIMP_MODELS) + "/glTF2/BoxTextured-glTF-Binary/BoxTextured.glb");
     EXPECT_EQ(e().statusLine().message(), "Imported BoxTextured.glb: 1 object, 1 material");
-    ASSERT_EQ(h.document().state.scene.objects.size(), before + 2);
+    ASSERT_EQ(h.document().state.scene.objects.size(), before + 4);
     EXPECT_EQ(h.document().undoStack.undoLabel(), "Import BoxTextured.glb");
     const orva::SceneObject& box = *h.document().state.scene.objects.back();
     ASSERT_GE(box.material, 0);
@@ -228,7 +228,7 @@ TEST_F(EditorCommands, DroppedModelsAreImportedOrRefused) {
     std::fclose(f);
     dropAndImport(path("broken.obj"));
     EXPECT_EQ(e().statusLine().errorTitle(), "Import failed");
-    EXPECT_EQ(h.document().state.scene.objects.size(), before + 2);
+    EXPECT_EQ(h.document().state.scene.objects.size(), before + 4);
 }
 
 // The options chosen are remembered for the file's format; Cancel imports nothing; "Don't ask
@@ -248,13 +248,14 @@ TEST_F(EditorCommands, ImportOptionsAreRememberedPerFormat) {
 
     e().commandImport(path("tower.obj"));
     h.frame(2);
+    EXPECT_EQ(e().importDialog().rememberedFor, "") << "nothing used yet: the defaults";
     e().importDialog().options.scale = 0.01f; // as typed into the field
     ASSERT_TRUE(h.clickItem("Z"));
     ASSERT_TRUE(h.clickItem("Apply transforms"));
     ASSERT_TRUE(h.clickItem("Don't ask again"));
     ASSERT_TRUE(h.clickItem("Import"));
     ASSERT_TRUE(waitForImport());
-    ASSERT_EQ(objectCount(), before + 1);
+    ASSERT_EQ(objectCount(), before + 2);
     const orva::Mesh& tower = *h.document().state.scene.objects.back()->mesh;
     EXPECT_NEAR(tower.vertices[2].position.y, 2.0f, 1e-5f) << "Z up, centimetres to metres";
     EXPECT_TRUE(e().preferences().importOptions.at("obj") == (orva::io::ImportOptions{0.01f, 'z', false, true}));
@@ -265,12 +266,21 @@ TEST_F(EditorCommands, ImportOptionsAreRememberedPerFormat) {
     ASSERT_TRUE(waitForImport());
     h.frame();
     EXPECT_FALSE(h.isPopupOpen("Import Options"));
-    ASSERT_EQ(objectCount(), before + 2);
+    ASSERT_EQ(objectCount(), before + 4);
     EXPECT_NEAR(h.document().state.scene.objects.back()->mesh->vertices[2].position.y, 2.0f, 1e-5f);
     e().commandImport(std::string(ORVA_ASSIMP_MODELS) + "/glTF2/BoxTextured-glTF-Binary/BoxTextured.glb");
     ASSERT_TRUE(waitForImport());
-    ASSERT_EQ(objectCount(), before + 3);
+    ASSERT_EQ(objectCount(), before + 6);
     EXPECT_EQ(e().preferences().importOptions.count("glb"), 0u);
+
+    // Asked again, the dialog starts from the options last used for the format, and says so.
+    e().preferences().askImportOptions = true;
+    e().commandImport(path("tower.obj"));
+    h.frame(2);
+    ASSERT_TRUE(h.isPopupOpen("Import Options"));
+    EXPECT_EQ(e().importDialog().rememberedFor, "obj");
+    EXPECT_EQ(e().importDialog().options.scale, 0.01f);
+    ASSERT_TRUE(h.clickItem("Cancel"));
 }
 
 // A slow import shows the progress modal; Cancel there stops the importer and leaves the scene
@@ -298,7 +308,7 @@ TEST_F(EditorCommands, SlowImportShowsProgressAndCancelLeavesTheSceneAsItWas) {
     ASSERT_TRUE(h.clickItem("Import"));
     ASSERT_TRUE(waitForImport());
     h.frame(2);
-    EXPECT_EQ(objectCount(), objectsBefore + 1) << e().statusLine().message();
+    EXPECT_EQ(objectCount(), objectsBefore + 2) << e().statusLine().message();
     EXPECT_FALSE(h.isPopupOpen("Importing"));
     EXPECT_FALSE(h.isPopupOpen("Import Options"));
 }
@@ -323,7 +333,7 @@ TEST_F(EditorCommands, EscapeCancelsASlowImportLikeTheCancelButton) {
     h.frame(2);
     ASSERT_TRUE(h.clickItem("Import"));
     ASSERT_TRUE(waitForImport());
-    EXPECT_EQ(objectCount(), objectsBefore + 1) << e().statusLine().message();
+    EXPECT_EQ(objectCount(), objectsBefore + 2) << e().statusLine().message();
 }
 
 TEST_F(EditorCommands, NewProjectThroughTheFolderPromptThenScenesAndSaveAs) {

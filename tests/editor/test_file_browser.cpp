@@ -128,7 +128,7 @@ TEST_F(FileBrowserTest, ChoosingAFileByTypedPathDoubleClickAndNewFolder) {
     ASSERT_TRUE(h.finishImports());
     h.frame(2);
     EXPECT_FALSE(h.isPopupOpen("File Browser"));
-    EXPECT_EQ(h.document().state.scene.objects.size(), before + 1) << h.editor().statusLine().message();
+    EXPECT_EQ(h.document().state.scene.objects.size(), before + 2) << "the model and its group: " << h.editor().statusLine().message();
 }
 
 // The completions of a typed path open directly below the path bar, wherever the mouse rests

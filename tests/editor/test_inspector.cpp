@@ -180,7 +180,7 @@ TEST_F(InspectorTest, MissingTextureBadgeAsksForTheFile) {
     ui.frame(2);
     int requested = -2;
     inspector.requestRelink = [&](int materialIndex) { requested = materialIndex; };
-    at(panel().str("Missing texture").id); // fails the test when the badge is not drawn
+    at(panel().str("Missing: wood.png").id); // fails the test when the badge is not drawn
     ui.click(at(panel().str("Relink...").id));
     EXPECT_EQ(requested, index);
     EXPECT_EQ(steps(), 0u);
@@ -189,6 +189,31 @@ TEST_F(InspectorTest, MissingTextureBadgeAsksForTheFile) {
     ui.frame(2);
     EXPECT_TRUE(document.state.scene.materials[size_t(index)].missingTexture.empty());
     at(panel().str("Remove").id); // a texture is shown, with its Remove button
+}
+
+// A texture whose file was gone when the scene was read keeps its link without an image: the
+// badge names it, Relink asks for the file, and relinking fills that same texture in.
+TEST_F(InspectorTest, LostTextureFileShowsMissingAndRelinks) {
+    const int index = document.state.scene.find(2)->material;
+    ASSERT_GE(index, 0);
+    Scene& scene = document.state.scene;
+    scene.textures.push_back(Texture{"wood_0123.png", nullptr, "../Assets/Textures/wood_0123.png"});
+    scene.materials[size_t(index)].baseColorTexture = int32_t(scene.textures.size() - 1);
+    ui.frame(2);
+    int requested = -2;
+    inspector.requestRelink = [&](int materialIndex) { requested = materialIndex; };
+    at(panel().str("Missing: wood_0123.png").id);
+    ui.click(at(panel().str("Relink...").id));
+    EXPECT_EQ(requested, index);
+    EXPECT_EQ(steps(), 0u);
+
+    const int32_t texture = scene.materials[size_t(index)].baseColorTexture;
+    EXPECT_EQ(document.relinkTexture(texture, io::makeCheckerTexture(8, 2), "wood.png"), 1);
+    EXPECT_EQ(document.undoStack.undoLabel(), "Relink Texture");
+    EXPECT_EQ(scene.textures[size_t(texture)].name, "wood.png");
+    EXPECT_TRUE(scene.textures[size_t(texture)].path.empty()); // the next save writes it anew
+    ui.frame(2);
+    at(panel().str("Remove").id);
 }
 
 TEST_F(InspectorTest, SpotConesStayOrderedAndBounded) {

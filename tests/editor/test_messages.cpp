@@ -2,11 +2,16 @@
 // stay in the Messages window with their time and kind.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "editor/editor_harness.h"
+#include "document/document.h"
 #include "editor/messages_window.h"
 #include "io/file_utils.h"
+#include "io/image.h"
+#include "io/project.h"
 #include "support/temp_dir.h"
 
 namespace orva::test {
@@ -109,6 +114,62 @@ TEST_F(Messages, AMissingFileDialogIsExplainedInPlainWords) {
               0u)
         << text;
     EXPECT_NE(text.find("The system said: no file dialog backend in tests"), std::string::npos) << text;
+}
+
+// A project scene whose texture file was deleted: opening it gives one status note and the warning
+// in the Messages window; saving keeps the link; relinking a file fills the texture in and the next
+// save writes it into the project again.
+TEST_F(Messages, MissingProjectTextureIsReportedKeptAndRelinked) {
+    io::Project project;
+    ASSERT_TRUE(project.create(path("Game")));
+    const std::string scene = path("Game/Scenes/Main.orva");
+    {
+        Document textured;
+        textured.setMaterialTexture(0, io::makeCheckerTexture(8, 2), "wood.png");
+        std::string error;
+        ASSERT_TRUE(textured.save(scene, &error)) << error;
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(path("Game/Assets/Textures")))
+        std::filesystem::remove(entry.path());
+
+    ASSERT_TRUE(h.editor().openSceneFile(scene));
+    const StatusLine& status = h.editor().statusLine();
+    EXPECT_EQ(status.kind(), MessageKind::Warning) << status.message();
+    EXPECT_NE(status.message().find("Texture \"wood.png\" is missing (../Assets/Textures/wood_"), std::string::npos)
+        << status.message();
+    size_t warnings = 0;
+    for (const LogEntry& e : status.entries())
+        warnings += e.kind == MessageKind::Warning && e.text.rfind("Main.orva: Texture \"wood.png\" is missing", 0) == 0;
+    EXPECT_EQ(warnings, 1u);
+
+    const Scene& opened = h.document().state.scene;
+    const int32_t link = opened.materials[0].baseColorTexture;
+    ASSERT_GE(link, 0);
+    ASSERT_EQ(opened.textures[size_t(link)].data, nullptr);
+    for (int save = 0; save < 2; ++save) {
+        h.document().dirty = true;
+        ASSERT_TRUE(h.editor().commandSave()) << status.message();
+        std::string text;
+        ASSERT_TRUE(io::readFile(scene, text));
+        EXPECT_NE(text.find("\"path\": \"" + opened.textures[size_t(link)].path + "\""), std::string::npos);
+    }
+
+    {
+        std::vector<uint8_t> png;
+        io::RgbaImage image;
+        image.width = image.height = 2;
+        image.pixels.assign(16, 255);
+        ASSERT_TRUE(io::encodePng(image, png));
+        ASSERT_TRUE(io::writeFileAtomic(path("planks.png"), png.data(), png.size()));
+    }
+    h.editor().relinkTextureFile(0, path("planks.png"));
+    EXPECT_EQ(h.document().undoStack.undoLabel(), "Relink Texture");
+    ASSERT_NE(opened.textures[size_t(opened.materials[0].baseColorTexture)].data, nullptr);
+    ASSERT_TRUE(h.editor().commandSave()) << status.message();
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(path("Game/Assets/Textures")))
+        files += entry.path().filename().string().rfind("planks_", 0) == 0;
+    EXPECT_EQ(files, 1u) << "the relinked image is copied into the project";
 }
 
 } // namespace

@@ -95,7 +95,7 @@ TEST(LevelCheck, FindsWhatMakesALevelUnwinnableOrBroken) {
              s.createObject(ObjectType::SpawnPoint, "Start")->transform.position = {2, -0.2f, 2};
          },
          ""},
-        {"a missing texture, named once for the first object using it",
+        {"a missing texture, named once however many objects use it",
          [](Scene& s) {
              addBox(s, "Goal", {0, 0, -5}, {1, 2, 1}, GameRoleType::Goal);
              s.textures.push_back(Texture{"Bricks", nullptr, "../Assets/Textures/bricks.png"});
@@ -104,7 +104,8 @@ TEST(LevelCheck, FindsWhatMakesALevelUnwinnableOrBroken) {
              addBox(s, "Wall", {5, 0, 0}, {1, 3, 6})->material = 0;
              addBox(s, "Wall 2", {-5, 0, 0}, {1, 3, 6})->material = 0;
          },
-         "\"Wall\": Its texture \"Bricks\" is missing (../Assets/Textures/bricks.png).\n"},
+         "Texture \"Bricks\" is missing (../Assets/Textures/bricks.png): its materials show their color only; "
+         "relink it in Properties.\n"},
     };
     for (const Case& c : cases) {
         Scene scene = floorLevel();

@@ -119,6 +119,20 @@ TEST(SizeReport, WarnsAgainstPortalAndPhoneLimitsNamingTheCause) {
     EXPECT_TRUE(hasWarning(report, "downloads 21.0 MB")) << warnings(report);
     EXPECT_TRUE(hasWarning(report, "texture \"Photo\"")) << warnings(report);
 
+    // A texture whose file went missing is shipped as nothing: every build says so, once, by name.
+    Scene lost;
+    orva::SceneObject* crate = lost.createObject(ObjectType::Mesh, "Crate");
+    *crate->mutableMesh() = orva::primitives::makeCube(1.0f);
+    crate->material = lost.ensureDefaultMaterial();
+    lost.materials.push_back(lost.materials[0]);
+    lost.textures.push_back(orva::Texture{"wood.png", nullptr, "../Assets/Textures/wood_0123.png"});
+    lost.materials[0].baseColorTexture = lost.materials[1].baseColorTexture = 0;
+    report = makeSizeReport(lost, {}, 0, 0, false);
+    ASSERT_EQ(report.warnings.size(), 1u) << warnings(report);
+    EXPECT_TRUE(hasWarning(report, "Texture \"wood.png\" is missing (../Assets/Textures/wood_0123.png)"))
+        << warnings(report);
+    EXPECT_EQ(report.textureMemory, 0u);
+
     // More than 1000 files in a zip; the same files in a build folder are no portal's business.
     std::vector<WebBuildFile> files(1001, WebBuildFile{"f.js", {}});
     EXPECT_TRUE(hasWarning(makeSizeReport(Scene{}, files, 0, 1, true), "1,001 files"));

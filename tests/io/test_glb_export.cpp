@@ -395,6 +395,40 @@ TEST_F(GlbExport, HierarchyOfExportedSubsets) {
     EXPECT_EQ(light->at("type"), "SpotLight");
 }
 
+// A group is a node with children and a transform, nothing else; exported alone it is an empty node.
+TEST_F(GlbExport, GroupIsANodeHoldingItsChildren) {
+    Scene scene;
+    SceneObject* group = scene.createObject(ObjectType::Group, "Chair");
+    group->transform.position = {4, 0, 0};
+    group->transform.rotationEulerDeg = {0, 90, 0};
+    SceneObject* seat = addMesh(scene, "Seat", orva::primitives::makeCube(1));
+    seat->transform.position = {0, 0.5f, 0};
+    ASSERT_TRUE(scene.setParent(seat->id, group->id, false));
+
+    const Glb glb = write(scene, "group.glb");
+    const json& nodes = glb.gltf.at("nodes");
+    ASSERT_EQ(nodes.size(), 2u);
+    EXPECT_EQ(nodes[0].at("name"), "Chair");
+    EXPECT_EQ(nodes[0].at("children"), json::parse("[1]"));
+    EXPECT_FALSE(nodes[0].contains("mesh"));
+    EXPECT_FALSE(nodes[0].contains("camera"));
+    EXPECT_FALSE(nodes[0].contains("extensions"));
+    EXPECT_EQ(nodes[1].at("mesh"), 0);
+
+    auto reports = inspectAll();
+    const json& children = reports["group.glb"].at("scene").at("children");
+    glm::mat4 loadedWorld;
+    const json* loadedGroup = findLoaded(children, "Chair", glm::mat4(1), &loadedWorld);
+    ASSERT_NE(loadedGroup, nullptr);
+    EXPECT_EQ(loadedGroup->at("type"), "Object3D");
+    expectMatrixNear(loadedWorld, scene.worldMatrix(group->id), "group");
+    const json* parent = nullptr;
+    ASSERT_NE(findLoaded(children, "Seat", glm::mat4(1), &loadedWorld, &parent), nullptr);
+    ASSERT_NE(parent, nullptr);
+    EXPECT_EQ(parent->at("name"), "Chair");
+    expectMatrixNear(loadedWorld, scene.worldMatrix(seat->id), "seat");
+}
+
 // A mesh object without faces (or with only unusable ones) is a plain node: glTF has no empty mesh.
 TEST_F(GlbExport, MeshWithoutFacesIsANodeWithoutMesh) {
     Scene scene;

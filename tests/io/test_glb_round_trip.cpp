@@ -106,7 +106,8 @@ void expectSameMaterial(const Scene& sa, const SceneObject& a, const Scene& sb, 
 }
 
 // Exports `scene`, imports the file into an empty scene and compares every mesh, camera and light
-// (spawn points travel as plain nodes and are not read back).
+// (spawn points travel as plain nodes and are not read back); the scene's roots come back under
+// the group the import puts the model in.
 void expectRoundTrip(const Scene& scene, const std::string& file) {
     std::string error;
     ASSERT_TRUE(orva::io::exportGlb(scene, file, {}, &error)) << error;
@@ -127,7 +128,8 @@ void expectRoundTrip(const Scene& scene, const std::string& file) {
         const SceneObject* copy = byName(back, original->name);
         ASSERT_NE(copy, nullptr);
         EXPECT_EQ(copy->type, original->type);
-        EXPECT_EQ(parentName(back, *copy), parentName(scene, *original));
+        const std::string copyParent = copy->parent == result.groupId ? std::string() : parentName(back, *copy);
+        EXPECT_EQ(copyParent, parentName(scene, *original));
         EXPECT_EQ(orva::io::gameRoleToJson(copy->game), orva::io::gameRoleToJson(original->game)) << "game role";
         const glm::mat4 wa = scene.worldMatrix(original->id), wb = back.worldMatrix(copy->id);
         for (int c = 0; c < 4; ++c)
@@ -157,7 +159,7 @@ void expectRoundTrip(const Scene& scene, const std::string& file) {
             break;
         }
     }
-    EXPECT_EQ(back.objects.size(), expected);
+    EXPECT_EQ(back.objects.size(), expected + 1);
 }
 
 } // namespace

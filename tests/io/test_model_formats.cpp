@@ -75,6 +75,10 @@ TEST(ModelImportFormats, RealFilesArriveWithWhatTheyHold) {
         EXPECT_EQ(triangleCount(scene), c.triangles);
         EXPECT_TRUE(hasWorldVertex(scene, c.vertex, 1e-4f)) << orva::test::str(c.vertex);
         for (const auto& o : scene.objects) {
+            if (!o->mesh) {
+                EXPECT_EQ(o->id, result.groupId) << o->name << ": only the model's group has no mesh";
+                continue;
+            }
             std::string invalid;
             EXPECT_TRUE(o->mesh->validate(&invalid)) << o->name << ": " << invalid;
         }

@@ -52,6 +52,11 @@ const SceneObject* byName(const Scene& scene, const std::string& name) {
     return nullptr;
 }
 
+// The model's first object (the group that holds it comes before it in the scene).
+const SceneObject* firstObject(const Imported& imported) {
+    return imported.result.objectIds.empty() ? nullptr : imported.scene.find(imported.result.objectIds[0]);
+}
+
 // The object's mesh in world space.
 AABB worldBounds(const Scene& scene, const SceneObject& object) {
     AABB box;
@@ -221,7 +226,7 @@ TEST(ModelImportFiles, EmbeddedPngBoxArrivesYUpWithItsTextureAndWeldedCorners) {
     expectConsistent(imported);
     ASSERT_EQ(imported.result.meshObjectCount, 1);
     EXPECT_EQ(imported.result.textureCount, 1);
-    const SceneObject& box = *imported.scene.objects[0];
+    const SceneObject& box = *imported.scene.find(imported.result.objectIds[0]);
     EXPECT_EQ(box.name, "Box001");
     EXPECT_EQ(box.mesh->vertices.size(), 8u); // 24 corners welded back to the cube's 8 corners
     ASSERT_EQ(box.mesh->faces.size(), 6u);
@@ -262,7 +267,7 @@ TEST(ModelImportFiles, OneObjectPerMaterialNamedAfterNodeAndMaterial) {
     const SceneObject* second = byName(scene, "cube_mtl");
     const SceneObject* third = byName(scene, "cube_mtl2");
     ASSERT_TRUE(first && second && third);
-    EXPECT_EQ(first->parent, orva::kInvalidObject);
+    EXPECT_EQ(first->parent, imported.result.groupId);
     EXPECT_EQ(second->parent, first->id);
     EXPECT_EQ(third->parent, first->id);
     EXPECT_EQ(second->mesh->faces.size(), 6u); // both "mtl" runs in one object
@@ -329,7 +334,7 @@ TEST(ModelImportFiles, PivotsEndUpInThePlacement) {
     Imported imported = importInto(kData + "/pivot.fbx");
     expectConsistent(imported);
     ASSERT_EQ(imported.result.meshObjectCount, 1);
-    const SceneObject& box = *imported.scene.objects[0];
+    const SceneObject& box = *imported.scene.find(imported.result.objectIds[0]);
     EXPECT_EQ(box.name, "Box");
     expectNear(box.transform.position, {1, -1, 0}, 1e-5f, "position");
     expectNear(box.transform.rotationEulerDeg, {0, 0, 90}, 1e-3f, "rotation");
@@ -343,7 +348,7 @@ TEST(ModelImportFiles, NGonsStayOneFace) {
     Imported imported = importInto(kModels + "/OBJ/concave_polygon.obj");
     expectConsistent(imported);
     ASSERT_EQ(imported.result.meshObjectCount, 1);
-    const orva::Mesh& mesh = *imported.scene.objects[0]->mesh;
+    const orva::Mesh& mesh = *firstObject(imported)->mesh;
     ASSERT_EQ(mesh.faces.size(), 1u);
     EXPECT_EQ(mesh.faces[0].indices.size(), 66u);
     EXPECT_EQ(mesh.vertices.size(), 64u); // two corners share a position
@@ -354,7 +359,7 @@ TEST(ModelImportFiles, FbxUnitsAndAxesAreConvertedObjIsNot) {
     Imported fbx = importInto(kData + "/zup_cm_box.fbx");
     expectConsistent(fbx);
     ASSERT_EQ(fbx.result.meshObjectCount, 1);
-    const SceneObject& box = *fbx.scene.objects[0];
+    const SceneObject& box = *firstObject(fbx);
     // The placement stays clean: the unit and the axis swap went into the vertices.
     expectNear(box.transform.position, {1.0f, 0.5f, 0.0f}, 1e-6f, "position");
     expectNear(box.transform.rotationEulerDeg, {0, 0, 0}, 1e-4f, "rotation");
@@ -365,7 +370,7 @@ TEST(ModelImportFiles, FbxUnitsAndAxesAreConvertedObjIsNot) {
 
     Imported obj = importInto(kData + "/zup_cm_box.obj");
     expectConsistent(obj);
-    const SceneObject& objBox = *obj.scene.objects[0];
+    const SceneObject& objBox = *firstObject(obj);
     EXPECT_EQ(objBox.transform.position, glm::vec3(0.0f));
     const AABB raw = objBox.mesh->bounds();
     EXPECT_EQ(raw.min, glm::vec3(-60, -60, 0));
@@ -376,7 +381,7 @@ TEST(ModelImportFiles, FbxUnitsAndAxesAreConvertedObjIsNot) {
 TEST(ModelImportFiles, MirroringAxesKeepFacesPointingOutwards) {
     Imported imported = importInto(kData + "/mirrored_axes.fbx");
     expectConsistent(imported);
-    const orva::Mesh& mesh = *imported.scene.objects[0]->mesh;
+    const orva::Mesh& mesh = *firstObject(imported)->mesh;
     const AABB box = mesh.bounds();
     expectNear(box.min, {-2, 0, 0}, 1e-6f, "mirrored min");
     const glm::vec3 centre = (box.min + box.max) * 0.5f;
@@ -412,19 +417,19 @@ TEST(ModelImportFiles, SkinnedMeshesAndAnimationsAreReported) {
 TEST(ModelImportFiles, FlatCubeAndSmoothSphereFromFileNormals) {
     Imported cube = importInto(kData + "/flat_cube.obj");
     expectConsistent(cube);
-    for (const orva::Face& f : cube.scene.objects[0]->mesh->faces)
+    for (const orva::Face& f : firstObject(cube)->mesh->faces)
         EXPECT_FALSE(f.smooth);
-    EXPECT_EQ(cube.scene.objects[0]->mesh->vertices.size(), 8u);
+    EXPECT_EQ(firstObject(cube)->mesh->vertices.size(), 8u);
 
     Imported sphere = importInto(kData + "/smooth_sphere.obj");
     expectConsistent(sphere);
-    for (const orva::Face& f : sphere.scene.objects[0]->mesh->faces)
+    for (const orva::Face& f : firstObject(sphere)->mesh->faces)
         EXPECT_TRUE(f.smooth);
 
     // Without normals in the file every face is flat.
     Imported plain = importInto(kModels + "/OBJ/box.obj");
     expectConsistent(plain);
-    for (const orva::Face& f : plain.scene.objects[0]->mesh->faces)
+    for (const orva::Face& f : firstObject(plain)->mesh->faces)
         EXPECT_FALSE(f.smooth);
 }
 
@@ -456,9 +461,9 @@ TEST_F(ModelImport, FaceIsSmoothWhenItsFileNormalsLeanAway) {
         std::ofstream(file) << c.corners << "vn " << c.nx << " " << c.ny << " " << c.nz << "\nf 1//1 2//1 3//1\n";
         Imported in = importInto(file);
         ASSERT_TRUE(in.ok) << c.what << ": " << in.error;
-        ASSERT_EQ(in.scene.objects.size(), 1u) << c.what;
-        ASSERT_EQ(in.scene.objects[0]->mesh->faces.size(), 1u) << c.what;
-        EXPECT_EQ(in.scene.objects[0]->mesh->faces[0].smooth, c.smooth) << c.what;
+        ASSERT_EQ(in.scene.objects.size(), 2u) << c.what << ": the group and the face";
+        ASSERT_EQ(firstObject(in)->mesh->faces.size(), 1u) << c.what;
+        EXPECT_EQ(firstObject(in)->mesh->faces[0].smooth, c.smooth) << c.what;
     }
 }
 
@@ -469,13 +474,14 @@ TEST(ModelImportFiles, ObjectsWithoutMaterialGetTheDefault) {
     EXPECT_EQ(empty.result.materialCount, 0);
     ASSERT_EQ(empty.scene.materials.size(), 1u);
     EXPECT_EQ(empty.scene.materials[0].name, "Material");
-    EXPECT_EQ(empty.scene.objects[0]->material, 0);
+    EXPECT_EQ(firstObject(empty)->material, 0);
 
     Imported existing = importInto(kData + "/two_materials.fbx", sceneWithContent());
     ASSERT_TRUE(existing.ok) << existing.error;
     EXPECT_EQ(existing.scene.materials.size(), 1u + 3u); // appended after the scene's own
-    EXPECT_EQ(existing.scene.objects.size(), 2u + 5u);
-    EXPECT_EQ(existing.result.objectIds.front(), 3u);
+    EXPECT_EQ(existing.scene.objects.size(), 2u + 1u + 5u); // the scene's, the group, the model's
+    EXPECT_EQ(existing.result.groupId, 3u);
+    EXPECT_EQ(existing.result.objectIds.front(), 4u);
 }
 
 TEST(ModelImportFiles, OnlyCamerasAndLightsIsAnErrorAndChangesNothing) {
@@ -583,7 +589,7 @@ TEST_F(ModelImport, ObjFindsTheMaterialLibraryNamedLikeItself) {
     writeText(dir / "plain.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl red\nf 1 2 3\n");
     Imported imported = importInto(path("plain.obj"));
     expectConsistent(imported);
-    const orva::Material& red = imported.scene.materials[size_t(imported.scene.objects[0]->material)];
+    const orva::Material& red = imported.scene.materials[size_t(firstObject(imported)->material)];
     EXPECT_EQ(red.name, "red");
     EXPECT_EQ(red.baseColor, glm::vec4(1, 0, 0, 1));
 }
@@ -592,7 +598,57 @@ TEST(ModelImportFiles, ResultListsTheCreatedObjectsInOrder) {
     Imported imported = importInto(kModels + "/OBJ/spider.obj", sceneWithContent());
     expectConsistent(imported);
     ASSERT_EQ(imported.result.objectIds.size(), 19u);
+    EXPECT_EQ(imported.result.groupId, imported.scene.objects[2]->id);
     for (size_t i = 0; i < 19; ++i)
-        EXPECT_EQ(imported.result.objectIds[i], imported.scene.objects[2 + i]->id);
-    EXPECT_EQ(imported.scene.objects[2]->name, "HLeib01");
+        EXPECT_EQ(imported.result.objectIds[i], imported.scene.objects[3 + i]->id);
+    EXPECT_EQ(imported.scene.objects[3]->name, "HLeib01");
+}
+
+// A model comes in as one group named after its file, at the origin and holding every object
+// without a converted ancestor, also when the model is a single object; the name is made unique
+// in the scene (a second import of the same file), and a failed import leaves no group behind.
+TEST(ModelImportFiles, ModelArrivesAsOneGroupNamedAfterItsFile) {
+    Imported imported = importInto(kData + "/flat_cube.obj", sceneWithContent());
+    expectConsistent(imported);
+    const Scene& scene = imported.scene;
+    const SceneObject* group = scene.find(imported.result.groupId);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->type, orva::ObjectType::Group);
+    EXPECT_EQ(group->name, "flat_cube");
+    EXPECT_EQ(group->mesh, nullptr);
+    EXPECT_EQ(group->parent, orva::kInvalidObject);
+    EXPECT_EQ(group->transform.position, glm::vec3(0.0f));
+    ASSERT_EQ(imported.result.objectIds.size(), 1u);
+    EXPECT_EQ(scene.find(imported.result.objectIds[0])->parent, group->id);
+    EXPECT_EQ(orva::io::importSummary(imported.result).rfind("1 object, ", 0), 0u) << "the group is no object of the model";
+
+    ASSERT_TRUE(importModel(imported.scene, kData + "/flat_cube.obj", &imported.result, &imported.error))
+        << imported.error;
+    EXPECT_NE(imported.scene.find(imported.result.groupId)->name, "flat_cube");
+
+    Imported failed = importInto(kData + "/camera_light_only.fbx", sceneWithContent());
+    EXPECT_FALSE(failed.ok);
+    expectUnchanged(failed.scene);
+
+    // The glTF reader's stand-ins for unnamed nodes become the file's name and the node's number.
+    Imported box = importInto(kModels + "/glTF2/BoxTextured-glTF/BoxTextured.gltf");
+    expectConsistent(box);
+    ASSERT_EQ(box.result.objectIds.size(), 1u);
+    EXPECT_EQ(box.scene.find(box.result.groupId)->name, "BoxTextured");
+    EXPECT_EQ(box.scene.find(box.result.objectIds[0])->name, "BoxTextured 1");
+}
+
+TEST(ModelImportTypes, ReaderStandInNamesBecomeTheFileName) {
+    const struct {
+        const char* name;
+        const char* expected;
+    } cases[] = {
+        {"nodes[1]", "chair 1"},       {"meshes[12]", "chair 12"},   {"nodes[1]_Metal", "chair 1_Metal"},
+        {"Seat", "Seat"},              {"nodes[]", "nodes[]"},       {"nodes[1", "nodes[1"},
+        {"[1]", "[1]"},                {"nodes[x]", "nodes[x]"},     {"", ""},
+        {"Wheel 2", "Wheel 2"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(orva::io::importedObjectName(c.name, "chair"), c.expected) << c.name;
+    EXPECT_EQ(orva::io::importedObjectName("nodes[3]", ""), "Model 3");
 }

@@ -96,7 +96,7 @@ TEST_F(ModelTextureSearch, ModelMovedWithoutItsTextureIsRelinked) {
     std::string error;
     ASSERT_TRUE(document.importModel(orva::io::pathToUtf8(dir / "moved" / "model.obj"), &result, &error)) << error;
     EXPECT_EQ(orva::io::importSummary(result), "3 objects, 3 materials, 1 texture missing: wood.png");
-    EXPECT_EQ(document.state.scene.objects.size(), before + 3);
+    EXPECT_EQ(document.state.scene.objects.size(), before + 4) << "three objects in the model's group";
 
     // The marks outlive a save and a fresh open: the user may relink in a later session.
     const std::string saved = orva::io::pathToUtf8(dir / "scene.orva");

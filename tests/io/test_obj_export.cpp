@@ -353,6 +353,23 @@ TEST(ObjBuild, WorldSpaceThroughParentsAndSafeNames) {
     EXPECT_EQ(linesStartingWith(doc.mtlText, "newmtl "), std::vector<std::string>{"newmtl Old_Wood_Grain__"});
 }
 
+// A group writes nothing of its own: its transform is in its children's world-space vertices.
+TEST(ObjBuild, GroupOnlyMovesItsChildren) {
+    Scene scene;
+    SceneObject* group = scene.createObject(ObjectType::Group, "Chair");
+    group->transform.position = {1, 0, 0};
+    group->transform.scale = {2, 2, 2};
+    Mesh point;
+    point.addVertex({1, 0, 0});
+    SceneObject* seat = addMesh(scene, "Seat", std::move(point));
+    ASSERT_TRUE(scene.setParent(seat->id, group->id, false));
+
+    const ObjDocument doc = buildObj(scene, {}, "x.mtl");
+    EXPECT_EQ(doc.meshCount, 1);
+    EXPECT_EQ(linesStartingWith(doc.objText, "o "), std::vector<std::string>{"o Seat"});
+    EXPECT_EQ(linesStartingWith(doc.objText, "v "), std::vector<std::string>{"v 3 0 0"});
+}
+
 // Faces the format cannot express are skipped; the object still counts.
 TEST(ObjBuild, DegenerateAndDamagedFacesAreSkipped) {
     Scene scene;

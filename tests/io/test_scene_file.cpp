@@ -246,7 +246,7 @@ TEST_F(SceneFileDisk, ProjectSaveStopsWhenATextureCannotBeWritten) {
 }
 
 // A project texture whose file is gone (or cannot be read): the warning gives the system's reason,
-// not a complaint about the image.
+// not a complaint about the image, and the link stays without an image.
 TEST_F(SceneFileDisk, AMissingProjectTextureFileSaysWhy) {
     const fs::path project = makeProject("Game");
     const std::string text = R"({"format": "ORVA", "formatVersion": {"major": 1, "minor": 3},
@@ -256,14 +256,56 @@ TEST_F(SceneFileDisk, AMissingProjectTextureFileSaysWhy) {
     std::vector<std::string> warnings;
     ASSERT_TRUE(deserializeOrvaProject(text, data, &error, &warnings, (project / "Scenes").string())) << error;
     ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_EQ(warnings[0].rfind("Texture \"gone\" could not be read: Could not read \"", 0), 0u) << warnings[0];
+    EXPECT_EQ(warnings[0].rfind("Texture \"gone\" is missing (../Assets/Textures/gone.png): Could not read \"", 0), 0u)
+        << warnings[0];
     EXPECT_NE(warnings[0].find("gone.png\": No such file or directory"), std::string::npos) << warnings[0];
-    EXPECT_TRUE(data.scene.textures.empty());
+    ASSERT_EQ(data.scene.textures.size(), 1u);
+    EXPECT_EQ(data.scene.textures[0].data, nullptr);
+    EXPECT_EQ(data.scene.textures[0].path, "../Assets/Textures/gone.png");
+}
+
+// The texture file of a project scene is deleted: every later open warns once, and the material's
+// link with its path survives any number of saves (project, free-standing and autosave text), the
+// project's other textures untouched.
+TEST_F(SceneFileDisk, AMissingTextureFileKeepsItsLinkThroughSaves) {
+    const fs::path project = makeProject("Game");
+    Scene scene = goldenScene();
+    ASSERT_FALSE(scene.materials.empty());
+    ASSERT_GE(scene.materials[0].baseColorTexture, 0);
+    const std::string file = (project / "Scenes" / "level.orva").string();
+    std::string error;
+    ASSERT_TRUE(saveOrvaProject(file, scene, goldenView(), &error)) << error;
+    const Texture& original = scene.textures[size_t(scene.materials[0].baseColorTexture)];
+    const std::string name = projectTextureFileName(original.name, *original.data);
+    const std::string link = "../Assets/Textures/" + name;
+    ASSERT_TRUE(fs::remove(project / "Assets" / "Textures" / name));
+
+    for (int save = 0; save < 3; ++save) {
+        ProjectData data;
+        std::vector<std::string> warnings;
+        ASSERT_TRUE(loadOrvaProject(file, data, &error, &warnings)) << error;
+        ASSERT_EQ(warnings.size(), 1u) << "save " << save;
+        EXPECT_NE(warnings[0].find(link), std::string::npos) << warnings[0];
+        const int32_t t = data.scene.materials[0].baseColorTexture;
+        ASSERT_GE(t, 0) << "save " << save;
+        EXPECT_EQ(data.scene.textures[size_t(t)].data, nullptr);
+        EXPECT_EQ(data.scene.textures[size_t(t)].name, original.name);
+        EXPECT_EQ(data.scene.textures[size_t(t)].path, link);
+        ASSERT_TRUE(saveOrvaProject(file, data.scene, data.view, &error)) << error;
+        std::string text;
+        ASSERT_TRUE(readFile(file, text));
+        EXPECT_NE(text.find("\"path\": \"" + link + "\""), std::string::npos) << "save " << save;
+        EXPECT_NE(text.find("\"baseColorTexture\": " + std::to_string(t)), std::string::npos);
+        EXPECT_FALSE(fs::exists(project / "Assets" / "Textures" / name)) << "nothing is made up for it";
+        // The free-standing text (Save As elsewhere, autosave) keeps the link as well.
+        EXPECT_NE(serializeOrvaProject(data.scene, data.view).find("\"path\": \"" + link + "\""),
+                  std::string::npos);
+    }
 }
 
 // Paths that leave the project folder are never read, even when the file exists, also through a
-// link inside the project; without "data" such a texture is dropped with a warning and the
-// material that used it loses its texture.
+// link inside the project; such a texture keeps its link without an image (with a warning), so
+// saving does not drop it from the material that uses it.
 TEST_F(SceneFileDisk, TexturePathsLeavingTheProjectAreNotRead) {
     const fs::path project = makeProject("Game");
     fs::create_directories(dir / "elsewhere");
@@ -282,18 +324,23 @@ TEST_F(SceneFileDisk, TexturePathsLeavingTheProjectAreNotRead) {
     std::vector<std::string> warnings;
     ASSERT_TRUE(deserializeOrvaProject(text, data, &error, &warnings, (project / "Scenes").string())) << error;
     ASSERT_EQ(warnings.size(), 3u);
-    EXPECT_EQ(warnings[0].rfind("Texture \"out\" could not be read: ", 0), 0u) << warnings[0];
-    EXPECT_EQ(warnings[1].rfind("Texture \"abs\" could not be read: ", 0), 0u) << warnings[1];
-    EXPECT_EQ(warnings[2].rfind("Texture \"link\" could not be read: ", 0), 0u) << warnings[2];
-    ASSERT_EQ(data.scene.textures.size(), 1u);
-    EXPECT_EQ(data.scene.textures[0].name, "in");
-    EXPECT_EQ(data.scene.materials[0].baseColorTexture, -1);
-    EXPECT_EQ(data.scene.materials[1].baseColorTexture, 0);
+    EXPECT_EQ(warnings[0].rfind("Texture \"out\" is missing (../../elsewhere/a.png): ", 0), 0u) << warnings[0];
+    EXPECT_EQ(warnings[1].rfind("Texture \"abs\" is missing (", 0), 0u) << warnings[1];
+    EXPECT_EQ(warnings[2].rfind("Texture \"link\" is missing (../Assets/Textures/link.png): ", 0), 0u)
+        << warnings[2];
+    ASSERT_EQ(data.scene.textures.size(), 4u);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(data.scene.textures[i].data, nullptr) << data.scene.textures[i].name;
+    EXPECT_NE(data.scene.textures[3].data, nullptr);
+    EXPECT_EQ(data.scene.materials[0].baseColorTexture, 0);
+    EXPECT_EQ(data.scene.materials[1].baseColorTexture, 3);
 
-    // Without a base folder, paths are ignored altogether.
+    // Without a base folder, paths are never read: every link stays without an image.
     ProjectData noBase;
     ASSERT_TRUE(deserializeOrvaProject(text, noBase, &error));
-    EXPECT_TRUE(noBase.scene.textures.empty());
+    ASSERT_EQ(noBase.scene.textures.size(), 4u);
+    for (const Texture& t : noBase.scene.textures)
+        EXPECT_EQ(t.data, nullptr) << t.name;
 }
 
 std::string doc(const std::string& members) {
@@ -539,6 +586,64 @@ TEST(SceneFileReader, DefaultsAndLenientShapes) {
     ASSERT_TRUE(deserializeOrvaProject(two, data, &error)) << error;
     EXPECT_TRUE(data.scene.objects[0]->mesh->faces[0].smooth);
     EXPECT_FALSE(data.scene.objects[0]->mesh->faces[1].smooth);
+}
+
+// A group is a transform and children: it reads back as a group with no mesh and no material key,
+// and a 1.5 file (no groups) still reads without a warning.
+TEST(SceneFileReader, GroupsRoundTripAndOlderFilesReadUnchanged) {
+    Scene scene;
+    SceneObject* group = scene.createObject(ObjectType::Group, "chair");
+    group->transform.position = glm::vec3(4, 0, -2);
+    group->transform.rotationEulerDeg = glm::vec3(0, 90, 0);
+    SceneObject* seat = scene.createObject(ObjectType::Mesh, "chair 1");
+    ASSERT_TRUE(scene.setParent(seat->id, group->id, false));
+    const std::string text = serializeOrvaProject(scene, {});
+    EXPECT_NE(text.find("\"minor\": 6"), std::string::npos);
+    EXPECT_NE(text.find("\"type\": \"group\""), std::string::npos);
+
+    ProjectData data;
+    std::string error;
+    std::vector<std::string> warnings;
+    ASSERT_TRUE(deserializeOrvaProject(text, data, &error, &warnings)) << error;
+    EXPECT_TRUE(warnings.empty()) << warnings.front();
+    ASSERT_EQ(data.scene.objects.size(), 2u);
+    const SceneObject& read = *data.scene.objects[0];
+    EXPECT_EQ(read.type, ObjectType::Group);
+    EXPECT_EQ(read.mesh, nullptr);
+    EXPECT_EQ(read.transform.rotationEulerDeg, glm::vec3(0, 90, 0));
+    EXPECT_EQ(data.scene.objects[1]->parent, read.id);
+    EXPECT_EQ(serializeOrvaProject(data.scene, {}).substr(text.find("\"objects\"")), text.substr(text.find("\"objects\"")));
+
+    const std::string older = R"({"format": "ORVA", "formatVersion": {"major": 1, "minor": 5},
+        "objects": [{"id": 1, "type": "spawn", "name": "S"}]})";
+    ASSERT_TRUE(deserializeOrvaProject(older, data, &error, &warnings)) << error;
+    EXPECT_TRUE(warnings.empty()) << warnings.front();
+    EXPECT_EQ(data.scene.objects[0]->type, ObjectType::SpawnPoint);
+}
+
+// A newer version's object type is left out with one warning however many objects have it, and
+// the objects under it keep their place in the world instead of losing their parent's transform.
+TEST(SceneFileReader, UnknownTypeFromANewerVersionKeepsItsChildrenInPlace) {
+    const std::string text = R"({"format": "ORVA", "formatVersion": {"major": 1, "minor": 7},
+        "objects": [
+            {"id": 1, "type": "portal", "transform": {"position": [10, 0, 0], "scale": [2, 2, 2]}},
+            {"id": 2, "type": "spawn", "name": "S", "parent": 1, "transform": {"position": [1, 0, 0]}},
+            {"id": 3, "type": "portal", "parent": 1},
+            {"id": 4, "type": "spawn", "name": "T", "parent": 3},
+            {"id": 4, "type": "portal"}]})"; // left out: its id being taken fails nothing
+    ProjectData data;
+    std::string error;
+    std::vector<std::string> warnings;
+    ASSERT_TRUE(deserializeOrvaProject(text, data, &error, &warnings)) << error;
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_EQ(warnings[0], "The project was written by a newer ORVA version; newer data will be ignored.");
+    EXPECT_EQ(warnings[1], "Skipped object of unknown type \"portal\".");
+    ASSERT_EQ(data.scene.objects.size(), 2u);
+    const SceneObject& s = *data.scene.objects[0];
+    EXPECT_EQ(s.name, "S");
+    EXPECT_EQ(s.parent, kInvalidObject);
+    EXPECT_EQ(glm::vec3(data.scene.worldMatrix(s.id)[3]), glm::vec3(12, 0, 0)) << "10 + 2 x 1 along x";
+    EXPECT_EQ(glm::vec3(data.scene.worldMatrix(data.scene.objects[1]->id)[3]), glm::vec3(10, 0, 0));
 }
 
 // JSON holds no infinity: a number beyond the float range reads as the largest float, and a
