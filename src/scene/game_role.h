@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // What an object does in the web game, and the rules of the level. The editor stores them with the
@@ -81,6 +82,12 @@ struct GameAction {
     float amount = 1.0f; // lives or seconds, >= 0
     int32_t level = 0;   // >= 0
     float delay = 0.0f;  // seconds after the trigger or switch fires, >= 0
+
+    GameAction() = default;
+    // Lists of actions read best as {kind, target}: the rest keep their defaults.
+    GameAction(GameActionKind kind, std::string target = {}, std::string text = {}, float amount = 1.0f,
+               int32_t level = 0, float delay = 0.0f)
+        : kind(kind), target(std::move(target)), text(std::move(text)), amount(amount), level(level), delay(delay) {}
 
     bool operator==(const GameAction&) const = default;
 };

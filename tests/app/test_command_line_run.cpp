@@ -108,7 +108,9 @@ TEST_F(CommandLineRun, BuildWebOfTheDefaultSceneAndOfAFile) {
     EXPECT_EQ(r.out, "Built web game in " + level + " (no Spawn Point in the scene: using a default start position)\n");
     const json game = json::parse(readText(fs::path(level) / "game.json"));
     EXPECT_EQ(game["title"], "Crate Level");
-    EXPECT_EQ(game["spawn"]["position"], json::array({0.0, 1.0, 3.5})) << "the hidden object does not count";
+    // Without a spawn point the player starts on top of the crate, under the centre of what is
+    // seen: the hidden ball far away would move that centre off the crate.
+    EXPECT_EQ(game["spawn"]["position"], json::array({0.0, 0.5, 0.0})) << "the hidden object does not count";
     EXPECT_NE(readText(fs::path(level) / "index.html").find("<title>Crate Level</title>"), std::string::npos);
 
     // The built scene holds the visible objects only; the Khronos validator and three.js accept it.
@@ -346,7 +348,7 @@ TEST_F(CommandLineRun, LevelCheckWarnsAndStrictStopsTheBuild) {
     EXPECT_EQ(r.err, warning);
     EXPECT_TRUE(fs::exists(fs::path(built) / "game.json"));
 
-    for (const std::string task : {"--build-web '" + path("strict") + "'", "--package-web '" + path("strict.zip") + "'"}) {
+    for (const std::string& task : {"--build-web '" + path("strict") + "'", "--package-web '" + path("strict.zip") + "'"}) {
         r = run(task + " '" + file + "' --strict");
         EXPECT_EQ(r.exitCode, 1) << task;
         EXPECT_EQ(r.err, warning + "ORVA 3D Studio: The level check found 1 problem; nothing was built (--strict).\n")

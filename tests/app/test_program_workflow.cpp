@@ -93,9 +93,10 @@ TEST_F(ProgramWorkflow, AMissingTextureIsWarnedAboutInEveryBuild) {
                   std::string::npos)
             << target << "\n" << stderrText;
         // The package's size report (a build prints it on a terminal only) names it too.
-        if (target[2] == 'p')
+        if (target[2] == 'p') {
             EXPECT_NE(stdoutText.find("Texture \"wood.png\" is missing (../Assets/Textures/wood_"), std::string::npos)
                 << stdoutText;
+        }
     }
     std::string after;
     ASSERT_TRUE(orva::io::readFile(sceneFile, after));

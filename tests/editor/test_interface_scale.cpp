@@ -119,7 +119,7 @@ TEST_F(InterfaceScaleTest, WindowsAndSidePanelsGrowWithTheScale) {
     EditorHarness h(options);
     ASSERT_TRUE(h.ok()) << h.error();
     h.frame(2);
-    h.editor().web().package(h.document(), path("game.zip"), h.editor().statusLine());
+    h.editor().web().package(h.document(), h.editor().project(), path("game.zip"), h.editor().statusLine());
     ASSERT_FALSE(h.editor().web().lastReport().files.empty()) << h.editor().statusLine().message();
     h.frame(2);
     ASSERT_TRUE(h.clickItem("Size Report"));

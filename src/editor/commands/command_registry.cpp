@@ -158,13 +158,14 @@ const Command* CommandRegistry::conflict(const KeyBinding& key, const Command* e
 std::string CommandRegistry::shortcutText(const Command& command) const {
     const Command* source = command.keysOf ? find(command.keysOf) : &command;
     if (source) {
-        // F frames the selection in Object Mode and fills in Edit Mode: each menu names only the
-        // keys that run it now.
+        // F frames the selection in Object Mode and fills in Edit Mode: a key of the other mode
+        // that another command holds in this one does something else now, and the menus leave it
+        // out. A key of the other mode that nothing else holds still says how to reach the command.
         const CommandScope otherMode =
             mode_ == CommandScope::EditMode ? CommandScope::ObjectMode : CommandScope::EditMode;
         std::vector<KeyBinding> working;
         for (const KeyBinding& key : keys(*source))
-            if (key.scope != otherMode)
+            if (key.scope != otherMode || conflicts(KeyBinding{key.chord, mode_, key.typed}, source).empty())
                 working.push_back(key);
         if (!working.empty())
             return keysLabel(working);

@@ -151,11 +151,13 @@ public:
     // The first of conflicts(); null when none.
     const Command* conflict(const KeyBinding& key, const Command* except = nullptr) const;
     // The mode the editor is in (ObjectMode or EditMode), set by the editor before each frame: a
-    // key of the other mode does nothing now, so the menus do not show it.
+    // key of the other mode that another command holds in this one runs that command now, so the
+    // menus do not show it.
     void setMode(CommandScope mode) { mode_ = mode; }
     CommandScope mode() const { return mode_; }
-    // The text of the menu's shortcut column for `command`: its keys (or those of `keysOf`) that
-    // work in the current mode, joined with " / ", else its mouse hint; empty when it has none.
+    // The text of the menu's shortcut column for `command`: its keys (or those of `keysOf`) but
+    // those another command holds in the current mode, joined with " / ", else its mouse hint;
+    // empty when it has none.
     std::string shortcutText(const Command& command) const;
 
 private:
