@@ -59,8 +59,8 @@ bool occupied(const fs::path& path) {
     return fs::exists(fs::symlink_status(path, ec));
 }
 
-// Level entries in their normal form, unusable and repeated ones left out.
-std::vector<std::string> usableLevels(const std::vector<std::string>& entries) {
+// Scene or level entries in their normal form, unusable and repeated ones left out.
+std::vector<std::string> usableEntries(const std::vector<std::string>& entries) {
     std::vector<std::string> kept;
     kept.reserve(entries.size());
     for (const std::string& entry : entries) {
@@ -147,13 +147,7 @@ bool Project::open(const std::string& path, std::string* error) {
         return false;
     }
 
-    std::vector<std::string> kept;
-    kept.reserve(entries.size());
-    for (const std::string& entry : entries) {
-        std::string usable = usableEntry(entry);
-        if (!usable.empty() && !listed(kept, usable))
-            kept.push_back(std::move(usable));
-    }
+    std::vector<std::string> kept = usableEntries(entries);
     if (kept.empty()) {
         setError(error, "The project contains no scenes.");
         return false;
@@ -165,7 +159,7 @@ bool Project::open(const std::string& path, std::string* error) {
     root = pathToUtf8(canonicalFolder(folder));
     scenes = std::move(kept);
     activeScene = std::move(chosen);
-    levels = usableLevels(levelEntries);
+    levels = usableEntries(levelEntries);
     return true;
 }
 
@@ -248,7 +242,7 @@ bool Project::setLevels(std::vector<std::string> newLevels, std::string* error) 
         return false;
     }
     std::vector<std::string> previous = std::move(levels);
-    levels = usableLevels(newLevels);
+    levels = usableEntries(newLevels);
     if (!save(error)) {
         levels = std::move(previous);
         return false;

@@ -43,6 +43,14 @@ json nodeExtras(const fs::path& glb) {
 
 class WebBuildGame : public test::TempDirTest {};
 
+// A unit cube in `scene` with the role `role`.
+SceneObject* addRoleCube(Scene& scene, const char* name, GameRoleType role) {
+    SceneObject* o = scene.createObject(ObjectType::Mesh, name);
+    *o->mutableMesh() = primitives::makeCube(1);
+    o->game.type = role;
+    return o;
+}
+
 TEST_F(WebBuildGame, GameJsonCarriesTheRulesAndTheirTitle) {
     Document document;
     GameRules& rules = document.state.scene.gameRules;
@@ -95,12 +103,7 @@ TEST_F(WebBuildGame, GameJsonCarriesTheRulesAndTheirTitle) {
 // editor (eye closed) stays out of the game, role or not.
 TEST_F(WebBuildGame, InvisibleRolesAreBuiltAndHiddenObjectsAreNot) {
     Scene scene;
-    auto addCube = [&](const char* name, GameRoleType role) {
-        SceneObject* o = scene.createObject(ObjectType::Mesh, name);
-        *o->mutableMesh() = primitives::makeCube(1);
-        o->game.type = role;
-        return o;
-    };
+    const auto addCube = [&](const char* name, GameRoleType role) { return addRoleCube(scene, name, role); };
     addCube("Floor", GameRoleType::None);
     addCube("Hint", GameRoleType::Message)->game.invisible = true;
     addCube("Secret", GameRoleType::Pickup)->visible = false;
@@ -114,12 +117,7 @@ TEST_F(WebBuildGame, InvisibleRolesAreBuiltAndHiddenObjectsAreNot) {
 // nowhere are built all the same, and the build names each once among its warnings.
 TEST_F(WebBuildGame, ActionsAreBuiltAndMissingTargetsWarnOnce) {
     Scene scene;
-    auto addCube = [&](const char* name, GameRoleType role) {
-        SceneObject* o = scene.createObject(ObjectType::Mesh, name);
-        *o->mutableMesh() = primitives::makeCube(1);
-        o->game.type = role;
-        return o;
-    };
+    const auto addCube = [&](const char* name, GameRoleType role) { return addRoleCube(scene, name, role); };
     addCube("Floor", GameRoleType::None);
     addCube("Gate", GameRoleType::Door)->game.keyName = "Red Key";
     addCube("Zone", GameRoleType::Trigger)->game.actions = {{GameActionKind::OpenDoor, "Gate"},

@@ -8,7 +8,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { launchBrowser, openPage, waitForReady } from './support/browser.mjs';
+import { launchBrowser, openPage, refusePointerLock, waitForReady } from './support/browser.mjs';
 import { playerSettings, writeBuildFolder } from './support/build-folder.mjs';
 import { gameLevel, gameStations, movementLevel, moverLevel, stations } from './support/levels.mjs';
 import { serveFolder } from './support/server.mjs';
@@ -58,13 +58,6 @@ after(async () => {
     await server?.close();
     if (root) fs.rmSync(root, { recursive: true, force: true });
 });
-
-// Refuses pointer lock, so the game plays with drag-to-look and Esc pauses through the page.
-const refusePointerLock = () => {
-    Element.prototype.requestPointerLock = function () {
-        return Promise.reject(new DOMException('The request was denied.', 'NotAllowedError'));
-    };
-};
 
 async function openGame(folder, { init = refusePointerLock, viewport = { width: 640, height: 360 }, context = null } = {}) {
     const owned = context === null;

@@ -12,7 +12,7 @@ import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { after, before, describe, test } from 'node:test';
 
-import { launchBrowser, openPage } from './support/browser.mjs';
+import { launchBrowser, openPage, refusePointerLock } from './support/browser.mjs';
 import { playerSettings, repoRoot, writeBuildFolder } from './support/build-folder.mjs';
 import { boxPart, buildGlb, checkerPng } from './support/glb.mjs';
 import { orvaExe } from './support/orva-program.mjs';
@@ -68,11 +68,6 @@ after(async () => {
     if (root) fs.rmSync(root, { recursive: true, force: true });
 });
 
-const refusePointerLock = () => {
-    Element.prototype.requestPointerLock = function () {
-        return Promise.reject(new DOMException('The request was denied.', 'NotAllowedError'));
-    };
-};
 const waitFor = (page, condition, arg, timeout = 20000) => page.waitForFunction(condition, arg, { timeout });
 const levelState = (page) =>
     page.evaluate(() => {

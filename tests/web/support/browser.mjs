@@ -41,3 +41,11 @@ export async function openPage(context, url) {
 export async function waitForReady(page, timeout = 30000) {
     await page.waitForFunction(() => window.orva && !document.getElementById('play').hidden, null, { timeout });
 }
+
+// Refuses pointer lock, as a portal's iframe does: the game plays with drag-to-look and Esc pauses
+// through the page. Runs in the page (addInitScript), so it uses nothing from here.
+export const refusePointerLock = () => {
+    Element.prototype.requestPointerLock = function () {
+        return Promise.reject(new DOMException('The request was denied.', 'NotAllowedError'));
+    };
+};
