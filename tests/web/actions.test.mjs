@@ -168,8 +168,12 @@ const laneCases = {
     },
     teleport: {
         waits: [() => window.orva.player.position.x > 29],
-        // The key is still down for a moment after the teleport: a step or two of walking on.
-        check: async (s) => near(s.position, [30, 0, 30], 'teleported to the beacon', 1.5),
+        // W is still down until the page hears it let go, however long that takes on a loaded
+        // machine: the player lands on the beacon's line (x = 30) and may walk on from it (-Z) only.
+        check: async (s) => {
+            assert.ok(Math.abs(s.position[0] - 30) < 0.05, `teleported to the beacon's x: ${s.position}`);
+            assert.ok(s.position[2] <= 30.05 && s.position[2] > 20, `on from the beacon (z 30) forwards: ${s.position}`);
+        },
     },
     'add lives': {
         waits: [() => window.orva.game.lives === 5],

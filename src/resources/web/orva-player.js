@@ -251,7 +251,8 @@ async function main() {
                 onRestart: () => startPlaying(),
             });
             game.isActive = () => input.active;
-            game.levelInfo = levelInfo(index);
+            // A lone level answers for itself: going to it starts it over in place.
+            if (progress) game.levelInfo = levelInfo(index);
             player.applyToCamera(camera);
             window.orva = { player, input, scene, camera, renderer, game, sounds: soundLog };
             game.ready();

@@ -26,6 +26,7 @@ export const input = {
     lookDY: 0,
     jumpQueued: false,
     useHeld: false, // the touch layout's use button is down (the keyboard's E is in `keys`)
+    useQueued: false, // E or the use button went down since the rules last looked: a tap between frames counts
     active: false, // playing: the overlay is hidden and the player updates
 };
 
@@ -50,6 +51,7 @@ export function pause() {
     input.keys.clear();
     input.jumpQueued = false;
     input.useHeld = false;
+    input.useQueued = false;
     if (pointerLocked && document.pointerLockElement === document.body) {
         try {
             document.exitPointerLock();
@@ -66,6 +68,7 @@ export function stopPlaying() {
     input.keys.clear();
     input.jumpQueued = false;
     input.useHeld = false;
+    input.useQueued = false;
     if (document.pointerLockElement === document.body) {
         try {
             document.exitPointerLock();
@@ -111,6 +114,7 @@ export function installInputHandlers() {
             e.preventDefault();
             if (!e.repeat && input.active) input.jumpQueued = true;
         }
+        if (e.code === 'KeyE' && !e.repeat && input.active) input.useQueued = true;
         // Without pointer lock the browser keeps Esc for itself; pause here instead.
         if (e.code === 'Escape' && !pointerLocked && input.active) pause();
     });
@@ -204,7 +208,7 @@ export function installInputHandlers() {
     useButton.addEventListener('pointerdown', (e) => {
         e.preventDefault();
         e.stopPropagation();
-        if (input.active) input.useHeld = true;
+        if (input.active) input.useHeld = input.useQueued = true;
         useButton.classList.add('pressed');
     });
     const releaseUse = () => {

@@ -294,7 +294,9 @@ export class Game {
             this.hud.showMessage(message ?? '');
         }
         this.doors.collectKeys(shown);
-        this.triggers.step(player, input.keys.has('KeyE') || input.useHeld === true);
+        // A press of E (or the use button) between two steps still counts once.
+        this.triggers.step(player, input.useQueued === true || input.keys.has('KeyE') || input.useHeld === true);
+        input.useQueued = false;
         if (this.phase !== 'running') return;
 
         // 5. The clock.
