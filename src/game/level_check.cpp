@@ -185,8 +185,9 @@ void spawnOverNothing(const LevelFacts& facts, Problems& out) {
     out.push_back({facts.spawn->name, "This spawn point is not above any surface: the player would fall."});
 }
 
-// A texture without its image (its file is gone), or one an imported model named but that was
-// never found; each named once, for the first visible object that uses it.
+// A texture without its image (its file is gone), named once by the sentence every build's report
+// gives; or one an imported model named but that was never found, named once for the first
+// visible object whose material wants it.
 void missingTexture(const LevelFacts& facts, Problems& out) {
     const Scene& scene = facts.scene;
     std::vector<bool> reported(scene.textures.size(), false);
